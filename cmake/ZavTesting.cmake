@@ -1,0 +1,42 @@
+# Test support: GoogleTest cross-built from Debian's sources, and the two kinds of CTest tests.
+#
+# zav_add_wine_test(<target>)      one CTest test per test executable, run by tools/wine-run.sh
+#                                  in this build tree's own Wine prefix.
+# zav_add_linux_test(<name> <cmd>) a check on the Linux side (python3 and Debian's tools).
+#
+# Every test gets a timeout, so that nothing can hang a CI run.
+
+set(ZAV_TEST_TIMEOUT 300 CACHE STRING "Seconds one test executable may run")
+set(ZAV_WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "Wine prefix that belongs to this build tree")
+
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+
+set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/wine-run.sh)
+
+function(zav_add_test_executable target)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${target} ${ARG_SOURCES})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+    zav_add_wine_test(${target})
+endfunction()
+
+function(zav_add_wine_test target)
+    if(NOT ZAV_RUN_TESTS)
+        return()
+    endif()
+    add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
+    set_tests_properties(${target} PROPERTIES
+        TIMEOUT ${ZAV_TEST_TIMEOUT}
+        ENVIRONMENT "WINEPREFIX=${ZAV_WINE_PREFIX}")
+endfunction()
+
+function(zav_add_linux_test name)
+    if(NOT ZAV_RUN_TESTS)
+        return()
+    endif()
+    add_test(NAME ${name} COMMAND ${ARGN})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ZAV_TEST_TIMEOUT})
+endfunction()

@@ -1,0 +1,14 @@
+# Cross build for Windows with MinGW-w64, posix-threads variant (the win32 variant lacks std::mutex).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+set(ZAV_TRIPLE i686-w64-mingw32)
+
+set(CMAKE_C_COMPILER   ${ZAV_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${ZAV_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER  ${ZAV_TRIPLE}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${ZAV_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
