@@ -1,0 +1,185 @@
+#include "DebugLog.h"
+
+#include <cstring>
+
+DebugLog::DebugLog()
+    : m_slots(new char[static_cast<size_t>(kSlotCount) * kSlotSize])
+{
+    InitializeCriticalSection(&m_lock);
+    m_stopEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    m_dataEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    m_finishedEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_parkEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+}
+
+DebugLog::~DebugLog()
+{
+    stop(StopMode::Join);
+    CloseHandle(m_stopEvent);
+    CloseHandle(m_dataEvent);
+    CloseHandle(m_finishedEvent);
+    CloseHandle(m_parkEvent);
+    DeleteCriticalSection(&m_lock);
+}
+
+bool DebugLog::start(const char* path, PrefixWriter prefixWriter)
+{
+    stop(StopMode::Join);
+    m_writeIndex = 0;
+    m_readIndex = 0;
+    m_prefixWriter = prefixWriter;
+    // The file is opened here rather than on the writer so that the caller knows at once; the writer
+    // counts as running from its creation, so messages logged before it is scheduled (the DLL attach
+    // runs under the loader lock, which holds new threads back) wait in the ring.
+    m_file = std::fopen(path, "wb");
+    if (!m_file)
+        return false;
+    ResetEvent(m_stopEvent);
+    ResetEvent(m_finishedEvent);
+    m_writerStarted = false;
+    m_parkWhenFinished = false;
+    m_writerRunning = true;
+    m_writer = CreateThread(nullptr, 0, writerMain, this, 0, nullptr);
+    if (!m_writer) {
+        m_writerRunning = false;
+        std::fclose(m_file);
+        m_file = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void DebugLog::stop(StopMode mode)
+{
+    if (!m_writer)
+        return;
+    if (mode == StopMode::Join) {
+        SetEvent(m_stopEvent);
+        if (WaitForSingleObject(m_writer, 1000) != WAIT_OBJECT_0)
+            return;
+    } else if (mode == StopMode::LoaderLockHeld && m_writerStarted.load()) {
+        // The library is being unloaded. A thread cannot finish exiting under the loader lock, and it
+        // must not run our code once the module is unmapped, so the writer finishes its file and then
+        // parks in a wait, where it is ended. It holds no lock and no file there.
+        m_parkWhenFinished = true;
+        SetEvent(m_stopEvent);
+        if (WaitForSingleObject(m_finishedEvent, 1000) != WAIT_OBJECT_0)
+            return;
+        TerminateThread(m_writer, 0);
+    } else {
+        // Either the process is ending (its other threads are gone already) or the writer has not
+        // begun to run: threads created under the loader lock wait for it before running our code.
+        // End it where it stands and finish the file here.
+        if (mode == StopMode::LoaderLockHeld)
+            TerminateThread(m_writer, 0);
+        m_writerRunning = false;
+        drain();
+        std::fclose(m_file);
+        m_file = nullptr;
+    }
+    CloseHandle(m_writer);
+    m_writer = nullptr;
+}
+
+DWORD WINAPI DebugLog::writerMain(LPVOID self)
+{
+    static_cast<DebugLog*>(self)->runWriter();
+    return 0;
+}
+
+void DebugLog::runWriter()
+{
+    m_writerStarted = true;
+    HANDLE events[2] = {m_stopEvent, m_dataEvent};
+    for (;;) {
+        DWORD woken = WaitForMultipleObjects(2, events, FALSE, INFINITE);
+        drain();
+        if (woken != WAIT_OBJECT_0 + 1)
+            break;
+    }
+    m_writerRunning = false;
+    std::fclose(m_file);
+    m_file = nullptr;
+    SetEvent(m_finishedEvent);
+    if (m_parkWhenFinished.load())
+        WaitForSingleObject(m_parkEvent, INFINITE);
+}
+
+void DebugLog::drain()
+{
+    uint32_t read = m_readIndex.load();
+    while (read != m_writeIndex.load(std::memory_order_acquire)) {
+        const char* slot = &m_slots[static_cast<size_t>(read) * kSlotSize];
+        std::fputs(slot, m_file);
+        std::fflush(m_file);
+        read = (read + 1) % kSlotCount;
+        m_readIndex.store(read, std::memory_order_release);
+    }
+}
+
+bool DebugLog::waitForRoom()
+{
+    for (;;) {
+        if (!m_writerRunning.load())
+            return false;
+        if ((m_writeIndex.load() + 1) % kSlotCount != m_readIndex.load(std::memory_order_acquire))
+            return true;
+        Sleep(10);
+    }
+}
+
+template <typename Fill> void DebugLog::put(bool withPrefix, int option, Fill fill)
+{
+    if (!isOn(option) || !waitForRoom())
+        return;
+    EnterCriticalSection(&m_lock);
+    // Another caller may have taken the last free slot while this one waited for the lock.
+    if (m_writerRunning.load() && (m_writeIndex.load() + 1) % kSlotCount != m_readIndex.load()) {
+        const uint32_t index = m_writeIndex.load();
+        char* slot = &m_slots[static_cast<size_t>(index) * kSlotSize];
+        int used = 0;
+        slot[0] = '\0';
+        if (withPrefix && m_prefixWriter) {
+            used = m_prefixWriter(slot, kSlotSize);
+            if (used < 0 || used >= kSlotSize)
+                used = 0;
+            slot[used] = '\0';
+        }
+        fill(slot + used, static_cast<size_t>(kSlotSize - used));
+        slot[kSlotSize - 1] = '\0';
+        m_writeIndex.store((index + 1) % kSlotCount, std::memory_order_release);
+    }
+    LeaveCriticalSection(&m_lock);
+    SetEvent(m_dataEvent);
+}
+
+void DebugLog::writeV(bool withPrefix, int option, const char* format, va_list arguments)
+{
+    put(withPrefix, option, [&](char* out, size_t room) { std::vsnprintf(out, room, format, arguments); });
+}
+
+void DebugLog::write(bool withPrefix, int option, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    writeV(withPrefix, option, format, arguments);
+    va_end(arguments);
+}
+
+void DebugLog::writeText(bool withPrefix, int option, const char* text)
+{
+    put(withPrefix, option, [&](char* out, size_t room) {
+        std::strncpy(out, text ? text : "", room - 1);
+        out[room - 1] = '\0';
+    });
+}
+
+uint32_t DebugLog::setOption(bool on, int option)
+{
+    const uint32_t bit = 1u << (option & 31);
+    if (on) {
+        m_mask |= bit;
+        return bit;
+    }
+    return m_mask &= ~bit;
+}

@@ -1,0 +1,7 @@
+#include "EmulatorState.h"
+
+EmulatorState& emulatorState()
+{
+    static EmulatorState state;
+    return state;
+}

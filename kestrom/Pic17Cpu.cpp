@@ -1,0 +1,220 @@
+#include "Pic17Cpu.h"
+
+#include "DebugLog.h"
+
+Pic17Cpu::Pic17Cpu(ProgramMemory& program, DebugLog* log)
+    : program(program), log(log), decode(DecodeTable::standard())
+{
+    reset();
+}
+
+void Pic17Cpu::reset()
+{
+    registers.build();
+    pc = 0;
+    cycles = 0;
+    tableLatch = 0;
+    programBank = 0;
+    interruptCheck = true;
+    for (uint32_t& entry : stack)
+        entry = 0;
+    stackPointer = 0;
+    stackOverflow = false;
+    stackDumped = false;
+    installCoreHooks();
+}
+
+void Pic17Cpu::installHooks(uint16_t bankedAddress, RegisterHook readHook, RegisterHook writeHook, void* context)
+{
+    RegisterRecord& record = registers.sfr(bankedAddress);
+    record.readHook = readHook;
+    record.writeHook = writeHook;
+    record.hookContext = context;
+}
+
+void Pic17Cpu::installCoreHooks()
+{
+    installHooks(Reg::INDF0, readIndf, writeIndf, nullptr);
+    installHooks(Reg::INDF1, readIndf, writeIndf, nullptr);
+    installHooks(Reg::PCL, readPcl, writePcl, nullptr);
+    for (uint16_t source : {Reg::CPUSTA, Reg::INTSTA, Reg::PIR1, Reg::PIE1, Reg::PIR2, Reg::PIE2})
+        installHooks(source, nullptr, interruptSourceWritten, nullptr);
+    // Peripherals that take PORTG or PORTB over call updateProgramBank from their own hooks.
+    installHooks(Reg::PORTG, nullptr, bankPortWritten, nullptr);
+    installHooks(Reg::PORTB, nullptr, bankPortWritten, nullptr);
+}
+
+uint32_t Pic17Cpu::runBatch(int count, bool stopOnStackDump)
+{
+    // Locals, because every handler call could change members as far as the compiler knows.
+    const uint32_t before = cycles;
+    const uint16_t* words = program.words.data();
+    const DecodedWord* dispatch = decode.dispatch();
+    for (int i = 0; i < count; ++i) {
+        const uint16_t word = words[pc];
+        const DecodedWord& decoded = dispatch[word];
+        pc = (pc + 1) & kPcMask;
+        cycles += decoded.cycles;
+        decoded.execute(*this, word);
+        if (interruptCheck) {
+            checkInterrupts();
+            if (stackDumped && stopOnStackDump)
+                break;
+        }
+    }
+    return cycles - before;
+}
+
+uint32_t Pic17Cpu::tableAddress()
+{
+    return (pc & 0x70000) | (static_cast<uint32_t>(reg(Reg::TBLPTRH)) << 8) | reg(Reg::TBLPTRL);
+}
+
+void Pic17Cpu::pushStack(uint32_t value)
+{
+    stack[stackPointer] = value;
+    stackPointer = (stackPointer + 1) % kStackDepth;
+    if (stackOverflow && !stackDumped) {
+        stackDumped = true;
+        // Routes the batch loop to its one flag test, where a dump can stop the firmware.
+        interruptCheck = true;
+        if (log) {
+            for (int i = 0; i <= 16; ++i)
+                log->write(false, 0, "%04x\r\n", stack[i]);
+        }
+    }
+    if (stackPointer >= 16) {
+        reg(Reg::CPUSTA) &= static_cast<uint8_t>(~Bit::STKAV);
+        stackOverflow = true;
+    }
+}
+
+void Pic17Cpu::popStack()
+{
+    stackPointer = (stackPointer + kStackDepth - 1) % kStackDepth;
+    stackOverflow = false;
+    if (stackDumped && stackPointer == 0)
+        stackDumped = false;
+    pc = (pc & 0x70000) | (stack[stackPointer] & 0xFFFF);
+}
+
+void Pic17Cpu::checkInterrupts()
+{
+    uint8_t& intsta = reg(Reg::INTSTA);
+    const bool peripheralPending = (reg(Reg::PIR1) & reg(Reg::PIE1)) || (reg(Reg::PIR2) & reg(Reg::PIE2));
+    intsta = static_cast<uint8_t>(peripheralPending ? (intsta | Bit::PEIF) : (intsta & ~Bit::PEIF));
+    if (reg(Reg::CPUSTA) & Bit::GLINTD) {
+        interruptCheck = false;
+        return;
+    }
+    if ((intsta & Bit::T0IE) && (intsta & Bit::T0IF)) {
+        if (log && log->isOn(3))
+            log->write(true, 3, "timer0 int\r\n");
+        pushStack(pc);
+        pc = (pc & 0x70000) | kTimer0Vector;
+        reg(Reg::CPUSTA) |= Bit::GLINTD;
+        intsta &= static_cast<uint8_t>(~Bit::T0IF);
+        // The check stays requested: timer 0 keeps raising its flag once it has run over.
+        return;
+    }
+    if ((intsta & Bit::PEIE) && (intsta & Bit::PEIF)) {
+        if (log && log->isOn(3))
+            log->write(true, 3, "peripheral int\r\n");
+        pushStack(pc);
+        pc = (pc & 0x70000) | kPeripheralVector;
+        reg(Reg::CPUSTA) |= Bit::GLINTD;
+    }
+    interruptCheck = false;
+}
+
+void Pic17Cpu::updateProgramBank()
+{
+    const uint8_t bank = static_cast<uint8_t>((reg(Reg::PORTG) & 0x03) | ((reg(Reg::PORTB) & 0x08) >> 1));
+    if (bank == programBank)
+        return;
+    programBank = bank;
+    pc = (static_cast<uint32_t>(bank) << 16) | (pc & 0xFFFF);
+    if (log && log->isOn(2))
+        log->write(true, 2, "pc_bank = %d\r\n", bank);
+}
+
+// FSR0 moves by ALUSTA bits 5:4, FSR1 by bits 7:6: 00 decrement, 01 increment, 1x unchanged.
+void Pic17Cpu::adjustFsr(uint16_t fsr, int shift)
+{
+    const int mode = (alusta() >> shift) & 0x03;
+    if (mode == 0)
+        --reg(fsr);
+    else if (mode == 1)
+        ++reg(fsr);
+}
+
+namespace {
+
+struct IndirectPair {
+    uint16_t fsr;
+    int alustaShift;
+};
+
+IndirectPair indirectPairOf(Pic17Cpu& cpu, const RegisterRecord& record)
+{
+    if (&record == &cpu.registers.special(Reg::INDF0))
+        return {Reg::FSR0, 4};
+    return {Reg::FSR1, 6};
+}
+
+// FSR values 0 and 8 name INDF0 and INDF1 themselves: such accesses read 0 and store nothing.
+bool pointsAtIndf(uint8_t fsrValue)
+{
+    return fsrValue == 0 || fsrValue == 8;
+}
+
+}
+
+void Pic17Cpu::readIndf(Pic17Cpu& cpu, RegisterRecord& record, void*)
+{
+    const IndirectPair pair = indirectPairOf(cpu, record);
+    const uint8_t target = cpu.reg(pair.fsr);
+    if (pointsAtIndf(target)) {
+        record.value = 0;
+    } else {
+        RegisterRecord& reached = cpu.registers.at(cpu.bsr(), target);
+        if (reached.readHook)
+            reached.readHook(cpu, reached, reached.hookContext);
+        record.value = reached.value;
+    }
+    cpu.adjustFsr(pair.fsr, pair.alustaShift);
+}
+
+void Pic17Cpu::writeIndf(Pic17Cpu& cpu, RegisterRecord& record, void*)
+{
+    const IndirectPair pair = indirectPairOf(cpu, record);
+    const uint8_t target = cpu.reg(pair.fsr);
+    if (!pointsAtIndf(target)) {
+        RegisterRecord& reached = cpu.registers.at(cpu.bsr(), target);
+        reached.value = record.value;
+        if (reached.writeHook)
+            reached.writeHook(cpu, reached, reached.hookContext);
+    }
+    cpu.adjustFsr(pair.fsr, pair.alustaShift);
+}
+
+void Pic17Cpu::readPcl(Pic17Cpu& cpu, RegisterRecord& record, void*)
+{
+    record.value = static_cast<uint8_t>(cpu.pc);
+    cpu.reg(Reg::PCLATH) = static_cast<uint8_t>(cpu.pc >> 8);
+}
+
+void Pic17Cpu::writePcl(Pic17Cpu& cpu, RegisterRecord& record, void*)
+{
+    cpu.pc = (cpu.pc & 0x70000) | (static_cast<uint32_t>(cpu.reg(Reg::PCLATH)) << 8) | record.value;
+}
+
+void Pic17Cpu::interruptSourceWritten(Pic17Cpu& cpu, RegisterRecord&, void*)
+{
+    cpu.requestInterruptCheck();
+}
+
+void Pic17Cpu::bankPortWritten(Pic17Cpu& cpu, RegisterRecord&, void*)
+{
+    cpu.updateProgramBank();
+}
