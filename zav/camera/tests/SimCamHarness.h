@@ -68,6 +68,7 @@ public:
     int State(int camera, const char* what) { return Get<SimCam_StateFn>("SimCam_State")(camera, what); }
     int LiveObjects() { return Get<SimCam_LiveObjectsFn>("SimCam_LiveObjects")(); }
     int DoubleReleases() { return Get<SimCam_DoubleReleasesFn>("SimCam_DoubleReleases")(); }
+    int LeakedAtTerminate() { return Get<SimCam_LeakedAtTerminateFn>("SimCam_LeakedAtTerminate")(); }
     void ClearLog() { Get<SimCam_ClearLogFn>("SimCam_ClearLog")(); }
 
     // Call-log lines without their time and thread columns ("10 SetPropertyData cam=1 ... -> 0x0").

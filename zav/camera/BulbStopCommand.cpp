@@ -1,0 +1,19 @@
+#include "BulbStopCommand.h"
+#include "CameraModel.h"
+
+bool BulbStopCommand::Execute()
+{
+    bool locked = false;
+    LockIfLegacy(locked);
+    if (m_bNewerBody)
+        SendCommand(CamCmd_PressShutterButton, CamButton_Off);
+    CamSdkError code = SendCommand(CamCmd_BulbEnd);
+    m_pModel->m_captureSettings.m_bBulbRunning = false;
+    if (locked) {
+        const CamSdkError unlock = Unlock();
+        if (code == CamSdkOk)
+            code = unlock;
+    }
+    Report(code, "BulbStopCommand");
+    return true;
+}

@@ -1,0 +1,10 @@
+#include "CloseSessionCommand.h"
+#include "CameraModel.h"
+#include "CameraSdk.h"
+
+bool CloseSessionCommand::Execute()
+{
+    m_pModel->ReleaseSdkReferences();
+    ReportError(Sdk().CloseSession(Camera()), "CloseSessionCommand");
+    return true;
+}

@@ -1,0 +1,7 @@
+#include "ResetMirrorLockUpStateCommand.h"
+
+bool ResetMirrorLockUpStateCommand::Execute()
+{
+    ReportError(SendCommand(CamCmd_ResetMirrorLockUp), "ResetMirrorLockUpStateCommand");
+    return true;
+}
