@@ -5,6 +5,8 @@ struct SeamState {
     CSeams::Clock clock;
     CSeams::TickCount tickCount;
     CSeams::Sleeper sleeper;
+    CSeams::TimerSetter timerSetter;
+    CSeams::TimerKiller timerKiller;
     CSeams::Responder responder;
     CString programFolder;
     CString profilePath;
@@ -33,6 +35,16 @@ void CSeams::Sleep(DWORD milliseconds)
         State().sleeper(milliseconds);
     else
         ::Sleep(milliseconds);
+}
+
+UINT_PTR CSeams::SetTimer(HWND window, UINT_PTR id, UINT elapseMs)
+{
+    return State().timerSetter ? State().timerSetter(window, id, elapseMs) : ::SetTimer(window, id, elapseMs, nullptr);
+}
+
+BOOL CSeams::KillTimer(HWND window, UINT_PTR id)
+{
+    return State().timerKiller ? State().timerKiller(window, id) : ::KillTimer(window, id);
 }
 
 bool CSeams::AnswerModal(const char* caption, const char* text, UINT style, int& answer)
@@ -80,6 +92,12 @@ CString CSeams::ProfilePath()
 void CSeams::SetClock(Clock clock) { State().clock = std::move(clock); }
 void CSeams::SetTickCount(TickCount tickCount) { State().tickCount = std::move(tickCount); }
 void CSeams::SetSleeper(Sleeper sleeper) { State().sleeper = std::move(sleeper); }
+void CSeams::SetTimerService(TimerSetter setter, TimerKiller killer)
+{
+    State().timerSetter = std::move(setter);
+    State().timerKiller = std::move(killer);
+}
+
 void CSeams::SetResponder(Responder responder) { State().responder = std::move(responder); }
 
 void CSeams::SetProgramFolder(const CString& folder)

@@ -15,6 +15,9 @@ public:
     using Clock = std::function<time_t()>;
     using TickCount = std::function<ULONGLONG()>;
     using Sleeper = std::function<void(DWORD milliseconds)>;
+    // Window timers: (window, id, period ms) -> the timer id or 0, and (window, id) -> success.
+    using TimerSetter = std::function<UINT_PTR(HWND window, UINT_PTR id, UINT elapseMs)>;
+    using TimerKiller = std::function<BOOL(HWND window, UINT_PTR id)>;
     // Answers a modal question in place of the user: (caption, text, style) -> the button id
     // (IDOK, IDCANCEL, IDYES ...) the dialog would have ended with.
     using Responder = std::function<int(const char* caption, const char* text, UINT style)>;
@@ -22,6 +25,8 @@ public:
     static time_t Now();
     static ULONGLONG GetTickCount();
     static void Sleep(DWORD milliseconds);
+    static UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs);
+    static BOOL KillTimer(HWND window, UINT_PTR id);
     // True when a responder answered; `answer` then holds its button id. False means "show the real
     // dialog".
     static bool AnswerModal(const char* caption, const char* text, UINT style, int& answer);
@@ -33,6 +38,7 @@ public:
     static void SetClock(Clock clock);
     static void SetTickCount(TickCount tickCount);
     static void SetSleeper(Sleeper sleeper);
+    static void SetTimerService(TimerSetter setter, TimerKiller killer);
     static void SetResponder(Responder responder);
     static void SetProgramFolder(const CString& folder);
     static void SetProfilePath(const CString& path);

@@ -31,6 +31,7 @@ session_start_wine() {
     "$WINESERVER" -p </dev/null >/dev/null 2>&1 || true
     ZAV_OWN_WINESERVER=1
     "$WINE64" cmd /c exit </dev/null >/dev/null 2>&1 || true
+    wine_ensure_unmanaged_windows
 }
 
 session_stop() {

@@ -25,3 +25,11 @@ wine_ensure_prefix() {
     "$WINESERVER" -w </dev/null >/dev/null 2>&1 || true
     touch "$WINEPREFIX/.zav-ready"
 }
+
+# Windows are not handed to a window manager (Xvfb has none): a managed window that was activated
+# makes Wine wait up to two seconds for the manager whenever it is hidden or destroyed.
+wine_ensure_unmanaged_windows() {
+    [ -f "$WINEPREFIX/.zav-unmanaged" ] && return 0
+    "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 || return 0
+    touch "$WINEPREFIX/.zav-unmanaged"
+}

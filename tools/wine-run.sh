@@ -8,4 +8,5 @@ if [ -z "${WINEPREFIX:-}" ]; then
 fi
 source "$here/wine-env.sh"
 wine_ensure_prefix
+wine_ensure_unmanaged_windows
 exec "$WINE64" "$@"
