@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "EmuLog.h"
+#include "EmulatorState.h"
 #include "Timing.h"
 
 BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved)
@@ -14,6 +15,7 @@ BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved)
         emuLog(false, 0, ">>>DLL_PROCESS_ATTACH\r\n");
     } else if (reason == DLL_PROCESS_DETACH) {
         emuLog(false, 0, ">>>DLL_PROCESS_DETACH\r\n");
+        emulatorSignalStop();
         // A non-null reserved argument means the process is ending and its other threads are gone.
         emulatorLog().stop(reserved ? DebugLog::StopMode::ProcessEnding : DebugLog::StopMode::LoaderLockHeld);
     }

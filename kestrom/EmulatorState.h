@@ -1,13 +1,75 @@
 #pragma once
 // The one emulator a process can run: plain state shared by the exports and the emulator thread.
-// Single integers and references are written whole by one side and read by the other.
+// Single integers, bytes and references are written whole by one side and read by the other; the
+// display-string and key queues have one producer and one consumer each.
+#include "DisplayStrings.h"
+#include "FirmwareInfo.h"
+#include "Keypad.h"
+#include "Lcd.h"
+#include "Lights.h"
+#include "Pic17Cpu.h"
+#include "PortG.h"
+#include "ProgramMemory.h"
+#include "TableSpace.h"
+#include "Timers.h"
+
 #include <windows.h>
 
 #include <atomic>
+#include <memory>
+
+// Exit codes of the emulator thread, which the start call returns.
+enum EmulatorExitCode {
+    kExitRunning = 0,
+    kExitFirmware = 2,
+    kExitSeep = 3,
+    kExitPortFailed = 4,
+    kExitStarting = 5,
+    kExitNoScope = 6,
+};
 
 struct EmulatorState {
+    static constexpr int kPathSize = 1000;
+
     std::atomic<DWORD> running{0};
+    std::atomic<int> stopRequest{0};
+    std::atomic<int> exitCode{kExitRunning};
+    char firmwarePath[kPathSize] = {};
+    char seepPath[kPathSize] = {};
+    int modelOverride = 0;
+    char portName[16] = {};
+    std::atomic<bool> firmwareKnown{false};
+    FirmwareInfo info;
+
+    std::atomic<int> priorityIndex{3};
+    std::atomic<int> pendingPriority{0};
     std::atomic<const char*> displayString{nullptr};
+    DisplayStrings displayStrings;
+    std::atomic<double> ratio{0.0};
+    uint8_t altSlewDone = 0;
+    uint8_t azmSlewDone = 0;
+    uint8_t altLevelDone = 0;
+
+    ProgramMemory program;
+    std::unique_ptr<Pic17Cpu> cpu;
+    TableSpace tables{program, displayString};
+    Timers timers;
+    Keypad keypad;
+    Lcd lcd;
+    PortG portG;
+    Lights lights;
 };
 
 EmulatorState& emulatorState();
+
+// fnEmu_enable: starting returns the thread's exit code (1 when already running); stopping returns
+// 0 when the thread ended, 1 when none ran and 2 when it did not end within 3 s.
+int emulatorStart(const char* firmwarePath, const char* seepPath, int model);
+int emulatorStop();
+// DLL detach: only signals; the loader lock forbids waiting for the thread.
+void emulatorSignalStop();
+
+bool emulatorRunning();
+// A firmware RAM byte named by a fwInfo address (1 to 12) of the matched record; null when not
+// running, no record matched or the address is absent.
+RegisterRecord* firmwareRamByte(int addressNumber);

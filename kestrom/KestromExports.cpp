@@ -2,7 +2,9 @@
 
 #include "EmuLog.h"
 #include "EmulatorState.h"
+#include "LcdGlyphs.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -14,29 +16,50 @@ BSTR ansiBstr(const char* text)
     if (!text || !*text)
         return SysAllocStringLen(nullptr, 0);
     const UINT length = static_cast<UINT>(std::strlen(text));
-    return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text), (length + 1) / 2);
+    std::string padded(text, length);
+    padded.push_back('\0');
+    return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(padded.data()), (length + 1) / 2);
 }
 
-bool running()
+int ramByteOr(int addressNumber, int fallback)
 {
-    return emulatorState().running != 0;
+    const RegisterRecord* byte = firmwareRamByte(addressNumber);
+    return byte ? byte->value : fallback;
 }
 
-}
-
-int KESTROM_API fnEmu_enable(int on, char*, char*, int)
+void setOutput(int* output, int value)
 {
-    if (!on) {
-        emuLog(false, 0, ">>>emu thread already dead!\r\n");
-        return 1;
-    }
-    return 2;
+    if (output)
+        *output = value;
 }
 
-void KESTROM_API fnEmu_serialMode(int) {}
+}
+
+int KESTROM_API fnEmu_enable(int on, char* firmwarePath, char* seepPath, int model)
+{
+    if (on)
+        return emulatorStart(firmwarePath, seepPath, model);
+    return emulatorStop();
+}
+
+void KESTROM_API fnEmu_serialMode(int port)
+{
+    char* name = emulatorState().portName;
+    if (port != 0)
+        std::snprintf(name, sizeof emulatorState().portName, "COM%d", port);
+    else
+        name[0] = '\0';
+}
 
 int KESTROM_API fnEmu_setPriority(int index)
 {
+    if (index < 1 || index > 4)
+        return index;
+    EmulatorState& state = emulatorState();
+    if (emulatorRunning())
+        state.pendingPriority = index;
+    else
+        state.priorityIndex = index;
     return index;
 }
 
@@ -57,63 +80,161 @@ int KESTROM_API fnEmu_debugFilter(int on, int option)
 
 int KESTROM_API fnEmu_sendDebug(char* text)
 {
-    emulatorLog().writeText(false, 11, text);
+    if (text)
+        emulatorLog().writeText(false, 11, text);
     return 1;
 }
 
 int KESTROM_API fnEmu_getVersion(char* buffer)
 {
-    std::sprintf(buffer, "%d.%d.%d", 1, 7, 0);
+    if (buffer)
+        std::sprintf(buffer, "%d.%d.%d", 1, 7, 0);
     return 0;
 }
 
 BSTR KESTROM_API fnEmu_getFwVer()
 {
-    return ansiBstr(nullptr);
+    EmulatorState& state = emulatorState();
+    if (!emulatorRunning() || !state.firmwareKnown.load())
+        return ansiBstr(nullptr);
+    return ansiBstr(state.info.version.c_str());
 }
 
 BSTR KESTROM_API fnEmu_getDispString()
 {
-    return ansiBstr(nullptr);
+    if (!emulatorRunning())
+        return ansiBstr(nullptr);
+    return ansiBstr(emulatorState().displayStrings.take().c_str());
 }
 
-int KESTROM_API fnEmu_getLcdDisplay(char*, char*)
+int KESTROM_API fnEmu_getLcdDisplay(char* line1, char* line2)
 {
-    return 0;
+    if (!emulatorRunning())
+        return 0;
+    emulatorState().lcd.copyLines(line1, line2);
+    // Callers only test the result; on the 64-bit build the address does not fit, so any nonzero
+    // value stands for it.
+    const int address = static_cast<int>(reinterpret_cast<intptr_t>(line2));
+    return address != 0 ? address : 1;
 }
 
 void KESTROM_API fnEmu_getCursorState(int* blink, int* line, int* column)
 {
-    *blink = 0;
-    *line = 0;
-    *column = 0;
+    const Lcd& lcd = emulatorState().lcd;
+    setOutput(blink, lcd.blink() ? 1 : 0);
+    setOutput(line, lcd.cursorLine());
+    setOutput(column, lcd.cursorColumn());
 }
 
 void KESTROM_API fnEmu_getLightControl(int* light1, int* light2)
 {
-    *light1 = 0;
-    *light2 = 0;
+    EmulatorState& state = emulatorState();
+    const uint8_t portB = state.cpu ? state.cpu->reg(Reg::PORTB) : 0;
+    int first = 0;
+    int second = 0;
+    state.lights.poll(portB, &first, &second);
+    setOutput(light1, first);
+    setOutput(light2, second);
 }
 
-int KESTROM_API fnEmu_key(int) { return 0; }
-int KESTROM_API fnEmu_keyDown(int) { return 0; }
-int KESTROM_API fnEmu_keyRelease() { return running() ? 1 : 0; }
-int KESTROM_API fnEmu_getRate() { return -1; }
-int KESTROM_API fnEmu_setRate(int) { return -1; }
-int KESTROM_API fnEmu_getTrackingRate() { return 0; }
-int KESTROM_API fnEmu_getTrackingMode() { return 0; }
-int KESTROM_API fnEmu_isGotoInProgress() { return 0; }
+int KESTROM_API fnEmu_key(int code)
+{
+    if (!emulatorRunning())
+        return 0;
+    return emulatorState().keypad.queueKey(code);
+}
+
+int KESTROM_API fnEmu_keyDown(int code)
+{
+    if (!emulatorRunning())
+        return 0;
+    return emulatorState().keypad.holdKey(code);
+}
+
+int KESTROM_API fnEmu_keyRelease()
+{
+    if (!emulatorRunning())
+        return 0;
+    emulatorState().keypad.releaseKey();
+    return 1;
+}
+
+int KESTROM_API fnEmu_getRate()
+{
+    return ramByteOr(10, -1);
+}
+
+int KESTROM_API fnEmu_setRate(int value)
+{
+    RegisterRecord* byte = firmwareRamByte(10);
+    if (!byte)
+        return -1;
+    byte->value = static_cast<uint8_t>(value);
+    return 1;
+}
+
+int KESTROM_API fnEmu_getTrackingRate()
+{
+    return ramByteOr(7, 0);
+}
+
+int KESTROM_API fnEmu_getTrackingMode()
+{
+    const RegisterRecord* byte = firmwareRamByte(6);
+    if (!byte)
+        return 0;
+    const int raw = byte->value;
+    const FirmwareInfo& info = emulatorState().info;
+    if (info.hasFlag(kFlagTrackingPlusOne))
+        return raw == 0 ? 0 : raw + 1;
+    if (info.hasFlag(kFlagOlderFamily) && raw >= 2)
+        return raw ^ 1;
+    return raw;
+}
+
+int KESTROM_API fnEmu_isGotoInProgress()
+{
+    return ramByteOr(1, 0);
+}
 
 void KESTROM_API fnEmu_getSlewInfo(int* altSlewDone, int* azmSlewDone, int* altLevelDone)
 {
-    *altSlewDone = 0;
-    *azmSlewDone = 0;
-    *altLevelDone = 0;
+    EmulatorState& state = emulatorState();
+    const bool known = state.firmwareKnown.load();
+    const bool derivedFromGoto = (known && state.info.hasFlag(kFlagOlderFamily)) || state.info.hasFlag(kFlagVarnProbing);
+    if (derivedFromGoto) {
+        const int slewDone = fnEmu_isGotoInProgress() == 0 ? 255 : 0;
+        setOutput(altSlewDone, slewDone);
+        setOutput(azmSlewDone, slewDone);
+        setOutput(altLevelDone, 0);
+        return;
+    }
+    setOutput(altSlewDone, state.altSlewDone);
+    setOutput(azmSlewDone, state.azmSlewDone);
+    setOutput(altLevelDone, state.altLevelDone);
 }
 
-int KESTROM_API fnEmu_getRatio() { return 0; }
-int KESTROM_API fnEmu_getBitmapRow(int, int) { return -1; }
-int KESTROM_API fnEmu_getCharUnicode(int) { return -1; }
+int KESTROM_API fnEmu_getRatio()
+{
+    return static_cast<int>(emulatorState().ratio.load() * 100.0);
+}
+
+int KESTROM_API fnEmu_getBitmapRow(int character, int row)
+{
+    if (!emulatorRunning())
+        return -1;
+    EmulatorState& state = emulatorState();
+    return glyphRow(state.program, state.info.hasFlag(kFlagOlderFamily), character, row);
+}
+
+int KESTROM_API fnEmu_getCharUnicode(int character)
+{
+    if (!emulatorRunning())
+        return -1;
+    EmulatorState& state = emulatorState();
+    return glyphCodePoint(state.program, state.info.hasFlag(kFlagOlderFamily), character);
+}
+
 int KESTROM_API fnEmu_getHcSerialChar() { return -1; }
 int KESTROM_API fnEmu_getHcSerialCount() { return 0; }
 int KESTROM_API fnEmu_getHcSerialRxCount() { return 0; }
