@@ -13,6 +13,10 @@ BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved)
         initTiming();
         emulatorLog().start("debug.txt", linePrefix);
         emuLog(false, 0, ">>>DLL_PROCESS_ATTACH\r\n");
+        EmulatorState& state = emulatorState();
+        state.tours.useDefault();
+        state.pendingSite.pending = false;
+        state.pendingDeclination.pending = false;
     } else if (reason == DLL_PROCESS_DETACH) {
         emuLog(false, 0, ">>>DLL_PROCESS_DETACH\r\n");
         emulatorSignalStop();

@@ -64,6 +64,7 @@ bool loadAndIdentifyFirmware(EmulatorState& state)
         return false;
     }
     state.firmwareKnown = true;
+    state.anyRecordMatched = true;
     emuLog(false, 0, ">>>firmware version is %s\r\n", state.info.version.c_str());
     if (state.info.hasFlag(kFlagPatchMovlw))
         state.program[0x1B8D] = 0xB03E;
@@ -115,12 +116,20 @@ int startUp(EmulatorState& state)
 
     if (!loadAndIdentifyFirmware(state))
         return kExitFirmware;
+    useDefaultTour();
     buildRegisterFile(state);
+    if (state.seep.init(state.cpu.get(), state.seepPath, &emulatorLog()) != 0) {
+        emuLog(false, 0, "error initializing seep: %s!\r\n", state.seepPath);
+        return kExitSeep;
+    }
+    emuLog(false, 0, ">>>emuMain seep initialized\r\n");
     initPeripherals(state);
     emuLog(false, 0, ">>>emuMain serial initialized (%s)\r\n", state.portName);
     state.timers.init(*state.cpu);
     emuLog(false, 0, ">>>emuMain timers initialized\r\n");
     emuLog(false, 0, ">>>emuMain instruction engine initialized\r\n");
+    applySeepStartPatches(state.seep, state.info.flags, state.pendingSite, state.pendingDeclination,
+                          readHostClock(), &emulatorLog());
     return kExitRunning;
 }
 
@@ -219,6 +228,49 @@ HMODULE pinOwnModule()
     return module;
 }
 
+}
+
+namespace {
+
+void patchTourCount(int count)
+{
+    EmulatorState& state = emulatorState();
+    if (!state.firmwareKnown.load() || !state.info.has(2))
+        return;
+    // An absent a3 adds nothing.
+    const uint32_t offset = state.info.has(3) ? state.info.a(3) : 0;
+    state.program[state.info.a(2)] = static_cast<uint16_t>(count + offset);
+}
+
+}
+
+void useDefaultTour()
+{
+    emulatorState().tours.useDefault();
+    patchTourCount(TourData::kRecords);
+    emuLog(false, 0, ">>>using default tour\r\n");
+}
+
+int loadTourFile(const char* path)
+{
+    EmulatorState& state = emulatorState();
+    int result = kTourLoaded;
+    if (!state.anyRecordMatched.load()) {
+        result = kTourNoRecord;
+    } else if (!emulatorRunning()) {
+        result = kTourNotRunning;
+    } else if (path && *path) {
+        emuLog(false, 0, ">>>parsing tour file: %s\r\n", path);
+        std::unique_ptr<TourData> tour = state.tours.startNewTour();
+        result = Tours::parseFile(path, state.info.a(9), *tour, &emulatorLog());
+        if (result == kTourLoaded) {
+            patchTourCount(tour->count);
+            state.tours.install(std::move(tour));
+            return kTourLoaded;
+        }
+    }
+    useDefaultTour();
+    return result;
 }
 
 int emulatorStart(const char* firmwarePath, const char* seepPath, int model)

@@ -10,8 +10,11 @@
 #include "Pic17Cpu.h"
 #include "PortG.h"
 #include "ProgramMemory.h"
+#include "SeepStartPatches.h"
+#include "SerialEeprom.h"
 #include "TableSpace.h"
 #include "Timers.h"
+#include "Tours.h"
 
 #include <windows.h>
 
@@ -39,7 +42,11 @@ struct EmulatorState {
     int modelOverride = 0;
     char portName[16] = {};
     std::atomic<bool> firmwareKnown{false};
+    // Set by the first match since the library was loaded; tours need a record to know their addresses.
+    std::atomic<bool> anyRecordMatched{false};
     FirmwareInfo info;
+    PendingSite pendingSite;
+    PendingDeclination pendingDeclination;
 
     std::atomic<int> priorityIndex{3};
     std::atomic<int> pendingPriority{0};
@@ -52,7 +59,9 @@ struct EmulatorState {
 
     ProgramMemory program;
     std::unique_ptr<Pic17Cpu> cpu;
-    TableSpace tables{program, displayString};
+    Tours tours;
+    TableSpace tables{program, displayString, &tours};
+    SerialEeprom seep;
     Timers timers;
     Keypad keypad;
     Lcd lcd;
@@ -70,6 +79,10 @@ int emulatorStop();
 void emulatorSignalStop();
 
 bool emulatorRunning();
+// The firmware's own tour: tour texts released, the entry count patched back to 200.
+void useDefaultTour();
+// fnEmu_setTourFile.
+int loadTourFile(const char* path);
 // A firmware RAM byte named by a fwInfo address (1 to 12) of the matched record; null when not
 // running, no record matched or the address is absent.
 RegisterRecord* firmwareRamByte(int addressNumber);

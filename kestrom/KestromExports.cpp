@@ -4,6 +4,7 @@
 #include "EmulatorState.h"
 #include "LcdGlyphs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -63,9 +64,21 @@ int KESTROM_API fnEmu_setPriority(int index)
     return index;
 }
 
-void KESTROM_API fnEmu_setLocationInfo(int, int, int, int, int, int, int, int) {}
+void KESTROM_API fnEmu_setLocationInfo(int degrees1, int minutes1, int seconds1, int sign1, int degrees2,
+                                       int minutes2, int seconds2, int sign2)
+{
+    PendingSite& site = emulatorState().pendingSite;
+    const int values[8] = {degrees1, minutes1, seconds1, sign1, degrees2, minutes2, seconds2, sign2};
+    std::copy(std::begin(values), std::end(values), site.values);
+    site.pending = true;
+}
 
-void KESTROM_API fnEmu_setMagneticDeclination(float) {}
+void KESTROM_API fnEmu_setMagneticDeclination(float degrees)
+{
+    PendingDeclination& declination = emulatorState().pendingDeclination;
+    declination.radians = declinationRadians(degrees);
+    declination.pending = true;
+}
 
 int KESTROM_API fnEmu_debugFilter(int on, int option)
 {
@@ -240,6 +253,17 @@ int KESTROM_API fnEmu_getHcSerialCount() { return 0; }
 int KESTROM_API fnEmu_getHcSerialRxCount() { return 0; }
 int KESTROM_API fnEmu_sendHcSerialChar(int) { return 0; }
 int KESTROM_API fnEmu_sendHcSerialData(unsigned char*, int) { return 0; }
-int KESTROM_API fnEmu_readSeep(int) { return 0; }
-int KESTROM_API fnEmu_writeSeep(int, int) { return -1; }
-int KESTROM_API fnEmu_setTourFile(char*) { return 0; }
+int KESTROM_API fnEmu_readSeep(int address)
+{
+    return emulatorState().seep.hostRead(address);
+}
+
+int KESTROM_API fnEmu_writeSeep(int address, int value)
+{
+    return emulatorState().seep.hostWrite(address, value);
+}
+
+int KESTROM_API fnEmu_setTourFile(char* path)
+{
+    return loadTourFile(path);
+}

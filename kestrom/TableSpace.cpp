@@ -12,8 +12,8 @@ constexpr uint32_t kIgnoredFirst = 3000;
 constexpr uint32_t kIgnoredLast = 3007;
 }
 
-TableSpace::TableSpace(ProgramMemory& program, std::atomic<const char*>& displayString)
-    : m_program(program), m_displayString(displayString)
+TableSpace::TableSpace(ProgramMemory& program, std::atomic<const char*>& displayString, Tours* tours)
+    : m_program(program), m_displayString(displayString), m_tours(tours)
 {
 }
 
@@ -34,8 +34,17 @@ uint16_t TableSpace::readThunk(void* self, uint32_t address)
 uint16_t TableSpace::read(uint32_t address)
 {
     uint16_t word = 0;
-    if (address < kTourSpaceFirst || address > kTourSpaceLast)
+    Tours::Selection selection;
+    const uint32_t recordsAddress = m_info ? m_info->a(5) : FirmwareInfo::kAbsent;
+    const Tours::ReadResult tour =
+        m_tours ? m_tours->read(address, recordsAddress, word, selection) : Tours::ReadResult::NotLoaded;
+    if (tour == Tours::ReadResult::Answered) {
+        // Shown as a copy of our own: the tour's texts go when the next tour comes.
+        if (selection.made)
+            m_displayString = selection.hasText ? intern(selection.text) : nullptr;
+    } else if (tour == Tours::ReadResult::Outside || address < kTourSpaceFirst || address > kTourSpaceLast) {
         word = m_program[address];
+    }
     captureDisplayText(address, word);
     return word;
 }

@@ -4,6 +4,7 @@
 // firmware is showing (the display string a host polls).
 #include "FirmwareInfo.h"
 #include "ProgramMemory.h"
+#include "Tours.h"
 
 #include <atomic>
 #include <cstdint>
@@ -14,7 +15,7 @@ class Pic17Cpu;
 
 class TableSpace {
 public:
-    TableSpace(ProgramMemory& program, std::atomic<const char*>& displayString);
+    TableSpace(ProgramMemory& program, std::atomic<const char*>& displayString, Tours* tours = nullptr);
 
     // Makes `cpu` read its table space here. `info` is the matched fwInfo record, or null.
     void attach(Pic17Cpu& cpu, const FirmwareInfo* info);
@@ -34,6 +35,7 @@ private:
 
     ProgramMemory& m_program;
     std::atomic<const char*>& m_displayString;
+    Tours* m_tours;
     Pic17Cpu* m_cpu = nullptr;
     const FirmwareInfo* m_info = nullptr;
     bool m_suppressed = false;

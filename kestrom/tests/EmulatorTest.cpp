@@ -33,16 +33,7 @@ void writeFwInfo(const std::string& path, const Record& r, uint32_t id)
 {
     const uint32_t a[12] = {r.a1, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, r.a6, r.a7,
                             0xFFFFFFFF, 0xFFFFFFFF, r.a10, r.a11, 0xFFFFFFFF};
-    std::string text = "1\n----\n";
-    char line[32];
-    std::snprintf(line, sizeof line, "0x%x\nHOST1.2\n", id);
-    text += line;
-    for (uint32_t address : a) {
-        std::snprintf(line, sizeof line, "0x%x\n", address);
-        text += line;
-    }
-    text += std::to_string(r.flags) + "\n3\n";
-    writeFile(path, text);
+    ::writeFwInfo(path, id, a, r.flags);
 }
 
 class EmulatorTest : public ::testing::Test {

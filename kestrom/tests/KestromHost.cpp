@@ -1,6 +1,11 @@
 #include "KestromHost.h"
 
 #include "ChildProcess.h"
+#include "FirmwareImage.h"
+#include "TestFiles.h"
+
+#include <cstdio>
+#include <memory>
 
 KestromHost::KestromHost()
     : m_module(LoadLibraryA(ChildProcess::BesideMe("kestrom.dll").c_str()))
@@ -74,3 +79,26 @@ void KestromHost::slewInfo(int& alt, int& azm, int& level)
 int KestromHost::ratio() { return get<int(__stdcall*)()>("_fnEmu_getRatio@0")(); }
 int KestromHost::bitmapRow(int character, int row) { return get<int(__stdcall*)(int, int)>("_fnEmu_getBitmapRow@8")(character, row); }
 int KestromHost::charUnicode(int character) { return get<int(__stdcall*)(int)>("_fnEmu_getCharUnicode@4")(character); }
+
+void writeFwInfo(const std::string& path, uint32_t imageId, const uint32_t (&addresses)[12], int flags,
+                 const char* version)
+{
+    std::string text = "1\n----\n";
+    char line[64];
+    std::snprintf(line, sizeof line, "0x%x\n%s\n", imageId, version);
+    text += line;
+    for (uint32_t address : addresses) {
+        std::snprintf(line, sizeof line, "0x%x\n", address);
+        text += line;
+    }
+    text += std::to_string(flags) + "\n3\n";
+    writeFile(path, text);
+}
+
+uint32_t imageIdOf(const std::string& imagePath)
+{
+    auto program = std::make_unique<ProgramMemory>();
+    if (loadFirmware(*program, imagePath.c_str()) != kFirmwareLoaded)
+        return 0;
+    return firmwareImageId(*program);
+}

@@ -57,3 +57,9 @@ template <typename Condition> bool waitUntil(Condition condition, DWORD timeoutM
     }
     return true;
 }
+
+// Writes a one-record "fwInfo.dat" for an image: addresses a1 ... a12 (0xFFFFFFFF absent), flags.
+void writeFwInfo(const std::string& path, uint32_t imageId, const uint32_t (&addresses)[12], int flags,
+                 const char* version = "HOST1.2");
+// The id fwInfo.dat names an image by (0 when it does not load).
+uint32_t imageIdOf(const std::string& imagePath);
