@@ -440,3 +440,46 @@ TEST_F(EdsdkStandIn, RawFilesOpenAsImagesAndSaveAsSixteenBitTiff)
 }
 
 }  // namespace
+
+namespace {
+
+// Events reach the handlers without SimCam_Pump in the two automatic delivery modes: on the simulator's
+// thread, or through a hidden window of the thread that initialised the SDK.
+TEST_F(EdsdkStandIn, DeliversEventsOnItsThreadOrThroughTheInitialisingThreadsWindow)
+{
+    static DWORD handlerThread;
+    struct Handler {
+        static CamSdkError WINAPI OnProperty(uint32_t, uint32_t, uint32_t, void*)
+        {
+            handlerThread = GetCurrentThreadId();
+            return 0;
+        }
+    };
+    for (int mode : {SimCamDeliverThread, SimCamDeliverUi}) {
+        sdk.Control<SimCam_ResetFn>("SimCam_Reset")();
+        sdk.Control<SimCam_SetDeliveryFn>("SimCam_SetDelivery")(mode);
+        AddCamera("Canon EOS 60D", 1);
+        ASSERT_EQ(Initialize(), CamSdkOk);
+        CamSdkRef camera = OpenCamera(0);
+        handlerThread = 0;
+        sdk.Op<CamSdkSetPropertyEventHandlerFn>(CamSdkOrd_SetPropertyEventHandler)(camera, CamEvt_PropertyAll,
+                                                                                   Handler::OnProperty, nullptr);
+        ASSERT_EQ(SetU32(camera, CamProp_AEMode, 2), CamSdkOk);
+        const ULONGLONG end = GetTickCount64() + 5000;
+        while (handlerThread == 0 && GetTickCount64() < end) {
+            MSG message;
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&message);
+            Sleep(2);
+        }
+        ASSERT_NE(handlerThread, 0u) << "mode " << mode;
+        if (mode == SimCamDeliverUi)
+            EXPECT_EQ(handlerThread, GetCurrentThreadId());
+        else
+            EXPECT_NE(handlerThread, GetCurrentThreadId());
+        Release(camera);
+        Terminate();
+    }
+}
+
+}  // namespace
