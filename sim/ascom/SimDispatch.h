@@ -7,7 +7,8 @@
 // DISPATCH_PROPERTYPUT with one argument named DISPID_PROPERTYPUT; a method is DISPATCH_METHOD with
 // its arguments and no named ones), answers a "Fail.<Member>" knob with that HRESULT, refuses members
 // that need a connection while the device is not connected (0x80040407), coerces the arguments to the
-// member's types as .NET drivers do, and runs the member. "Type.<Member>" changes the type of an
+// member's types as .NET drivers do, and runs the member. "RequireConnected=0" lets every member
+// answer before the device is connected. "Type.<Member>" changes the type of an
 // answer and "BoolOne.<Member>" answers true as VT_BOOL 1. Every Invoke leaves one journal line:
 //   <device> <GET|PUT|CALL|INVOKE> <member> <VT>:<value>... flags=<n> lcid=0x<hex> [named=<id>]
 //   [-> <VT>:<value>] [hr=0x<hex>]
