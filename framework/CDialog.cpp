@@ -2,6 +2,7 @@
 
 #include "CWinApp.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -134,6 +135,29 @@ void CDialog::EndDialog(int result)
     } else if (m_hWnd) {
         ::EndDialog(m_hWnd, result);
     }
+}
+
+bool CDialog::GetDlgItemUInt(int id, UINT& value, UINT minimum, UINT maximum)
+{
+    HWND field = ::GetDlgItem(m_hWnd, id);
+    CString text = FromHandle(field) ? FromHandle(field)->GetWindowText() : CString();
+    text.Trim();
+    char* end = nullptr;
+    const unsigned long long number = text.IsEmpty() ? 0 : strtoull(text, &end, 10);
+    const bool valid = !text.IsEmpty() && text[0] != '-' && end && *end == '\0' && number >= minimum &&
+                       number <= maximum;
+    if (valid) {
+        value = static_cast<UINT>(number);
+        return true;
+    }
+    CString message;
+    message.Format("Please enter an integer between %u and %u.", minimum, maximum);
+    AfxMessageBox(message, MB_ICONEXCLAMATION | MB_OK);
+    if (field) {
+        ::SetFocus(field);
+        ::SendMessageA(field, EM_SETSEL, 0, -1);
+    }
+    return false;
 }
 
 BOOL CDialog::OnInitDialog()

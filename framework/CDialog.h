@@ -40,6 +40,11 @@ public:
     void EndDialog(int result);
     bool IsModal() const { return m_inModal; }
 
+    // Reads a field as an unsigned integer within [minimum, maximum]. A text that is no such number
+    // gets the framework's message ("Please enter an integer between 0 and 255.") and the focus, and
+    // the result is false.
+    bool GetDlgItemUInt(int id, UINT& value, UINT minimum, UINT maximum);
+
     virtual BOOL OnInitDialog();
     virtual void OnOK();
     virtual void OnCancel();

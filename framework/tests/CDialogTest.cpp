@@ -229,3 +229,32 @@ TEST(CDialog, ScreenshotShowsTheControls)
     EXPECT_NE(pixelAt(190, 52), background);  // the edit's inside
     EXPECT_NE(pixelAt(280, 180), background); // the list
 }
+
+TEST(CDialog, ReadsRangedNumbersAndComplainsInTheFrameworksWords)
+{
+    FormDialog dialog;
+    ASSERT_TRUE(dialog.Create());
+    std::vector<std::string> messages;
+    CSeams::SetResponder([&](const char*, const char* text, UINT) {
+        messages.push_back(text);
+        return IDOK;
+    });
+    struct {
+        const char* text;
+        bool valid;
+        UINT value;
+    } cases[] = {{"192", true, 192}, {" 0 ", true, 0}, {"255", true, 255}, {"256", false, 0},
+                 {"-1", false, 0},   {"", false, 0},     {"1a", false, 0},   {"99999999999", false, 0}};
+    for (const auto& c : cases) {
+        dialog.first.SetWindowText(c.text);
+        UINT value = 12345;
+        EXPECT_EQ(dialog.GetDlgItemUInt(1001, value, 0, 255), c.valid) << c.text;
+        if (c.valid) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+    CSeams::Reset();
+    ASSERT_EQ(messages.size(), 5u);
+    EXPECT_EQ(messages[0], "Please enter an integer between 0 and 255.");
+    EXPECT_EQ(CWnd::GetFocus(), &dialog.first);
+}

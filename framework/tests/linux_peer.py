@@ -3,9 +3,11 @@
 independent peer, the bytes they leave on disk and what they exchange over loopback sockets."""
 import argparse
 import os
+import socket
 import subprocess
 import sys
 import tempfile
+import time
 
 failures = []
 
@@ -58,12 +60,33 @@ def check_profile(args):
         check(data == expected, "profile bytes differ:\n%r\nexpected\n%r" % (data, expected))
 
 
+def check_async_socket(args):
+    """The Windows side listens on loopback and reports the port; this side connects, sends and closes."""
+    with tempfile.TemporaryDirectory() as folder:
+        process = run_windows(args, "CAsyncSocket.ReportsAcceptReadAndCloseToItsWindow",
+                              {"ZAV_PEER_DIR": windows_path(folder)})
+        port_file = os.path.join(folder, "socket.port")
+        deadline = time.time() + 60
+        while not os.path.exists(port_file) and time.time() < deadline and process.poll() is None:
+            time.sleep(0.05)
+        if os.path.exists(port_file):
+            port = int(open(port_file).read())
+            with socket.create_connection(("127.0.0.1", port), timeout=10) as peer:
+                peer.sendall(b"S\r\nhello")
+                time.sleep(0.1)
+        else:
+            check(False, "the Windows side never reported its port")
+        code, output = finish(process)
+        check(code == 0 and "[  PASSED  ] 1 test" in output, "async socket test failed:\n" + output)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runner", required=True)
     parser.add_argument("--exe", required=True)
     args = parser.parse_args()
     check_profile(args)
+    check_async_socket(args)
     if failures:
         print("%d check(s) failed" % len(failures))
         return 1
