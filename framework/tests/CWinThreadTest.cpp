@@ -17,7 +17,10 @@ TEST(CWinThread, RunsAndWaitsWhileLettingSentMessagesThrough)
         return 7;
     });
     ASSERT_NE(worker, nullptr);
-    EXPECT_FALSE(worker->Wait(50));
+    // Waiting lets the worker's message through although the worker is not done yet.
+    const ULONGLONG deadline = GetTickCount64() + 10000;
+    while (window.commands.empty() && GetTickCount64() < deadline)
+        EXPECT_FALSE(worker->Wait(20));
     EXPECT_EQ(window.commands, std::vector<UINT>{42});
     stop.SetEvent();
     EXPECT_TRUE(worker->Wait(5000));

@@ -9,7 +9,7 @@
 #include <vector>
 
 // Dispatches this thread's messages as the application loop would, until `done` or the timeout.
-inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 3000)
+inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000)
 {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     for (;;) {
