@@ -38,12 +38,6 @@ void copyPath(char* target, const char* source)
     std::snprintf(target, EmulatorState::kPathSize, "%s", source ? source : "");
 }
 
-void portBWritten(Pic17Cpu& cpu, RegisterRecord& record, void*)
-{
-    emulatorState().lights.portBWritten(record.value);
-    cpu.updateProgramBank();
-}
-
 // The a12 byte of firmware with flag 0x40 always reads with bit 0 set.
 void forceBit0(Pic17Cpu&, RegisterRecord& record, void*)
 {
@@ -79,7 +73,6 @@ void buildRegisterFile(EmulatorState& state)
     cpu.reset();
     setLogCycleSource(&cpu.cycles);
     state.tables.attach(cpu, &state.info);
-    cpu.installHooks(Reg::PORTB, nullptr, portBWritten, nullptr);
     if (state.info.hasFlag(kFlagForceBit0)) {
         if (RegisterRecord* byte = cpu.registers.firmwareByte(state.info.a(12)))
             byte->readHook = forceBit0;
@@ -106,7 +99,6 @@ int startUp(EmulatorState& state)
     state.displayStrings.clear();
     state.pendingPriority = 0;
     state.ratio = 0.0;
-    state.altSlewDone = state.azmSlewDone = state.altLevelDone = 0;
     emuLog(false, 0, ">>>emuMain DLL %s start %d\r\n", "1, 7, 0, 0", prioritySet);
     DWORD adjustment = 0, increment = 0;
     BOOL disabled = FALSE;
@@ -124,6 +116,17 @@ int startUp(EmulatorState& state)
     }
     emuLog(false, 0, ">>>emuMain seep initialized\r\n");
     initPeripherals(state);
+    state.link.startPacketThread();
+    const int linked = state.link.serialInit(*state.cpu, state.portName, state.info, state.info.model, &state.seep,
+                                             &state.lights);
+    if (linked == -1) {
+        emuLog(false, 0, ">>>emuMain serial init failed!\r\n");
+        return kExitPortFailed;
+    }
+    if (linked != 0) {
+        emuLog(false, 0, ">>>emuMain serial: no scope detected!\r\n");
+        return kExitNoScope;
+    }
     emuLog(false, 0, ">>>emuMain serial initialized (%s)\r\n", state.portName);
     state.timers.init(*state.cpu);
     emuLog(false, 0, ">>>emuMain timers initialized\r\n");
@@ -164,6 +167,7 @@ private:
         applyPendingPriority();
         queueDisplayString();
         m_state.keypad.tick();
+        m_state.link.usart1Poll();
         pace();
         m_lastCheck = m_cpu.cycles;
     }
@@ -193,7 +197,8 @@ private:
         const uint64_t emulatedMs = m_total * 1000 / kCyclesPerSecond;
         const uint64_t frequency = performanceFrequency();
         const uint64_t realMs = (performanceCounter() - m_start) * 1000 / frequency;
-        if (emulatedMs > realMs)
+        // Host bytes for the controller are served at full speed.
+        if (emulatedMs > realMs && m_state.link.hostToControllerCount() == 0)
             Sleep(static_cast<DWORD>(emulatedMs - realMs + 1));
         m_state.ratio = realMs == 0 ? 0.0 : static_cast<double>(emulatedMs) / static_cast<double>(realMs);
     }
@@ -213,6 +218,8 @@ DWORD WINAPI emuMain(LPVOID module)
     if (code == kExitRunning)
         MainLoop(state).run();
     emuLog(false, 0, ">>>thread killing itself\r\n");
+    state.link.stopPacketThread();
+    state.link.closeSerial();
     emuLog(false, 0, ">>>serial dead\r\n");
     state.stopRequest = 0;
     state.running = 0;

@@ -1,5 +1,12 @@
 #include "EmulatorState.h"
 
+#include "EmuLog.h"
+
+DebugLog& emulatorLogForState()
+{
+    return emulatorLog();
+}
+
 EmulatorState& emulatorState()
 {
     static EmulatorState state;

@@ -7,6 +7,7 @@
 #include "Keypad.h"
 #include "Lcd.h"
 #include "Lights.h"
+#include "MountLink.h"
 #include "Pic17Cpu.h"
 #include "PortG.h"
 #include "ProgramMemory.h"
@@ -31,6 +32,9 @@ enum EmulatorExitCode {
     kExitNoScope = 6,
 };
 
+class DebugLog;
+DebugLog& emulatorLogForState();
+
 struct EmulatorState {
     static constexpr int kPathSize = 1000;
 
@@ -53,9 +57,6 @@ struct EmulatorState {
     std::atomic<const char*> displayString{nullptr};
     DisplayStrings displayStrings;
     std::atomic<double> ratio{0.0};
-    uint8_t altSlewDone = 0;
-    uint8_t azmSlewDone = 0;
-    uint8_t altLevelDone = 0;
 
     ProgramMemory program;
     std::unique_ptr<Pic17Cpu> cpu;
@@ -67,6 +68,7 @@ struct EmulatorState {
     Lcd lcd;
     PortG portG;
     Lights lights;
+    MountLink link{&emulatorLogForState()};
 };
 
 EmulatorState& emulatorState();

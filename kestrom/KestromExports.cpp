@@ -222,9 +222,9 @@ void KESTROM_API fnEmu_getSlewInfo(int* altSlewDone, int* azmSlewDone, int* altL
         setOutput(altLevelDone, 0);
         return;
     }
-    setOutput(altSlewDone, state.altSlewDone);
-    setOutput(azmSlewDone, state.azmSlewDone);
-    setOutput(altLevelDone, state.altLevelDone);
+    setOutput(altSlewDone, state.link.altSlewDone());
+    setOutput(azmSlewDone, state.link.azmSlewDone());
+    setOutput(altLevelDone, state.link.altLevelDone());
 }
 
 int KESTROM_API fnEmu_getRatio()
@@ -248,11 +248,33 @@ int KESTROM_API fnEmu_getCharUnicode(int character)
     return glyphCodePoint(state.program, state.info.hasFlag(kFlagOlderFamily), character);
 }
 
-int KESTROM_API fnEmu_getHcSerialChar() { return -1; }
-int KESTROM_API fnEmu_getHcSerialCount() { return 0; }
-int KESTROM_API fnEmu_getHcSerialRxCount() { return 0; }
-int KESTROM_API fnEmu_sendHcSerialChar(int) { return 0; }
-int KESTROM_API fnEmu_sendHcSerialData(unsigned char*, int) { return 0; }
+int KESTROM_API fnEmu_getHcSerialChar()
+{
+    return emulatorState().link.takeHostByte();
+}
+
+int KESTROM_API fnEmu_getHcSerialCount()
+{
+    return emulatorState().link.controllerToHostCount();
+}
+
+int KESTROM_API fnEmu_getHcSerialRxCount()
+{
+    return emulatorState().link.hostToControllerCount();
+}
+
+int KESTROM_API fnEmu_sendHcSerialChar(int byte)
+{
+    const uint8_t value = static_cast<uint8_t>(byte);
+    return emulatorState().link.sendFromHost(&value, 1);
+}
+
+int KESTROM_API fnEmu_sendHcSerialData(unsigned char* bytes, int count)
+{
+    if (!bytes && count > 0)
+        return 0;
+    return emulatorState().link.sendFromHost(bytes, count);
+}
 int KESTROM_API fnEmu_readSeep(int address)
 {
     return emulatorState().seep.hostRead(address);

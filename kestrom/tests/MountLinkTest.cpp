@@ -1,0 +1,232 @@
+#include "BusPacket.h"
+#include "MountLink.h"
+#include "Pic17Cpu.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class MountLinkTest : public ::testing::Test {
+protected:
+    MountLinkTest() : cpu(std::make_unique<Pic17Cpu>(program))
+    {
+        EXPECT_EQ(link.serialInit(*cpu, "", info, 3, nullptr, nullptr), 0);
+    }
+    void firmwareWrite(uint16_t bankedAddress, uint8_t value)
+    {
+        cpu->reg(Reg::BSR) = static_cast<uint8_t>(bankedAddress >> 8);
+        cpu->writeFile(static_cast<uint8_t>(bankedAddress), value);
+    }
+    uint8_t firmwareRead(uint16_t bankedAddress)
+    {
+        cpu->reg(Reg::BSR) = static_cast<uint8_t>(bankedAddress >> 8);
+        return cpu->readFile(static_cast<uint8_t>(bankedAddress));
+    }
+    void sendFromFirmware(const Bytes& packet)
+    {
+        for (uint8_t byte : packet)
+            firmwareWrite(Reg::TXREG1, byte);
+    }
+    Bytes received()
+    {
+        Bytes bytes;
+        while (link.usart1Waiting() > 0)
+            bytes.push_back(firmwareRead(Reg::RCREG1));
+        return bytes;
+    }
+    Bytes parse(const Bytes& bytes)
+    {
+        for (uint8_t byte : bytes) {
+            if (link.parseBusPacket(byte))
+                return Bytes(link.lastPacket(), link.lastPacket() + link.lastPacket()[0] + 2);
+        }
+        return {};
+    }
+
+    ProgramMemory program;
+    std::unique_ptr<Pic17Cpu> cpu;
+    FirmwareInfo info;
+    MountLink link;
+};
+
+}
+
+TEST(BusPacketFormat, ChecksumMakesTheBytesSumToZero)
+{
+    const Bytes packet = BusPacket::make(0x0D, 0x10, 0xFE);
+    EXPECT_EQ(packet, (Bytes{0x3B, 0x03, 0x0D, 0x10, 0xFE, 0xE2}));
+    EXPECT_TRUE(BusPacket::valid(packet.data(), 6));
+    Bytes bad = packet;
+    bad[5] ^= 1;
+    EXPECT_FALSE(BusPacket::valid(bad.data(), 6));
+}
+
+TEST_F(MountLinkTest, ParserCapturesSlewAndLevelResults)
+{
+    parse(BusPacket::make(0x10, 0x0D, 0x13, {0xFF}));
+    EXPECT_EQ(link.azmSlewDone(), 255);
+    parse(BusPacket::make(0x11, 0x04, 0x13, {0x07}));
+    EXPECT_EQ(link.altSlewDone(), 7);
+    parse(BusPacket::make(0x11, 0x0D, 0x12, {0x09}));
+    EXPECT_EQ(link.altLevelDone(), 9);
+    Bytes bad = BusPacket::make(0x10, 0x0D, 0x13, {0x01});
+    bad.back() ^= 0x55;
+    EXPECT_TRUE(parse(bad).empty());
+    EXPECT_EQ(link.azmSlewDone(), 255) << "a bad checksum changes nothing";
+    parse(BusPacket::make(0x10, 0x20, 0x13, {0x02}));
+    EXPECT_EQ(link.azmSlewDone(), 255) << "not addressed to the controller";
+}
+
+TEST_F(MountLinkTest, LengthOf32IsNotAPacketStart)
+{
+    EXPECT_TRUE(parse({0x3B, 0x20, 0x10, 0x0D, 0x13, 0xFF, 0x00}).empty());
+    EXPECT_EQ(parse({0x3B, 0x20, 0x3B, 0x04, 0x10, 0x0D, 0x13, 0xFF, 0xCD}),
+              (Bytes{0x04, 0x10, 0x0D, 0x13, 0xFF, 0xCD}));
+}
+
+TEST_F(MountLinkTest, SimulatedDevicesAnswerTheFirmware)
+{
+    struct Case { Bytes request; Bytes reply; } cases[] = {
+        {BusPacket::make(0x0D, 0x10, 0xFE), BusPacket::make(0x10, 0x0D, 0xFE, {0x04, 0x03})},
+        {BusPacket::make(0x0D, 0x11, 0x01), BusPacket::make(0x11, 0x0D, 0x01, {0x54, 0x32, 0x10})},
+        {BusPacket::make(0x0D, 0x10, 0x05), BusPacket::make(0x10, 0x0D, 0x05, {0x03})},
+        {BusPacket::make(0x0D, 0x10, 0x1C), BusPacket::make(0x10, 0x0D, 0x1C, {0xB1, 0x00, 0x2D, 0x00})},
+        {BusPacket::make(0x0D, 0x10, 0x30, {0x3F}), BusPacket::make(0x10, 0x0D, 0x30, {0x58})},
+        {BusPacket::make(0x0D, 0x11, 0xFC), BusPacket::make(0x11, 0x0D, 0xFC, {0x01})},
+        {BusPacket::make(0x0D, 0xB0, 0x01), BusPacket::make(0xB0, 0x0D, 0x01, {0x20, 0x3E, 0x35})},
+        {BusPacket::make(0x0D, 0x01, 0xFE), BusPacket::make(0x01, 0x0D, 0xFE, {0x01, 0x00})},
+        {BusPacket::make(0x0D, 0xB2, 0x83), BusPacket::make(0xB2, 0x0D, 0x83)},
+        {BusPacket::make(0x0D, 0x10, 0x99), {}},
+    };
+    for (const Case& c : cases) {
+        sendFromFirmware(c.request);
+        EXPECT_EQ(received(), c.reply) << std::hex << int(c.request[3]) << " " << int(c.request[4]);
+    }
+}
+
+TEST_F(MountLinkTest, AxisValueWrittenThenReadBack)
+{
+    sendFromFirmware(BusPacket::make(0x0D, 0x11, 0x04, {0x00, 0x12, 0x34}));
+    EXPECT_EQ(received(), BusPacket::make(0x11, 0x0D, 0x04));
+    sendFromFirmware(BusPacket::make(0x0D, 0x11, 0x01));
+    EXPECT_EQ(received(), BusPacket::make(0x11, 0x0D, 0x01, {0x00, 0x12, 0x34}));
+}
+
+TEST_F(MountLinkTest, StatusCounterOfDeviceB1)
+{
+    link.simulated().setStatusCounter(40);
+    sendFromFirmware(BusPacket::make(0x0D, 0xB1, 0xA0));
+    EXPECT_EQ(received(), BusPacket::make(0xB1, 0x0D, 0xA0, {0x0B}));
+    EXPECT_EQ(link.simulated().statusCounter(), 1);
+    link.simulated().setStatusCounter(35);
+    sendFromFirmware(BusPacket::make(0x0D, 0xB1, 0xA0));
+    EXPECT_EQ(received(), BusPacket::make(0xB1, 0x0D, 0xA0, {0x03}));
+}
+
+TEST_F(MountLinkTest, BusRequestLineHoldsClearToSendUntilAnswered)
+{
+    cpu->reg(Reg::DDRB) = 0x00;
+    EXPECT_EQ(firmwareRead(Reg::PORTA) & 0x02, 0x02);
+    firmwareWrite(Reg::PORTB, 0x00);
+    EXPECT_EQ(firmwareRead(Reg::PORTA) & 0x02, 0x00) << "clear to send";
+    EXPECT_EQ(firmwareRead(Reg::PORTB) & 0x10, 0x00);
+    sendFromFirmware(BusPacket::make(0x0D, 0x10, 0xFE));
+    EXPECT_EQ(firmwareRead(Reg::PORTA) & 0x02, 0x02);
+    EXPECT_EQ(link.flowState(), MountLink::kFlowOff);
+}
+
+TEST_F(MountLinkTest, OverlongFirmwarePacketIsDropped)
+{
+    Bytes longPacket = {0x3B, 40};
+    longPacket.resize(43, 0x11);
+    sendFromFirmware(longPacket);
+    EXPECT_EQ(link.usart1Waiting(), 0);
+    sendFromFirmware(BusPacket::make(0x0D, 0x10, 0xFE));
+    EXPECT_EQ(received().size(), 8u) << "framing recovers";
+}
+
+TEST_F(MountLinkTest, PcPortRingsBetweenHostAndFirmware)
+{
+    const uint8_t bytes[3] = {1, 2, 3};
+    EXPECT_EQ(link.sendFromHost(bytes, 3), 1) << "a disabled port drops the bytes but answers 1";
+    EXPECT_EQ(link.hostToControllerCount(), 0);
+    firmwareWrite(Reg::RCSTA2, 0x90);
+    EXPECT_EQ(link.sendFromHost(bytes, 3), 1);
+    EXPECT_EQ(link.hostToControllerCount(), 3);
+    EXPECT_TRUE(cpu->reg(Reg::PIR2) & 0x01);
+    EXPECT_EQ(firmwareRead(Reg::RCREG2), 1);
+    EXPECT_EQ(firmwareRead(Reg::RCREG2), 2);
+    EXPECT_EQ(firmwareRead(Reg::RCREG2), 3);
+    EXPECT_FALSE(cpu->reg(Reg::PIR2) & 0x01);
+    EXPECT_EQ(firmwareRead(Reg::RCREG2), 0);
+
+    uint8_t many[128] = {};
+    EXPECT_EQ(link.sendFromHost(many, 128), 0);
+    EXPECT_EQ(link.sendFromHost(many, 127), 1);
+    EXPECT_EQ(link.sendFromHost(many, 1), 0);
+
+    firmwareWrite(Reg::TXREG2, 0x41);
+    firmwareWrite(Reg::TXREG2, 0x42);
+    EXPECT_EQ(link.controllerToHostCount(), 2);
+    EXPECT_EQ(link.takeHostByte(), 0x41);
+    EXPECT_EQ(link.takeHostByte(), 0x42);
+    EXPECT_EQ(link.takeHostByte(), -1);
+}
+
+TEST_F(MountLinkTest, SeventeenthQueuedPacketIsDropped)
+{
+    const Bytes packet = BusPacket::make(0x0D, 0x10, 0xFE);
+    int accepted = 0;
+    for (int i = 0; i < 17; ++i)
+        accepted += link.queuePacket(packet.data(), 6);
+    EXPECT_EQ(accepted, 15);
+    EXPECT_EQ(link.queuedPackets(), 15);
+}
+
+TEST_F(MountLinkTest, PassThroughRequestAndReply)
+{
+    link.translateBusPacket(BusPacket::make(0x0D, 0x10, 0x01).data(), 6);
+    const uint8_t* slot = link.queueSlot(link.queueWriteIndex() - 1);
+    EXPECT_EQ(Bytes(slot, slot + 9), (Bytes{8, 0x50, 0x01, 0x10, 0x01, 0x00, 0x00, 0x00, 0x03}));
+    const uint8_t reply[4] = {0x12, 0x34, 0x56, '#'};
+    link.cvtRxHcChars(reply, 4);
+    EXPECT_EQ(received(), BusPacket::make(0x10, 0x0D, 0x01, {0x12, 0x34, 0x56}));
+}
+
+TEST_F(MountLinkTest, PassThroughCutsDataToThreeBytesAndKnowsReplyLengths)
+{
+    link.translateBusPacket(BusPacket::make(0x0D, 0x11, 0x06, {1, 2, 3, 4, 5}).data(), 11);
+    const uint8_t* slot = link.queueSlot(link.queueWriteIndex() - 1);
+    EXPECT_EQ(Bytes(slot, slot + 9), (Bytes{8, 0x50, 0x06, 0x11, 0x06, 1, 2, 3, 0x00}));
+    EXPECT_EQ(MountLink::expectedReplyLength(0x10, 0x1C, 0x0D, false), 1);
+    EXPECT_EQ(MountLink::expectedReplyLength(0x10, 0x1C, 0x0D, true), 4);
+    EXPECT_EQ(MountLink::expectedReplyLength(0x11, 0xFC, 0x04, false), 1);
+    EXPECT_EQ(MountLink::expectedReplyLength(0x11, 0xFC, 0x0D, false), 2);
+    EXPECT_EQ(MountLink::expectedReplyLength(0xB0, 0x33, 0x0D, false), 3);
+    EXPECT_EQ(MountLink::expectedReplyLength(0x42, 0x01, 0x0D, false), 0);
+}
+
+TEST_F(MountLinkTest, VersionTwoPointTwoAsksForTheModelWithM)
+{
+    link.setHcVersion(0x0202);
+    link.translateBusPacket(BusPacket::make(0x0D, 0x10, 0x05).data(), 6);
+    const uint8_t* slot = link.queueSlot(link.queueWriteIndex() - 1);
+    EXPECT_EQ(Bytes(slot, slot + 2), (Bytes{1, 'm'}));
+    const uint8_t reply[2] = {0x05, '#'};
+    link.cvtRxHcChars(reply, 2);
+    EXPECT_EQ(received(), BusPacket::make(0x10, 0x0D, 0x05, {0x05}));
+    EXPECT_EQ(link.modelInUse(), 5);
+}
+
+TEST_F(MountLinkTest, ReplyWithoutHashIsNotPassedOn)
+{
+    link.translateBusPacket(BusPacket::make(0x0D, 0x10, 0x13).data(), 6);
+    const uint8_t reply[2] = {0x01, 'x'};
+    link.cvtRxHcChars(reply, 2);
+    EXPECT_EQ(link.usart1Waiting(), 0);
+}
