@@ -454,7 +454,14 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result)
 {
     auto* header = reinterpret_cast<NMHDR*>(lParam);
-    return ReflectToChild(header->hwndFrom, WM_NOTIFY, header->idFrom, lParam, *result);
+    if (ReflectToChild(header->hwndFrom, WM_NOTIFY, header->idFrom, lParam, *result))
+        return TRUE;
+    return OnNotifyCode(static_cast<UINT>(header->idFrom), header->code, header, result);
+}
+
+bool CWnd::OnNotifyCode(UINT, UINT, NMHDR*, LRESULT*)
+{
+    return false;
 }
 
 bool CWnd::OnCommandId(UINT)

@@ -88,6 +88,8 @@ public:
     virtual bool OnCommandId(UINT id);
     // Any other WM_COMMAND notification that the control's object did not take.
     virtual bool OnControlNotify(UINT id, UINT code, HWND control);
+    // A WM_NOTIFY that the control's object did not take; true when handled, with the result set.
+    virtual bool OnNotifyCode(UINT id, UINT code, NMHDR* header, LRESULT* result);
     // Private and registered messages (WM_USER and up); true when handled, with the result set.
     virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
@@ -244,6 +246,13 @@ private:
     CurrentMessage m_current;
     bool m_subclassed = false;
 };
+
+// The name of a window class with these traits, registered on first use (see CWnd::RegisterWndClass).
+inline CString AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH background = nullptr,
+                                   HICON icon = nullptr)
+{
+    return CWnd::RegisterWndClass(classStyle, cursor, background, icon);
+}
 
 // The window properties' name under which a bound window keeps its object.
 inline constexpr char kCWndProperty[] = "ZavCWnd";

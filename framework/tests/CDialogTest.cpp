@@ -258,3 +258,21 @@ TEST(CDialog, ReadsRangedNumbersAndComplainsInTheFrameworksWords)
     EXPECT_EQ(messages[0], "Please enter an integer between 0 and 255.");
     EXPECT_EQ(CWnd::GetFocus(), &dialog.first);
 }
+
+TEST(CDialog, UsesTheProgramsDialogShellWhenOneHasTheTemplateId)
+{
+    CDialog shell(115);
+    ASSERT_TRUE(shell.Create());
+    CRect client;
+    shell.GetClientRect(&client);
+    CRect units(0, 0, 505, 78);
+    MapDialogRect(shell, &units);
+    EXPECT_EQ(client.Width(), units.Width());
+    EXPECT_EQ(client.Height(), units.Height());
+    EXPECT_FALSE(shell.GetStyle() & WS_CAPTION);
+    CString text;
+    EXPECT_TRUE(text.LoadString(129));
+    EXPECT_EQ(text, "Température");
+    EXPECT_FALSE(text.LoadString(999));
+    EXPECT_TRUE(text.IsEmpty());
+}

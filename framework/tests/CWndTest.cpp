@@ -199,3 +199,65 @@ TEST(CWnd, DestroysItsWindowWithTheObjectAndWrapsForeignWindows)
     EXPECT_EQ(CWnd::FromHandlePermanent(::GetDesktopWindow()), nullptr);
     CWnd::DeleteTempMap();
 }
+
+TEST(CWnd, NotificationsAndControlColoursReachTheControlUnlessTheParentTakesThemFirst)
+{
+    class SkinnedList : public CListBox {
+    public:
+        HBRUSH CtlColor(CDC* dc, UINT ctlColor) override
+        {
+            ++colours;
+            dc->SetTextColor(RGB(200, 0, 0));
+            return ctlColor == CTLCOLOR_LISTBOX ? brush.operator HBRUSH() : nullptr;
+        }
+        bool OnReflectNotify(NMHDR* header, LRESULT* result) override
+        {
+            if (header->code != NM_CUSTOMDRAW)
+                return false;
+            *result = CDRF_NOTIFYITEMDRAW;
+            return true;
+        }
+        CBrush brush{RGB(50, 0, 0)};
+        int colours = 0;
+    };
+    class Page : public RecordingWindow {
+    public:
+        BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override
+        {
+            auto* header = reinterpret_cast<NMHDR*>(lParam);
+            if (header->code == NM_DBLCLK) {  // the page sees it before the list's own handler
+                ++doubleClicks;
+                return TRUE;
+            }
+            return RecordingWindow::OnNotify(wParam, lParam, result);
+        }
+        bool OnNotifyCode(UINT id, UINT code, NMHDR*, LRESULT* result) override
+        {
+            unhandled.push_back({id, code});
+            *result = 5;
+            return true;
+        }
+        int doubleClicks = 0;
+        std::vector<std::pair<UINT, UINT>> unhandled;
+    };
+    Page page;
+    ASSERT_TRUE(page.CreateTopLevel());
+    SkinnedList list;
+    ASSERT_TRUE(list.Create(WS_VISIBLE | LBS_NOTIFY, CRect(0, 0, 100, 100), &page, 20001));
+    auto notify = [&](UINT code) {
+        NMHDR header{list.m_hWnd, 20001, code};
+        return page.SendMessage(WM_NOTIFY, 20001, reinterpret_cast<LPARAM>(&header));
+    };
+    EXPECT_EQ(notify(NM_CUSTOMDRAW), CDRF_NOTIFYITEMDRAW);  // reflected, with the result word
+    EXPECT_EQ(notify(NM_DBLCLK), 0);
+    EXPECT_EQ(page.doubleClicks, 1);
+    EXPECT_EQ(notify(LVN_COLUMNCLICK), 5);
+    EXPECT_EQ(page.unhandled, (std::vector<std::pair<UINT, UINT>>{{20001u, static_cast<UINT>(LVN_COLUMNCLICK)}}));
+
+    CClientDC dc(&list);
+    LRESULT brush = page.SendMessage(WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc.m_hDC),
+                                     reinterpret_cast<LPARAM>(list.m_hWnd));
+    EXPECT_EQ(reinterpret_cast<HBRUSH>(brush), static_cast<HBRUSH>(list.brush));
+    EXPECT_EQ(GetTextColor(dc), RGB(200, 0, 0));
+    EXPECT_EQ(list.colours, 1);
+}
