@@ -31,7 +31,8 @@ struct InstructionRow {
 // What the interpreter needs per word, kept inline so that dispatch is one load away.
 struct DecodedWord {
     InstructionHandler execute;
-    uint32_t cycles;
+    uint16_t cycles;
+    uint8_t row;  // index into the instruction table; kRowCount for a word that matches no row
 };
 
 class DecodeTable {

@@ -1,6 +1,7 @@
 #include "Pic17Cpu.h"
 
 #include "DebugLog.h"
+#include "Pic17Instructions.h"
 
 Pic17Cpu::Pic17Cpu(ProgramMemory& program, DebugLog* log)
     : program(program), log(log), decode(DecodeTable::standard())
@@ -44,9 +45,81 @@ void Pic17Cpu::installCoreHooks()
     installHooks(Reg::PORTB, nullptr, bankPortWritten, nullptr);
 }
 
+namespace {
+
+// The batch loop's dispatch: a jump table over the instruction table's rows, with the handlers
+// inlined, so that an instruction costs no call. The rows are listed in the table's order; the
+// decode-table test checks that each case runs its row's handler.
+__attribute__((always_inline)) inline void executeRow(Pic17Cpu& cpu, uint8_t row, uint16_t word)
+{
+    switch (row) {
+        case 0: pic17::opAddwf(cpu, word); break;
+        case 1: pic17::opAddwfc(cpu, word); break;
+        case 2: pic17::opAndwf(cpu, word); break;
+        case 3: pic17::opClrf(cpu, word); break;
+        case 4: pic17::opComf(cpu, word); break;
+        case 5: pic17::opCpfseq(cpu, word); break;
+        case 6: pic17::opCpfsgt(cpu, word); break;
+        case 7: pic17::opCpfslt(cpu, word); break;
+        case 8: pic17::opDaw(cpu, word); break;
+        case 9: pic17::opDecf(cpu, word); break;
+        case 10: pic17::opDecfsz(cpu, word); break;
+        case 11: pic17::opDcfsnz(cpu, word); break;
+        case 12: pic17::opIncf(cpu, word); break;
+        case 13: pic17::opIncfsz(cpu, word); break;
+        case 14: pic17::opInfsnz(cpu, word); break;
+        case 15: pic17::opIorwf(cpu, word); break;
+        case 16: pic17::opMovfp(cpu, word); break;
+        case 17: pic17::opMovpf(cpu, word); break;
+        case 18: pic17::opMovwf(cpu, word); break;
+        case 19: pic17::opMulwf(cpu, word); break;
+        case 20: pic17::opNegw(cpu, word); break;
+        case 21: pic17::opNop(cpu, word); break;
+        case 22: pic17::opRlcf(cpu, word); break;
+        case 23: pic17::opRlncf(cpu, word); break;
+        case 24: pic17::opRrcf(cpu, word); break;
+        case 25: pic17::opRrncf(cpu, word); break;
+        case 26: pic17::opSetf(cpu, word); break;
+        case 27: pic17::opSubwf(cpu, word); break;
+        case 28: pic17::opSubwfb(cpu, word); break;
+        case 29: pic17::opSwapf(cpu, word); break;
+        case 30: pic17::opTablrd(cpu, word); break;
+        case 31: pic17::opTablwt(cpu, word); break;
+        case 32: pic17::opTlrd(cpu, word); break;
+        case 33: pic17::opTlwt(cpu, word); break;
+        case 34: pic17::opTstfsz(cpu, word); break;
+        case 35: pic17::opXorwf(cpu, word); break;
+        case 36: pic17::opBcf(cpu, word); break;
+        case 37: pic17::opBsf(cpu, word); break;
+        case 38: pic17::opBtfsc(cpu, word); break;
+        case 39: pic17::opBtfss(cpu, word); break;
+        case 40: pic17::opBtg(cpu, word); break;
+        case 41: pic17::opAddlw(cpu, word); break;
+        case 42: pic17::opAndlw(cpu, word); break;
+        case 43: pic17::opCall(cpu, word); break;
+        case 44: pic17::opNop(cpu, word); break;
+        case 45: pic17::opGoto(cpu, word); break;
+        case 46: pic17::opIorlw(cpu, word); break;
+        case 47: pic17::opLcall(cpu, word); break;
+        case 48: pic17::opMovlb(cpu, word); break;
+        case 49: pic17::opMovlr(cpu, word); break;
+        case 50: pic17::opMovlw(cpu, word); break;
+        case 51: pic17::opMullw(cpu, word); break;
+        case 52: pic17::opRetfie(cpu, word); break;
+        case 53: pic17::opRetlw(cpu, word); break;
+        case 54: pic17::opReturn(cpu, word); break;
+        case 55: pic17::opNop(cpu, word); break;
+        case 56: pic17::opSublw(cpu, word); break;
+        case 57: pic17::opXorlw(cpu, word); break;
+        default: break;
+    }
+}
+
+}
+
 uint32_t Pic17Cpu::runBatch(int count, bool stopOnStackDump)
 {
-    // Locals, because every handler call could change members as far as the compiler knows.
+    // Locals, because every handler could change members as far as the compiler knows.
     const uint32_t before = cycles;
     const uint16_t* words = program.words.data();
     const DecodedWord* dispatch = decode.dispatch();
@@ -55,7 +128,7 @@ uint32_t Pic17Cpu::runBatch(int count, bool stopOnStackDump)
         const DecodedWord& decoded = dispatch[word];
         pc = (pc + 1) & kPcMask;
         cycles += decoded.cycles;
-        decoded.execute(*this, word);
+        executeRow(*this, decoded.row, word);
         if (interruptCheck) {
             checkInterrupts();
             if (stackDumped && stopOnStackDump)
@@ -63,6 +136,11 @@ uint32_t Pic17Cpu::runBatch(int count, bool stopOnStackDump)
         }
     }
     return cycles - before;
+}
+
+void Pic17Cpu::executeRowForTest(uint8_t row, uint16_t word)
+{
+    executeRow(*this, row, word);
 }
 
 uint32_t Pic17Cpu::tableAddress()

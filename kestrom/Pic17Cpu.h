@@ -41,6 +41,8 @@ public:
     uint32_t runBatch(int count, bool stopOnStackDump);
 
     void checkInterrupts();
+    // Runs a row's handler through the batch loop's dispatch (for the test that it matches the table).
+    void executeRowForTest(uint8_t row, uint16_t word);
     void requestInterruptCheck() { interruptCheck = true; }
     void pushStack(uint32_t value);
     void popStack();
@@ -58,6 +60,22 @@ public:
     void writeFile(uint8_t address, uint8_t value)
     {
         RegisterRecord& record = registers.at(bsr(), address);
+        record.value = value;
+        if (record.writeHook)
+            record.writeHook(*this, record, record.hookContext);
+    }
+
+    // The same, split for read-modify-write instructions: one bank lookup serves the read and the
+    // write (no hook changes BSR, so the record cannot change in between).
+    RegisterRecord& fileRecord(uint8_t address) { return registers.at(bsr(), address); }
+    uint8_t read(RegisterRecord& record)
+    {
+        if (record.readHook)
+            record.readHook(*this, record, record.hookContext);
+        return record.value;
+    }
+    void write(RegisterRecord& record, uint8_t value)
+    {
         record.value = value;
         if (record.writeHook)
             record.writeHook(*this, record, record.hookContext);

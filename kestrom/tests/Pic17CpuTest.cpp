@@ -413,3 +413,34 @@ TEST(Pic17CpuInstances, TwoCoresRunSideBySide)
     EXPECT_EQ(b->wreg(), 0x00);
     EXPECT_EQ(b->cycles, 0u);
 }
+
+TEST(Pic17CpuDispatch, BatchDispatchRunsEachRowsOwnHandler)
+{
+    const InstructionRow* rows = DecodeTable::rows();
+    for (int row = 0; row < DecodeTable::kRowCount; ++row) {
+        ProgramMemory firstProgram = casesFirmware();
+        ProgramMemory secondProgram = casesFirmware();
+        auto viaTable = std::make_unique<Pic17Cpu>(firstProgram);
+        auto viaSwitch = std::make_unique<Pic17Cpu>(secondProgram);
+        const uint16_t word = static_cast<uint16_t>(rows[row].value | (0x0125 & ~rows[row].mask));
+        for (Pic17Cpu* cpu : {viaTable.get(), viaSwitch.get()}) {
+            cpu->pc = 0x0300;
+            cpu->wreg() = 0x5A;
+            cpu->alusta() = 0xF5;
+            cpu->registers.at(0, 0x25).value = 0x81;
+            cpu->tableLatch = 0x1234;
+            cpu->pushStack(0x0444);
+        }
+        rows[row].execute(*viaTable, word);
+        viaSwitch->executeRowForTest(static_cast<uint8_t>(row), word);
+        SCOPED_TRACE(rows[row].mnemonic);
+        EXPECT_EQ(viaTable->pc, viaSwitch->pc);
+        EXPECT_EQ(viaTable->wreg(), viaSwitch->wreg());
+        EXPECT_EQ(viaTable->alusta(), viaSwitch->alusta());
+        EXPECT_EQ(viaTable->registers.at(0, 0x25).value, viaSwitch->registers.at(0, 0x25).value);
+        EXPECT_EQ(viaTable->tableLatch, viaSwitch->tableLatch);
+        EXPECT_EQ(viaTable->stackPointer, viaSwitch->stackPointer);
+        EXPECT_EQ(viaTable->reg(Reg::BSR), viaSwitch->reg(Reg::BSR));
+        EXPECT_EQ(viaTable->reg(Reg::PRODL), viaSwitch->reg(Reg::PRODL));
+    }
+}
