@@ -1,0 +1,40 @@
+#pragma once
+// Reads the primary header-data unit of a FITS file: every header card, the axes, and the image as
+// physical values (raw x BSCALE + BZERO) cut toward zero into 32-bit integers, for every pixel type
+// the standard has (BITPIX 8, 16, 32, 64, -32, -64). NaN reads as 0; values beyond the 32-bit range
+// are held at its ends.
+//
+// Refused (Open returns false): a missing or unreadable file, a file that does not start with
+// SIMPLE = T, a header without END, a primary unit without an image (NAXIS 0, as when the data sit in
+// an extension), and data shorter than the axes claim.
+#include "FitsCards.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CFitsReader {
+public:
+    bool Open(const char* path);
+
+    const std::vector<FitsCards::Parsed>& Cards() const { return m_cards; }
+    // The value text of the first card with this keyword; false when there is none.
+    bool Value(const char* keyword, std::string& value) const;
+    // A numeric keyword as a double ("32768", "32768.", "3.2768E4", "1.5D2"); false when it is
+    // missing, a string or no number.
+    bool Number(const char* keyword, double& value) const;
+
+    const std::vector<int>& Axes() const { return m_axes; }
+    int Bitpix() const { return m_bitpix; }
+    const std::vector<int32_t>& Pixels() const { return m_pixels; }
+
+private:
+    bool ParseHeader(size_t& dataOffset);
+    void ConvertData(const uint8_t* data, size_t count, double scale, double zero);
+
+    std::vector<char> m_bytes;
+    std::vector<FitsCards::Parsed> m_cards;
+    std::vector<int> m_axes;
+    int m_bitpix = 0;
+    std::vector<int32_t> m_pixels;
+};

@@ -1,0 +1,406 @@
+#include "CImageCCD.h"
+
+#include "Sexagesimal.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <ctime>
+
+namespace {
+const char* const kVersion = "2.20";
+
+// The ASCOM panel shows " %02d:%02d:%02d"; the header wants blanks for the colons, no lead blank.
+CString CoordinateText(CString text, bool signed_)
+{
+    text.Replace(':', ' ');
+    text.TrimLeft();
+    if (signed_ && text.Find('-') < 0)
+        text.Insert(0, '+');
+    return text;
+}
+
+CString SiteText(double degrees)
+{
+    return CString(degrees >= 0 ? "+" : "-") + FormatSexagesimal(std::fabs(degrees));
+}
+
+// The standard's date form; "" for an instant the C library cannot convert.
+CString UtcDateText(time_t instant)
+{
+    struct tm utc;
+    const __time64_t when = instant;
+    if (_gmtime64_s(&utc, &when) != 0)
+        return CString();
+    char text[128];
+    if (strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc) == 0)
+        return CString();
+    return CString(text);
+}
+
+int Average(int a, int b)
+{
+    return static_cast<int>((static_cast<long long>(a) + b) / 2);
+}
+}  // namespace
+
+CImageCCD::CImageCCD(CImageCCDHost* view)
+    : m_pView(view),
+      m_SwCreate(CString("Zavora - ZAV v.") + kVersion),
+      m_SbStdVer("SBFITSEXT Version 1.0"),
+      m_Histogram(kLevels, 0)
+{
+    if (m_pView)
+        GatherObservation();
+}
+
+CImageCCD::~CImageCCD() = default;
+
+void CImageCCD::GatherObservation()
+{
+    const CAppSettings& settings = m_pView->Settings();
+    m_Object = settings.m_MainPrefix;
+    CString name, rightAscension, declination;
+    if (m_pView->ConnectedTelescope(name, rightAscension, declination)) {
+        m_Telescope = name;
+        m_ObjectRA = CoordinateText(rightAscension, false);
+        m_ObjectDec = CoordinateText(declination, true);
+    }
+    const CCameraCCDState* camera = m_pView->CcdCamera();
+    if (camera && camera->m_Connected) {
+        m_Instrument = camera->m_CameraName;
+        m_CcdTemp = camera->m_CCDTemperature;
+        m_PixelSizeX = camera->m_PixelSizeX;
+        m_PixelSizeY = camera->m_PixelSizeY;
+        m_BinX = camera->m_BinX;
+        m_BinY = camera->m_BinY;
+        m_SubFrameX = camera->m_StartX;
+        m_SubFrameY = camera->m_StartY;
+        m_EGain = camera->m_ElectronsPerADU;
+        if (camera->m_CanSetCCDTemperature)
+            m_SetTemp = camera->m_SetCCDTemperature;
+        m_ExpTime = camera->m_ExposureSeconds;
+        m_DateObs = UtcDateText(camera->m_ExposureStart);
+    }
+    m_Observer = m_pView->ObserverName();
+    CString filter;
+    if (m_pView->CurrentFilter(filter))
+        m_Filter = filter;
+    if (settings.m_SiteSet != 0) {
+        m_SiteLat = SiteText(settings.m_Latitude);
+        m_SiteLong = SiteText(settings.m_Longitude);
+    }
+    double humidity = 0.0;
+    if (m_pView->Humidity(humidity))
+        m_Humidity = humidity;
+}
+
+int CImageCCD::LoadImageArray(SAFEARRAY* imageArray)
+{
+    if (!imageArray)
+        return -1;
+    const UINT dimensions = SafeArrayGetDim(imageArray);
+    // Anything but 32-bit elements would be read past the array's end.
+    if (dimensions == 0 || SafeArrayGetElemsize(imageArray) != sizeof(int32_t))
+        return -1;
+    std::vector<int> axes;
+    size_t count = 1;
+    for (UINT d = 1; d <= dimensions; ++d) {
+        LONG lower = 0, upper = -1;
+        if (FAILED(SafeArrayGetLBound(imageArray, d, &lower)) || FAILED(SafeArrayGetUBound(imageArray, d, &upper)))
+            return -1;
+        const long long length = static_cast<long long>(upper) - lower + 1;
+        if (length < 0 || length > INT_MAX)
+            return -1;
+        axes.push_back(static_cast<int>(length));
+        count *= static_cast<size_t>(length);
+    }
+    if (count > static_cast<size_t>(INT_MAX))
+        return -1;
+    void* data = nullptr;
+    if (FAILED(SafeArrayAccessData(imageArray, &data)))
+        return -1;
+    const int32_t* values = static_cast<const int32_t*>(data);
+    TakePixels(axes, values, count);
+    SafeArrayUnaccessData(imageArray);
+    return 0;
+}
+
+int CImageCCD::LoadPixels(const std::vector<int>& axes, const int32_t* values)
+{
+    size_t count = 1;
+    for (int length : axes) {
+        if (length < 0)
+            return -1;
+        count *= static_cast<size_t>(length);
+    }
+    if (axes.empty() || count > static_cast<size_t>(INT_MAX) || (count && !values))
+        return -1;
+    TakePixels(axes, values, count);
+    return 0;
+}
+
+// Axis 0 stays the row width: frames taller than wide keep their geometry.
+void CImageCCD::TakePixels(const std::vector<int>& axes, const int32_t* values, size_t count)
+{
+    m_AxisCount = static_cast<int>(axes.size());
+    m_pAxes = std::make_unique<int[]>(axes.size());
+    std::copy(axes.begin(), axes.end(), m_pAxes.get());
+    m_PixelCount = static_cast<int>(count);
+    m_pPixels = std::make_unique_for_overwrite<int32_t[]>(count);
+    for (size_t i = 0; i < count; ++i) {
+        m_pPixels[i] = values[i];
+        CountLevel(values[i]);
+    }
+    ComputeHistogramRange();
+}
+
+void CImageCCD::ComputeHistogramRange()
+{
+    m_LowLevel = 0;
+    m_HighLevel = 0;
+    bool found = false;
+    for (int level = 0; level < kLevels; ++level) {
+        if (m_Histogram[level] == 0)
+            continue;
+        if (!found)
+            m_LowLevel = level;
+        m_HighLevel = level;
+        found = true;
+    }
+    m_UsedRange = m_HighLevel - m_LowLevel;
+    if (m_Black == kBlackUnset)
+        m_Black = m_LowLevel;
+    if (m_White == kWhiteUnset)
+        m_White = m_HighLevel;
+
+    const int width = m_DisplayWidth;
+    m_pDisplayHistogram = std::make_unique<int[]>(width);
+    auto place = [this](int column, double value) {
+        const int entry = value >= INT_MAX ? INT_MAX : static_cast<int>(value);
+        m_pDisplayHistogram[column] = entry;
+        if (entry > m_DisplayMax)
+            m_DisplayMax = entry;
+    };
+    if (m_UsedRange < width) {
+        if (m_UsedRange == 0)
+            return;
+        const int step = static_cast<int>(std::max(static_cast<double>(width) / m_UsedRange, 1.0));
+        for (int j = 0; j < m_UsedRange; ++j)
+            place(j * step, m_Histogram[m_LowLevel + j]);
+        return;
+    }
+    const double scale = static_cast<double>(m_UsedRange) / width;
+    for (int column = 0; column < width; ++column) {
+        const int start = m_LowLevel + static_cast<int>(column * scale);
+        double sum = 0.0;
+        for (int taken = 0; taken < scale && start + taken < kLevels; ++taken)
+            sum += m_Histogram[start + taken];
+        place(column, std::trunc(sum / scale));
+    }
+}
+
+void CImageCCD::SetStretch(int blackPos, int whitePos, int width)
+{
+    if (blackPos == -1)
+        blackPos = 0;
+    if (whitePos == -1)
+        whitePos = m_DisplayWidth;
+    if (width == -1)
+        width = m_DisplayWidth;
+    if (m_UsedRange <= 0 || width <= 0)
+        return;
+    const double f = static_cast<double>(m_UsedRange) / width;
+    m_Black = m_LowLevel + static_cast<int>(blackPos * f);
+    m_White = m_HighLevel - static_cast<int>((width - whitePos) * f);
+}
+
+int CImageCCD::MovePoint(int& level, int step, int width) const
+{
+    if (step == -1)
+        step = 0;
+    if (width == -1)
+        width = m_DisplayWidth;
+    if (m_UsedRange < 1 || width <= 0)
+        return -1;
+    level = std::clamp(level + step, m_LowLevel, m_HighLevel);
+    return static_cast<int>((level - m_LowLevel) / (static_cast<double>(m_UsedRange) / width));
+}
+
+int CImageCCD::MoveBlackPoint(int step, int width)
+{
+    return MovePoint(m_Black, step, width);
+}
+
+int CImageCCD::MoveWhitePoint(int step, int width)
+{
+    return MovePoint(m_White, step, width);
+}
+
+void CImageCCD::SetBayerOffsets(int cellWidth, int cellHeight)
+{
+    int sx = 0;
+    int sy = 0;
+    const CCameraCCDState* camera = m_pView ? m_pView->CcdCamera() : nullptr;
+    if (camera && camera->m_Connected) {
+        sx = camera->m_StartX * camera->m_BinX;
+        sy = camera->m_StartY * camera->m_BinY;
+    }
+    m_CellX0 = sx & (cellWidth - 1);
+    m_CellX1 = (sx + 1) & (cellWidth - 1);
+    m_CellY0 = sy & (cellHeight - 1);
+    m_CellY1 = (sy + 1) & (cellHeight - 1);
+}
+
+void CImageCCD::PrepareStretchTable()
+{
+    m_StretchTable.resize(kLevels);
+    const double span = static_cast<double>(m_White) - m_Black;
+    for (int level = 0; level < kLevels; ++level) {
+        double value;
+        if (span == 0.0)
+            value = level >= m_Black ? 255.0 : 0.0;  // one level: everything at or above it is white
+        else
+            value = std::trunc((level - static_cast<double>(m_Black)) * (255.0 / span));
+        m_StretchTable[level] = static_cast<uint8_t>(std::clamp(value, 0.0, 255.0));
+    }
+}
+
+uint8_t CImageCCD::Stretch(int value) const
+{
+    if (value >= 0 && value < kLevels && !m_StretchTable.empty())
+        return m_StretchTable[value];
+    const double span = static_cast<double>(m_White) - m_Black;
+    double level;
+    if (span == 0.0)
+        level = value >= m_Black ? 255.0 : 0.0;
+    else
+        level = std::trunc((value - static_cast<double>(m_Black)) * (255.0 / span));
+    return static_cast<uint8_t>(std::clamp(level, 0.0, 255.0));
+}
+
+uint32_t CImageCCD::PackRgb(int red, int green, int blue) const
+{
+    // A negative level is a 16-bit value read as signed; 65535 (not 65536) is what the display adds.
+    auto channel = [this](int v) -> uint32_t { return Stretch(v < 0 ? v + 65535 : v); };
+    return (channel(red) << 16) | (channel(green) << 8) | channel(blue);
+}
+
+uint32_t CImageCCD::PixelMono(int x, int y) const
+{
+    const int p = Pixel(x, y);
+    return PackRgb(p, p, p);
+}
+
+uint32_t CImageCCD::PixelRGGB(int x, int y) const
+{
+    return PackRgb(Pixel(x + m_CellX0, y + m_CellY0),
+                   Average(Pixel(x + m_CellX0, y + m_CellY1), Pixel(x + m_CellX1, y + m_CellY0)),
+                   Pixel(x + m_CellX1, y + m_CellY1));
+}
+
+uint32_t CImageCCD::PixelGRBG(int x, int y) const
+{
+    return PackRgb(Pixel(x + m_CellX1, y + m_CellY0),
+                   Average(Pixel(x + m_CellX0, y + m_CellY0), Pixel(x + m_CellX1, y + m_CellY1)),
+                   Pixel(x + m_CellX0, y + m_CellY1));
+}
+
+uint32_t CImageCCD::PixelGBRG(int x, int y) const
+{
+    return PackRgb(Pixel(x + m_CellX0, y + m_CellY1),
+                   Average(Pixel(x + m_CellX0, y + m_CellY0), Pixel(x + m_CellX1, y + m_CellY1)),
+                   Pixel(x + m_CellX1, y + m_CellY0));
+}
+
+uint32_t CImageCCD::PixelBGGR(int x, int y) const
+{
+    return PackRgb(Pixel(x + m_CellX1, y + m_CellY1),
+                   Average(Pixel(x + m_CellX0, y + m_CellY1), Pixel(x + m_CellX1, y + m_CellY0)),
+                   Pixel(x + m_CellX0, y + m_CellY0));
+}
+
+uint32_t CImageCCD::PixelCMYG(int x, int y) const
+{
+    const long long a = Pixel(x + m_CellX0, y + m_CellY0);
+    const long long b = Pixel(x + m_CellX1, y + m_CellY0);
+    const long long c = Pixel(x + m_CellX1, y + m_CellY1);
+    const long long d = Pixel(x + m_CellX0, y + m_CellY1);
+    auto level = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+    return PackRgb(level(a - b + c), level((a + b - c + d) / 2), level(b - a + c));
+}
+
+uint32_t* CImageCCD::DisplayRow(int row)
+{
+    // The bitmap keeps its rows bottom-up.
+    const int memoryRow = m_Bitmap.GetHeight() - 1 - row;
+    return m_Bitmap.GetPixels() + static_cast<size_t>(memoryRow) * (m_Bitmap.GetStride() / sizeof(uint32_t));
+}
+
+void CImageCCD::RenderWhite(int width, int height)
+{
+    if (m_Bitmap.Create(width, height))
+        m_Bitmap.Clear(0xFFFFFF);
+}
+
+void CImageCCD::RenderPlanes(int width, int height)
+{
+    if (!m_Bitmap.Create(width, height))
+        return;
+    const size_t plane = static_cast<size_t>(width) * height;
+    for (int y = 0; y < height; ++y) {
+        uint32_t* out = DisplayRow(y);
+        const int32_t* red = m_pPixels.get() + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x)
+            out[x] = (uint32_t(Stretch(red[x])) << 16) | (uint32_t(Stretch(red[x + plane])) << 8) |
+                     Stretch(red[x + 2 * plane]);
+    }
+}
+
+int CImageCCD::Render()
+{
+    if (!m_pPixels || m_PixelCount == 0)
+        return -1;
+    if (m_AxisCount != 2 && m_AxisCount != 3)
+        return -2;
+    const int width = m_pAxes[0];
+    const int height = m_pAxes[1];
+    PrepareStretchTable();
+    // Three planes only when the file really has three; fewer show their first plane.
+    if (m_AxisCount == 3 && m_pAxes[2] >= 3) {
+        RenderPlanes(width, height);
+        m_Rendered = m_Bitmap.HasPixels();
+        return 0;
+    }
+    if ((m_LowLevel == 65535 && m_HighLevel == 65535) || (m_LowLevel == 32767 && m_HighLevel == 32767)) {
+        RenderWhite(width, height);
+        m_Rendered = m_Bitmap.HasPixels();
+        return 0;
+    }
+    using PixelFunction = uint32_t (CImageCCD::*)(int, int) const;
+    static const PixelFunction kBayer[] = {&CImageCCD::PixelRGGB, &CImageCCD::PixelGRBG, &CImageCCD::PixelGBRG,
+                                           &CImageCCD::PixelBGGR, &CImageCCD::PixelCMYG};
+    const int debayer = m_pView ? m_pView->Settings().m_Debayer : 0;
+    PixelFunction pixel = &CImageCCD::PixelMono;
+    int cell = 1;
+    if (debayer >= 1 && debayer <= 5) {
+        pixel = kBayer[debayer - 1];
+        cell = 2;
+        SetBayerOffsets(2, 2);
+    } else {
+        m_CellX0 = m_CellX1 = m_CellY0 = m_CellY1 = 0;
+    }
+    const int columns = width / cell;
+    const int rows = height / cell;
+    if (!m_Bitmap.Create(columns, rows)) {
+        m_Rendered = false;
+        return 0;
+    }
+    for (int row = 0; row < rows; ++row) {
+        uint32_t* out = DisplayRow(row);
+        for (int column = 0; column < columns; ++column)
+            out[column] = (this->*pixel)(column * cell, row * cell);
+    }
+    m_Rendered = true;
+    return 0;
+}
