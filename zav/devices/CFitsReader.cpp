@@ -1,14 +1,15 @@
 #include "CFitsReader.h"
 
-#include "CFile.h"
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
+constexpr size_t kChunkBytes = 1024 * 1024;
+
 uint64_t BigEndian(const uint8_t* bytes, int size)
 {
     uint64_t value = 0;
@@ -56,55 +57,37 @@ bool CFitsReader::Open(const char* path)
 {
     m_cards.clear();
     m_axes.clear();
-    m_pixels.clear();
-    m_bitpix = 0;
-    if (!CFile::ReadAll(path, m_bytes))
+    m_pixelCount = 0;
+    m_file.Close();
+    if (!m_file.Open(path, CFile::modeRead | CFile::shareDenyWrite))
         return false;
-    size_t dataOffset = 0;
-    const bool read = ParseHeader(dataOffset);
-    if (read) {
-        size_t count = 1;
-        for (int length : m_axes)
-            count *= static_cast<size_t>(length);
-        const size_t bytesPerValue = static_cast<size_t>(std::abs(m_bitpix)) / 8;
-        if (m_bytes.size() - dataOffset < count * bytesPerValue) {
-            m_axes.clear();
-            m_bytes.clear();
-            return false;
-        }
-        double scale = 1.0;
-        double zero = 0.0;
-        Number("BSCALE", scale);
-        Number("BZERO", zero);
-        ConvertData(reinterpret_cast<const uint8_t*>(m_bytes.data()) + dataOffset, count, scale, zero);
-    }
-    m_bytes.clear();
-    m_bytes.shrink_to_fit();
-    if (!read)
-        m_axes.clear();
-    return read;
+    if (ReadHeader() && CheckImage())
+        return true;
+    m_axes.clear();
+    m_pixelCount = 0;
+    m_file.Close();
+    return false;
 }
 
-bool CFitsReader::ParseHeader(size_t& dataOffset)
+bool CFitsReader::ReadHeader()
 {
-    const size_t card = FitsCards::kCardLength;
-    bool ended = false;
-    size_t at = 0;
-    for (; at + card <= m_bytes.size(); at += card) {
-        FitsCards::Parsed parsed = FitsCards::Parse(m_bytes.data() + at);
-        if (parsed.keyword == "END" && !parsed.hasValue) {
-            ended = true;
-            break;
+    char block[FitsCards::kBlockLength];
+    for (;;) {
+        if (m_file.Read(block, sizeof block) != sizeof block)
+            return false;
+        for (size_t at = 0; at < sizeof block; at += FitsCards::kCardLength) {
+            FitsCards::Parsed parsed = FitsCards::Parse(block + at);
+            if (m_cards.empty() && (parsed.keyword != "SIMPLE" || parsed.value != "T"))
+                return false;
+            if (parsed.keyword == "END" && !parsed.hasValue)
+                return true;
+            m_cards.push_back(std::move(parsed));
         }
-        m_cards.push_back(std::move(parsed));
     }
-    if (!ended || m_cards.empty() || m_cards[0].keyword != "SIMPLE" || m_cards[0].value != "T")
-        return false;
-    const size_t block = FitsCards::kBlockLength;
-    dataOffset = (at + card + block - 1) / block * block;
-    if (dataOffset > m_bytes.size())
-        dataOffset = m_bytes.size();
+}
 
+bool CFitsReader::CheckImage()
+{
     double bitpix = 0.0;
     double axisCount = 0.0;
     if (!Number("BITPIX", bitpix) || !Number("NAXIS", axisCount))
@@ -123,26 +106,46 @@ bool CFitsReader::ParseHeader(size_t& dataOffset)
             return false;
         m_axes.push_back(static_cast<int>(length));
         product *= static_cast<uint64_t>(length);
-        // A header may claim any size; refuse one no file of ours could hold before multiplying on.
-        if (product > (uint64_t(1) << 40))
+        // Refuse what no image held in memory could be before multiplying on.
+        if (product > static_cast<uint64_t>(INT_MAX))
             return false;
     }
-    return product <= static_cast<uint64_t>(INT_MAX);
+    m_pixelCount = static_cast<size_t>(product);
+    Number("BSCALE", m_scale);
+    Number("BZERO", m_zero);
+    const LONGLONG dataBytes = static_cast<LONGLONG>(m_pixelCount) * (std::abs(m_bitpix) / 8);
+    return m_file.GetLength() - m_file.GetPosition() >= dataBytes;
 }
 
-void CFitsReader::ConvertData(const uint8_t* data, size_t count, double scale, double zero)
+bool CFitsReader::ReadPixels(int32_t* pixels)
 {
-    m_pixels.resize(count);
-    const int size = std::abs(m_bitpix) / 8;
-    if (m_bitpix == 16 && scale == 1.0 && zero == std::floor(zero) && std::fabs(zero) < 65536.0) {
+    if (!m_file.IsOpen() || (m_pixelCount && !pixels))
+        return false;
+    const size_t size = static_cast<size_t>(std::abs(m_bitpix)) / 8;
+    const size_t valuesPerChunk = kChunkBytes / size;
+    const auto chunk = std::make_unique_for_overwrite<uint8_t[]>(kChunkBytes);
+    for (size_t first = 0; first < m_pixelCount; first += valuesPerChunk) {
+        const size_t values = std::min(valuesPerChunk, m_pixelCount - first);
+        if (m_file.Read(chunk.get(), static_cast<UINT>(values * size)) != values * size)
+            return false;
+        Convert(chunk.get(), values, pixels + first);
+    }
+    m_file.Close();
+    return true;
+}
+
+void CFitsReader::Convert(const uint8_t* data, size_t count, int32_t* out) const
+{
+    if (m_bitpix == 16 && m_scale == 1.0 && m_zero == std::floor(m_zero) && std::fabs(m_zero) < 65536.0) {
         // The common case (unsigned 16-bit camera frames) without floating point.
-        const int32_t offset = static_cast<int32_t>(zero);
+        const int32_t offset = static_cast<int32_t>(m_zero);
         for (size_t i = 0; i < count; ++i)
-            m_pixels[i] = static_cast<int16_t>((data[2 * i] << 8) | data[2 * i + 1]) + offset;
+            out[i] = static_cast<int16_t>((data[2 * i] << 8) | data[2 * i + 1]) + offset;
         return;
     }
+    const int size = std::abs(m_bitpix) / 8;
     for (size_t i = 0; i < count; ++i)
-        m_pixels[i] = ToInt32(RawValue(data + i * size, m_bitpix) * scale + zero);
+        out[i] = ToInt32(RawValue(data + i * size, m_bitpix) * m_scale + m_zero);
 }
 
 bool CFitsReader::Value(const char* keyword, std::string& value) const

@@ -4,9 +4,11 @@
 // the standard has (BITPIX 8, 16, 32, 64, -32, -64). NaN reads as 0; values beyond the 32-bit range
 // are held at its ends.
 //
-// Refused (Open returns false): a missing or unreadable file, a file that does not start with
-// SIMPLE = T, a header without END, a primary unit without an image (NAXIS 0, as when the data sit in
-// an extension), and data shorter than the axes claim.
+// Open reads the header and checks the file against it; ReadPixels then streams the data in pieces
+// into the caller's array. Refused (false): a missing or unreadable file, a file that does not start
+// with SIMPLE = T, a header without END, a primary unit without an image (NAXIS 0, as when the data
+// sit in an extension), and data shorter than the axes claim.
+#include "CFile.h"
 #include "FitsCards.h"
 
 #include <cstdint>
@@ -25,16 +27,21 @@ public:
     bool Number(const char* keyword, double& value) const;
 
     const std::vector<int>& Axes() const { return m_axes; }
+    size_t PixelCount() const { return m_pixelCount; }
     int Bitpix() const { return m_bitpix; }
-    const std::vector<int32_t>& Pixels() const { return m_pixels; }
+    // Fills `pixels` (PixelCount values, first axis fastest); false when the data cannot be read.
+    bool ReadPixels(int32_t* pixels);
 
 private:
-    bool ParseHeader(size_t& dataOffset);
-    void ConvertData(const uint8_t* data, size_t count, double scale, double zero);
+    bool ReadHeader();
+    bool CheckImage();
+    void Convert(const uint8_t* data, size_t count, int32_t* out) const;
 
-    std::vector<char> m_bytes;
+    CFile m_file;
     std::vector<FitsCards::Parsed> m_cards;
     std::vector<int> m_axes;
+    size_t m_pixelCount = 0;
     int m_bitpix = 0;
-    std::vector<int32_t> m_pixels;
+    double m_scale = 1.0;
+    double m_zero = 0.0;
 };

@@ -121,8 +121,10 @@ int CImageCCD::LoadImageArray(SAFEARRAY* imageArray)
     if (FAILED(SafeArrayAccessData(imageArray, &data)))
         return -1;
     const int32_t* values = static_cast<const int32_t*>(data);
-    TakePixels(axes, values, count);
+    auto pixels = std::make_unique_for_overwrite<int32_t[]>(count);
+    std::copy(values, values + count, pixels.get());
     SafeArrayUnaccessData(imageArray);
+    AdoptPixels(axes, std::move(pixels), count);
     return 0;
 }
 
@@ -136,22 +138,22 @@ int CImageCCD::LoadPixels(const std::vector<int>& axes, const int32_t* values)
     }
     if (axes.empty() || count > static_cast<size_t>(INT_MAX) || (count && !values))
         return -1;
-    TakePixels(axes, values, count);
+    auto pixels = std::make_unique_for_overwrite<int32_t[]>(count);
+    std::copy(values, values + count, pixels.get());
+    AdoptPixels(axes, std::move(pixels), count);
     return 0;
 }
 
 // Axis 0 stays the row width: frames taller than wide keep their geometry.
-void CImageCCD::TakePixels(const std::vector<int>& axes, const int32_t* values, size_t count)
+void CImageCCD::AdoptPixels(const std::vector<int>& axes, std::unique_ptr<int32_t[]> pixels, size_t count)
 {
     m_AxisCount = static_cast<int>(axes.size());
     m_pAxes = std::make_unique<int[]>(axes.size());
     std::copy(axes.begin(), axes.end(), m_pAxes.get());
     m_PixelCount = static_cast<int>(count);
-    m_pPixels = std::make_unique_for_overwrite<int32_t[]>(count);
-    for (size_t i = 0; i < count; ++i) {
-        m_pPixels[i] = values[i];
-        CountLevel(values[i]);
-    }
+    m_pPixels = std::move(pixels);
+    for (size_t i = 0; i < count; ++i)
+        CountLevel(m_pPixels[i]);
     ComputeHistogramRange();
 }
 
@@ -254,6 +256,10 @@ void CImageCCD::SetBayerOffsets(int cellWidth, int cellHeight)
 
 void CImageCCD::PrepareStretchTable()
 {
+    if (!m_StretchTable.empty() && m_TableBlack == m_Black && m_TableWhite == m_White)
+        return;
+    m_TableBlack = m_Black;
+    m_TableWhite = m_White;
     m_StretchTable.resize(kLevels);
     const double span = static_cast<double>(m_White) - m_Black;
     for (int level = 0; level < kLevels; ++level) {
@@ -268,7 +274,7 @@ void CImageCCD::PrepareStretchTable()
 
 uint8_t CImageCCD::Stretch(int value) const
 {
-    if (value >= 0 && value < kLevels && !m_StretchTable.empty())
+    if (value >= 0 && value < kLevels && !m_StretchTable.empty() && m_TableBlack == m_Black && m_TableWhite == m_White)
         return m_StretchTable[value];
     const double span = static_cast<double>(m_White) - m_Black;
     double level;

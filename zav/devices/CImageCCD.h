@@ -123,7 +123,8 @@ public:
 
 private:
     void GatherObservation();
-    void TakePixels(const std::vector<int>& axes, const int32_t* values, size_t count);
+    // Takes the pixel array, counts its levels and derives the range.
+    void AdoptPixels(const std::vector<int>& axes, std::unique_ptr<int32_t[]> pixels, size_t count);
     void CountLevel(int32_t value) { ++m_Histogram[value < 0 ? 0 : value >= kLevels ? kLevels - 1 : value]; }
     int MovePoint(int& level, int step, int width) const;
     // The stretch of one level to 0..255, through the table Render prepares.
@@ -134,5 +135,8 @@ private:
     void RenderPlanes(int width, int height);
     uint32_t* DisplayRow(int row);
 
+    // The stretch of every level 0..65535 for the black and white levels it was made for.
     std::vector<uint8_t> m_StretchTable;
+    int m_TableBlack = 0;
+    int m_TableWhite = -1;
 };

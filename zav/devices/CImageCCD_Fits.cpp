@@ -80,13 +80,6 @@ int CImageCCD::WriteFitsKeywords(const CString& fileName)
     if (!file.Create(fileName, std::vector<int>(m_pAxes.get(), m_pAxes.get() + m_AxisCount)))
         return -1;
     const WriteSettings settings = SettingsOf(m_pView);
-    const uint16_t offset = static_cast<uint16_t>(settings.subtractBZero ? m_BZero : 0);
-    std::vector<uint16_t> values(static_cast<size_t>(m_PixelCount));
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = static_cast<uint16_t>(static_cast<uint16_t>(m_pPixels[i]) - offset);
-    file.WriteImage(values.data(), values.size());
-    values = std::vector<uint16_t>();
-
     AddStringKey(file, "OBJECT", "The name of Object Imaged", m_Object);
     AddStringKey(file, "TELESCOP", "The Telescope used", m_Telescope);
     AddStringKey(file, "INSTRUME", "The model Camera used", m_Instrument);
@@ -117,6 +110,10 @@ int CImageCCD::WriteFitsKeywords(const CString& fileName)
     }
     if (m_Humidity > 0)
         AddDoubleKey(file, "HUMIDITY", "The Humidity", CeilToDecimals(m_Humidity, 2));
+    // The header is complete before the pixels stream out; the file holds them after it as always.
+    const uint16_t offset = static_cast<uint16_t>(settings.subtractBZero ? m_BZero : 0);
+    if (!file.WriteImage(m_pPixels.get(), static_cast<size_t>(m_PixelCount), offset))
+        return -1;
     return file.Close() ? 0 : -1;
 }
 
@@ -125,8 +122,11 @@ int CImageCCD::LoadFits(const CString& fileName)
     CFitsReader file;
     if (!file.Open(fileName))
         return -1;
+    auto pixels = std::make_unique_for_overwrite<int32_t[]>(file.PixelCount());
+    if (!file.ReadPixels(pixels.get()))
+        return -1;
     ReadIntKey(file, "BZERO", m_BZero);
     ReadDoubleKey(file, "EXPTIME", m_ExpTime);
-    TakePixels(file.Axes(), file.Pixels().data(), file.Pixels().size());
+    AdoptPixels(file.Axes(), std::move(pixels), file.PixelCount());
     return 0;
 }
