@@ -6,8 +6,9 @@ WINESERVER=/usr/lib/wine/wineserver
 [ -x "$WINESERVER" ] || WINESERVER=$(command -v wineserver)
 
 export WINEDEBUG=-all
-# No Mono or Gecko download prompts: nothing of ours needs them.
-export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe="
+# No Mono or Gecko download prompts: nothing of ours needs them. No debugger either: a crashing
+# program must end at once with its error instead of waiting in winedbg until the test times out.
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=;winedbg.exe=d"
 # Fixed time zone and the Western European ANSI code page (1252) for deterministic tests.
 export TZ=UTC
 export LANG=C.UTF-8
