@@ -44,7 +44,12 @@ TEST_F(SeepAndToursTest, MissingSeepFileIsCreatedAndFirmwareWritesReachIt)
     EXPECT_EQ(writeSeep(0, 1), -1) << "no seep file before the first start";
     ASSERT_EQ(start(), 0);
     ASSERT_TRUE(waitUntil([&] { return readSeep(0x0123) == 0x55; }));
-    const std::string file = readFile(seepPath());
+    // The emulator thread stores the byte before it rewrites the file: wait for the file as well.
+    std::string file;
+    ASSERT_TRUE(waitUntil([&] {
+        file = readFile(seepPath());
+        return file.size() > 0x0123 && static_cast<uint8_t>(file[0x0123]) == 0x55;
+    }));
     ASSERT_EQ(file.size(), 8192u);
     EXPECT_EQ(static_cast<uint8_t>(file[0x0123]), 0x55);
     EXPECT_EQ(static_cast<uint8_t>(file[0x0100]), 0xFF);
