@@ -208,13 +208,9 @@ TEST(CDialog, ScreenshotShowsTheControls)
     dialog.UpdateWindow();
     PumpPending();
     const CString path = ChildProcess::BesideMe("framework_dialog.bmp").c_str();
-    ASSERT_TRUE(dialog.PrintToBitmapFile(path));
     std::vector<char> bytes;
-    ASSERT_TRUE(CFile::ReadAll(path, bytes));
-    ASSERT_GT(bytes.size(), 54u);
-    // Pixels inside the button and the edit are not the dialog's background: the controls show.
-    const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(bytes.data() + sizeof(BITMAPFILEHEADER));
-    const auto* pixels = reinterpret_cast<const DWORD*>(bytes.data() + 54);
+    const BITMAPINFOHEADER* header = nullptr;
+    const DWORD* pixels = nullptr;
     CRect window;
     dialog.GetWindowRect(&window);
     CPoint origin(0, 0);
@@ -224,6 +220,21 @@ TEST(CDialog, ScreenshotShowsTheControls)
         return pixels[row * header->biWidth + column] & 0xFFFFFF;
     };
     const DWORD background = 0x320000;  // BGR of RGB(50, 0, 0)
+    // The capture copies from the shared virtual screen, which a loaded X server may not have drawn
+    // yet: capture again until the dialog's own background shows, within a few seconds.
+    const ULONGLONG deadline = GetTickCount64() + 5000;
+    do {
+        PumpPending();
+        ASSERT_TRUE(dialog.PrintToBitmapFile(path));
+        ASSERT_TRUE(CFile::ReadAll(path, bytes));
+        ASSERT_GT(bytes.size(), 54u);
+        header = reinterpret_cast<const BITMAPINFOHEADER*>(bytes.data() + sizeof(BITMAPFILEHEADER));
+        pixels = reinterpret_cast<const DWORD*>(bytes.data() + 54);
+        if (pixelAt(5, 100) == background)
+            break;
+        Sleep(50);
+    } while (GetTickCount64() < deadline);
+    // Pixels inside the button and the edit are not the dialog's background: the controls show.
     EXPECT_EQ(pixelAt(5, 100), background);
     EXPECT_NE(pixelAt(60, 95), background);   // the button's face
     EXPECT_NE(pixelAt(190, 52), background);  // the edit's inside
