@@ -1,7 +1,9 @@
 # Test support: GoogleTest cross-built from Debian's sources, and the two kinds of CTest tests.
 #
-# zav_add_wine_test(<target>)      one CTest test per test executable, run by tools/wine-run.sh
-#                                  in this build tree's own Wine prefix.
+# zav_add_wine_test(<target> [RUN_WITH <cmd...>])
+#                                  one CTest test per test executable, run by tools/wine-run.sh
+#                                  in this build tree's own Wine prefix. RUN_WITH names a Linux-side
+#                                  peer that starts first and runs the test inside it.
 # zav_add_linux_test(<name> <cmd>) a check on the Linux side (python3 and Debian's tools).
 #
 # Every test gets a timeout, so that nothing can hang a CI run.
@@ -17,17 +19,23 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/wine-run.sh)
 
 function(zav_add_test_executable target)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;RUN_WITH" ${ARGN})
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
-    zav_add_wine_test(${target})
+    zav_add_wine_test(${target} RUN_WITH ${ARG_RUN_WITH})
 endfunction()
 
 function(zav_add_wine_test target)
+    cmake_parse_arguments(ARG "" "" "RUN_WITH" ${ARGN})
     if(NOT ZAV_RUN_TESTS)
         return()
     endif()
-    add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
+    if(ARG_RUN_WITH)
+        add_test(NAME ${target} COMMAND ${ARG_RUN_WITH}
+            ${PROJECT_SOURCE_DIR}/tools/wine-run.sh $<TARGET_FILE:${target}> --gtest_color=no)
+    else()
+        add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
+    endif()
     set_tests_properties(${target} PROPERTIES
         TIMEOUT ${ZAV_TEST_TIMEOUT}
         ENVIRONMENT "WINEPREFIX=${ZAV_WINE_PREFIX}")

@@ -1,0 +1,40 @@
+#pragma once
+// A fake network controller on the Linux side (sim/controller/fake_controller.py), scripted from a test
+// over its control connection. The test executable runs inside the script, which names the control
+// address in ZAV_FAKE_CONTROLLER; without it the tests that need a controller skip.
+#include <optional>
+#include <string>
+#include <vector>
+
+class FakeController {
+public:
+    // The pieces of one answer, sent with a pause between them; nullopt closes without an answer.
+    using Answer = std::optional<std::vector<std::string>>;
+
+    struct Report {
+        int connections = 0;
+        std::vector<std::string> received;
+    };
+
+    static bool Available();
+
+    FakeController() = default;
+    ~FakeController();
+    FakeController(const FakeController&) = delete;
+    FakeController& operator=(const FakeController&) = delete;
+
+    // Starts a controller on a loopback address of its own, port 80: the first connection gets `page`,
+    // upload n gets uploads[n] (a missing one closes without an answer).
+    bool Serve(const Answer& page, const std::vector<Answer>& uploads);
+    // The bytes each connection sent so far.
+    Report Fetch() const;
+    // Closes the listener; the address then has nobody listening.
+    void Stop();
+    const std::string& Address() const { return m_address; }
+
+private:
+    static std::vector<std::string> Ask(const std::string& request);
+
+    std::string m_address;
+    bool m_serving = false;
+};
