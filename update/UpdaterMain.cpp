@@ -1,19 +1,19 @@
-// The firmware updater's entry point: one dialog window whose caption names the controller model
-// this build is for.
-#include <windows.h>
+// The firmware updater's entry point. This file is compiled once per build configuration: the model
+// the program may update and the controller's factory address come from UpdaterConfiguration.h.
+#include "UpdaterApp.h"
+#include "UpdaterConfiguration.h"
 
-#include "UpdaterResources.h"
+#if UPDATER_MODEL == 1
+static constexpr ModelCheck kModel = ModelCheck::Orbilumen();
+#elif UPDATER_MODEL == 2
+static constexpr ModelCheck kModel = ModelCheck::OrbilumenS();
+#else
+#error "UPDATER_MODEL must be 1 or 2"
+#endif
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
-    DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_UPDATE), nullptr,
-                    [](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
-                        if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
-                            EndDialog(dialog, LOWORD(wParam));
-                            return TRUE;
-                        }
-                        return message == WM_INITDIALOG;
-                    },
-                    0);
+    UpdaterApp app(kModel, {UPDATER_DEFAULT_OCTETS});
+    app.InitInstance();
     return 0;
 }

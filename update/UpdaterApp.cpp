@@ -1,0 +1,38 @@
+#include "UpdaterApp.h"
+
+#include "UpdateDialog.h"
+#include "UpdaterResources.h"
+#include "WinsockLink.h"
+
+#include <clocale>
+
+UpdaterApp::UpdaterApp(ModelCheck model, std::array<unsigned, 4> defaultOctets)
+    : m_model(model), m_defaultOctets(defaultOctets)
+{
+}
+
+BOOL UpdaterApp::InitInstance()
+{
+    std::setlocale(LC_ALL, "English");
+    const std::string_view request = CarriedRequest();
+    if (request.empty()) {
+        OutputDebugStringA("update: the program carries no upload request\n");
+        return FALSE;
+    }
+    const UpdaterBuild build{m_model, request, m_defaultOctets};
+    WinsockLink link;
+    UpdateDialog dialog(build, link);
+    dialog.DoModal();
+    return FALSE;
+}
+
+std::string_view UpdaterApp::CarriedRequest()
+{
+    HMODULE module = GetModuleHandleA(nullptr);
+    HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(IDR_UPLOAD_REQUEST), RT_RCDATA);
+    HGLOBAL loaded = resource ? LoadResource(module, resource) : nullptr;
+    const void* bytes = loaded ? LockResource(loaded) : nullptr;
+    if (!bytes)
+        return {};
+    return {static_cast<const char*>(bytes), SizeofResource(module, resource)};
+}
