@@ -136,44 +136,47 @@ public:
     HWND Dialog() const { return m_dialog; }
 
 private:
+    struct BoxSearch {
+        DWORD processId;
+        HWND dialog;
+        HWND found;
+    };
+
+    static BOOL CALLBACK MatchBox(HWND window, LPARAM param)
+    {
+        auto* search = reinterpret_cast<BoxSearch*>(param);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        char className[16] = {};
+        GetClassNameA(window, className, sizeof(className));
+        if (owner != search->processId || window == search->dialog || !IsWindowVisible(window) ||
+            lstrcmpA(className, "#32770") != 0)
+            return TRUE;
+        search->found = window;
+        return FALSE;
+    }
+
     HWND FindBox() const
     {
-        struct Search {
-            DWORD processId;
-            HWND dialog;
-            HWND found;
-        } search{m_process.Id(), m_dialog, nullptr};
-        EnumWindows(
-            [](HWND window, LPARAM param) -> BOOL {
-                auto* search = reinterpret_cast<Search*>(param);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(window, &owner);
-                char className[16] = {};
-                GetClassNameA(window, className, sizeof(className));
-                if (owner != search->processId || window == search->dialog || !IsWindowVisible(window) ||
-                    lstrcmpA(className, "#32770") != 0)
-                    return TRUE;
-                search->found = window;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        BoxSearch search{m_process.Id(), m_dialog, nullptr};
+        EnumWindows(MatchBox, reinterpret_cast<LPARAM>(&search));
         return search.found;
+    }
+
+    static BOOL CALLBACK MatchVisibleIcon(HWND child, LPARAM param)
+    {
+        char className[32] = {};
+        GetClassNameA(child, className, sizeof(className));
+        if (lstrcmpiA(className, "Static") == 0 && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+            IsWindowVisible(child) && SendMessageA(child, STM_GETICON, 0, 0) != 0)
+            *reinterpret_cast<bool*>(param) = true;
+        return TRUE;
     }
 
     static bool HasVisibleIcon(HWND box)
     {
         bool found = false;
-        EnumChildWindows(
-            box,
-            [](HWND child, LPARAM param) -> BOOL {
-                char className[32] = {};
-                GetClassNameA(child, className, sizeof(className));
-                if (lstrcmpiA(className, "Static") == 0 && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
-                    IsWindowVisible(child) && SendMessageA(child, STM_GETICON, 0, 0) != 0)
-                    *reinterpret_cast<bool*>(param) = true;
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&found));
+        EnumChildWindows(box, MatchVisibleIcon, reinterpret_cast<LPARAM>(&found));
         return found;
     }
 
