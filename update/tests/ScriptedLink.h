@@ -3,6 +3,8 @@
 // each send takes, and the pieces the controller answers with. It records what the updater sent.
 #include "ControllerConnection.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -16,6 +18,8 @@ struct ConnectionScript {
     // The most bytes one send takes; 0 takes all.
     int sendLimit = 0;
     bool sendFails = false;
+    // When set, receives wait for this event first: the controller is busy writing its flash.
+    HANDLE holdReceive = nullptr;
 };
 
 struct ConnectionRecord {
@@ -67,6 +71,8 @@ private:
         int Receive(char* buffer, int length) override
         {
             ++m_record.receiveCalls;
+            if (m_script.holdReceive)
+                WaitForSingleObject(m_script.holdReceive, 10000);
             if (m_next >= m_script.replyPieces.size())
                 return 0;
             std::string& piece = m_script.replyPieces[m_next];
