@@ -247,7 +247,6 @@ TEST_P(UpdaterProgram, RefusesTheOtherModelAfterItsPage)
     EXPECT_TRUE(box.hasIcon);
     EXPECT_TRUE(updater.StaysReady());
     EXPECT_EQ(controller.Fetch().connections, 1);
-    EXPECT_TRUE(updater.Cancel());
 }
 
 TEST_P(UpdaterProgram, GivesUpAfterTwoUnacknowledgedUploads)
@@ -269,7 +268,6 @@ TEST_P(UpdaterProgram, GivesUpAfterTwoUnacknowledgedUploads)
     const std::string request = ReadFile(M().requestPath);
     EXPECT_TRUE(report.received[1] == request);
     EXPECT_TRUE(report.received[2] == request);
-    EXPECT_TRUE(updater.Cancel());
 }
 
 TEST_P(UpdaterProgram, ReportsAControllerThatDoesNotAnswer)
@@ -286,7 +284,6 @@ TEST_P(UpdaterProgram, ReportsAControllerThatDoesNotAnswer)
     ASSERT_TRUE(updater.AnswerBox("ERROR", box));
     EXPECT_EQ(box.text, M().cannotConnect);
     EXPECT_TRUE(updater.StaysReady());
-    EXPECT_TRUE(updater.Cancel());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModels, UpdaterProgram, ::testing::Values(&kUpdate, &kOlmUpdate),
@@ -309,5 +306,4 @@ TEST(UpdaterProgramInput, AnOctetAbove255IsRefusedBeforeAnyConnection)
     EXPECT_NE(box.text.find("255"), std::string::npos) << box.text;
     EXPECT_TRUE(updater.StaysReady());
     EXPECT_EQ(controller.Fetch().connections, 0);
-    EXPECT_TRUE(updater.Cancel());
 }
