@@ -1,10 +1,10 @@
 #include "UpdateDialog.h"
 
+#include "CDC.h"
 #include "UpdaterMessages.h"
 #include "UpdaterResources.h"
 
 #include <cstdio>
-#include <string>
 
 namespace {
 const char kRangeMessage[] = "Please enter a whole number from 0 to 255.";
@@ -26,7 +26,7 @@ HICON LoadIconOfSize(int widthMetric, int heightMetric)
 }  // namespace
 
 UpdateDialog::UpdateDialog(const UpdaterBuild& build, ControllerLink& link)
-    : m_octets(build.defaultOctets), m_build(build), m_link(link)
+    : CDialog(IDD_UPDATE), m_octets(build.defaultOctets), m_build(build), m_link(link)
 {
 }
 
@@ -40,59 +40,15 @@ UpdateDialog::~UpdateDialog()
         DestroyIcon(m_smallIcon);
 }
 
-INT_PTR UpdateDialog::DoModal()
-{
-    return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_UPDATE), nullptr, DialogProc,
-                           reinterpret_cast<LPARAM>(this));
-}
-
-INT_PTR CALLBACK UpdateDialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_INITDIALOG) {
-        SetWindowLongPtrA(window, DWLP_USER, lParam);
-        reinterpret_cast<UpdateDialog*>(lParam)->m_hWnd = window;
-    }
-    auto* dialog = reinterpret_cast<UpdateDialog*>(GetWindowLongPtrA(window, DWLP_USER));
-    return dialog ? dialog->HandleMessage(message, wParam, lParam) : FALSE;
-}
-
-INT_PTR UpdateDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM)
-{
-    switch (message) {
-    case WM_INITDIALOG:
-        return OnInitDialog();
-    case WM_COMMAND:
-        if (HIWORD(wParam) != BN_CLICKED)
-            return FALSE;
-        if (LOWORD(wParam) == IDOK)
-            OnOK();
-        else if (LOWORD(wParam) == IDCANCEL)
-            OnCancel();
-        else
-            return FALSE;
-        return TRUE;
-    case WM_PAINT:
-        if (!IsIconic(m_hWnd))
-            return FALSE;
-        OnPaint();
-        return TRUE;
-    case WM_QUERYDRAGICON:
-        return reinterpret_cast<INT_PTR>(OnQueryDragIcon());
-    case WM_SETCURSOR:
-        return OnSetCursor();
-    case WM_UPDATER_DONE:
-        OnUpdateDone(static_cast<UpdateResult>(wParam));
-        return TRUE;
-    }
-    return FALSE;
-}
-
 BOOL UpdateDialog::OnInitDialog()
 {
+    CDialog::OnInitDialog();
+    m_okButton.SubclassDlgItem(IDOK, this);
+    m_cancelButton.SubclassDlgItem(IDCANCEL, this);
     m_icon = LoadIconOfSize(SM_CXICON, SM_CYICON);
     m_smallIcon = LoadIconOfSize(SM_CXSMICON, SM_CYSMICON);
-    SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
-    SendMessageA(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon));
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon));
     ShowOctets();
     return TRUE;
 }
@@ -109,36 +65,53 @@ void UpdateDialog::OnOK()
     m_worker = std::thread([this, address, window] {
         FirmwareUpdate update(m_link, m_build.model, m_build.uploadRequest);
         const UpdateResult result = update.Run(address);
-        PostMessageA(window, WM_UPDATER_DONE, static_cast<WPARAM>(result), 0);
+        ::PostMessageA(window, WM_UPDATER_DONE, static_cast<WPARAM>(result), 0);
     });
 }
 
 void UpdateDialog::OnCancel()
 {
-    // Cancel is disabled during an update; this also stops the close box and Escape.
+    // Cancel is disabled during an update; this also holds off the close box and Escape.
     if (!m_updating)
-        EndDialog(m_hWnd, IDCANCEL);
+        CDialog::OnCancel();
+}
+
+LRESULT UpdateDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_QUERYDRAGICON)
+        return reinterpret_cast<LRESULT>(OnQueryDragIcon());
+    return CDialog::WindowProc(message, wParam, lParam);
+}
+
+bool UpdateDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (message != WM_UPDATER_DONE)
+        return CDialog::OnMessage(message, wParam, lParam, result);
+    OnUpdateDone(static_cast<UpdateResult>(wParam));
+    result = 0;
+    return true;
 }
 
 void UpdateDialog::OnPaint()
 {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(m_hWnd, &paint);
-    SendMessageA(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-    RECT client;
-    GetClientRect(m_hWnd, &client);
-    const int x = (client.right - client.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
-    const int y = (client.bottom - client.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
+    if (!IsIconic()) {
+        CDialog::OnPaint();
+        return;
+    }
+    CPaintDC dc(this);
+    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+    CRect client;
+    GetClientRect(&client);
+    const int x = (client.Width() - GetSystemMetrics(SM_CXICON) + 1) / 2;
+    const int y = (client.Height() - GetSystemMetrics(SM_CYICON) + 1) / 2;
     DrawIcon(dc, x, y, m_icon);
-    EndPaint(m_hWnd, &paint);
 }
 
-BOOL UpdateDialog::OnSetCursor()
+BOOL UpdateDialog::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
 {
     if (!m_updating)
-        return FALSE;
+        return CDialog::OnSetCursor(window, hitTest, message);
     SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-    SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, TRUE);
     return TRUE;
 }
 
@@ -153,7 +126,7 @@ void UpdateDialog::OnUpdateDone(UpdateResult result)
     ShowResult(result);
     EnableButtons(true);
     if (result == UpdateResult::Finished)
-        EndDialog(m_hWnd, IDOK);
+        EndDialog(IDOK);
 }
 
 void UpdateDialog::ShowResult(UpdateResult result)
@@ -168,16 +141,12 @@ void UpdateDialog::ShowResult(UpdateResult result)
 bool UpdateDialog::ReadOctets()
 {
     for (int i = 0; i < 4; ++i) {
-        char text[32] = {};
-        GetDlgItemTextA(m_hWnd, IDC_ADDRESS_OCTET_1 + i, text, sizeof(text));
+        CWnd* edit = GetDlgItem(IDC_ADDRESS_OCTET_1 + i);
         unsigned value = 0;
-        if (!ParseOctet(text, value)) {
-            char caption[128] = {};
-            GetWindowTextA(m_hWnd, caption, sizeof(caption));
-            UpdaterMessages::Show(m_hWnd, kRangeMessage, caption, MB_OK | MB_ICONEXCLAMATION);
-            HWND edit = GetDlgItem(m_hWnd, IDC_ADDRESS_OCTET_1 + i);
-            SetFocus(edit);
-            SendMessageA(edit, EM_SETSEL, 0, -1);
+        if (!ParseOctet(edit->GetWindowText().Str(), value)) {
+            UpdaterMessages::Show(m_hWnd, kRangeMessage, GetWindowText().Str(), MB_OK | MB_ICONEXCLAMATION);
+            edit->SetFocus();
+            edit->SendMessage(EM_SETSEL, 0, -1);
             return false;
         }
         m_octets[i] = value;
@@ -188,16 +157,16 @@ bool UpdateDialog::ReadOctets()
 void UpdateDialog::ShowOctets()
 {
     for (int i = 0; i < 4; ++i)
-        SetDlgItemInt(m_hWnd, IDC_ADDRESS_OCTET_1 + i, m_octets[i], FALSE);
+        SetDlgItemText(IDC_ADDRESS_OCTET_1 + i, std::to_string(m_octets[i]).c_str());
 }
 
 void UpdateDialog::EnableButtons(bool enable)
 {
-    EnableWindow(GetDlgItem(m_hWnd, IDCANCEL), enable);
-    EnableWindow(GetDlgItem(m_hWnd, IDOK), enable);
+    m_cancelButton.EnableWindow(enable);
+    m_okButton.EnableWindow(enable);
     // Disabling the pressed button took the focus away; the keyboard works again from OK.
     if (enable)
-        SendMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(m_hWnd, IDOK)), TRUE);
+        SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_okButton.GetSafeHwnd()), TRUE);
 }
 
 std::string UpdateDialog::AddressText() const

@@ -9,53 +9,54 @@
 // dialog joins it, shows the result's message, and ends after a finished update or enables its buttons
 // for another try. While an update runs the window cannot be closed: the controller must not be left
 // half-written.
+#include "CButton.h"
+#include "CDialog.h"
 #include "ControllerConnection.h"
 #include "FirmwareUpdate.h"
 #include "UpdaterBuild.h"
 
-#include <windows.h>
-
 #include <array>
+#include <string>
 #include <thread>
 
-class UpdateDialog {
+class UpdateDialog : public CDialog {
 public:
     // Posted by the update worker to the dialog; wParam is the UpdateResult, lParam 0.
     static constexpr UINT WM_UPDATER_DONE = WM_APP + 1;
 
     UpdateDialog(const UpdaterBuild& build, ControllerLink& link);
-    ~UpdateDialog();
+    ~UpdateDialog() override;
     UpdateDialog(const UpdateDialog&) = delete;
     UpdateDialog& operator=(const UpdateDialog&) = delete;
-
-    // Runs the dialog; IDOK after a finished update, IDCANCEL otherwise.
-    INT_PTR DoModal();
 
     // The address octets shown in the edits, left to right.
     std::array<unsigned, 4> m_octets;
 
-private:
-    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
 
-    BOOL OnInitDialog();
-    void OnOK();
-    void OnCancel();
-    void OnPaint();
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    void OnPaint() override;
+    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
+
+private:
     HCURSOR OnQueryDragIcon() const { return m_icon; }
-    BOOL OnSetCursor();
     void OnUpdateDone(UpdateResult result);
 
     // Moves the edits' texts into m_octets; shows the range message and focuses the edit at fault.
     bool ReadOctets();
     void ShowOctets();
     void EnableButtons(bool enable);
-    void ShowResult(UpdateResult result);
+    static void ShowResult(UpdateResult result);
     std::string AddressText() const;
 
     const UpdaterBuild& m_build;
     ControllerLink& m_link;
-    HWND m_hWnd = nullptr;
+    CButton m_okButton;
+    CButton m_cancelButton;
     HICON m_icon = nullptr;
     HICON m_smallIcon = nullptr;
     std::thread m_worker;

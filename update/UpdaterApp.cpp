@@ -22,7 +22,9 @@ BOOL UpdaterApp::InitInstance()
     const UpdaterBuild build{m_model, request, m_defaultOctets};
     WinsockLink link;
     UpdateDialog dialog(build, link);
+    m_pMainWnd = &dialog;
     dialog.DoModal();
+    m_pMainWnd = nullptr;
     return FALSE;
 }
 

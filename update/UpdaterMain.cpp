@@ -11,9 +11,10 @@ static constexpr ModelCheck kModel = ModelCheck::OrbilumenS();
 #error "UPDATER_MODEL must be 1 or 2"
 #endif
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+// The one application object.
+static UpdaterApp theApp(kModel, {UPDATER_DEFAULT_OCTETS});
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand)
 {
-    UpdaterApp app(kModel, {UPDATER_DEFAULT_OCTETS});
-    app.InitInstance();
-    return 0;
+    return AfxWinMain(instance, previous, commandLine, showCommand);
 }
