@@ -27,6 +27,8 @@ bool CFile::Open(const char* path, UINT flags)
     DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
     if (flags & shareDenyWrite)
         share = FILE_SHARE_READ;
+    else if (flags & shareExclusive)
+        share = 0;
     DWORD disposition = OPEN_EXISTING;
     if (flags & modeCreate)
         disposition = (flags & modeNoTruncate) ? OPEN_ALWAYS : CREATE_ALWAYS;

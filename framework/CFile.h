@@ -11,6 +11,7 @@ public:
         modeRead = 0x0000,
         modeWrite = 0x0001,
         modeReadWrite = 0x0002,
+        shareExclusive = 0x0010,  // no other handle may open the file while this one is open
         shareDenyNone = 0x0040,
         shareDenyWrite = 0x0020,
         modeNoTruncate = 0x10000,

@@ -22,7 +22,7 @@ std::string ChildProcess::BesideMe(const std::string& fileName)
     return folder + fileName;
 }
 
-bool ChildProcess::Start(const std::string& exePath, const std::string& arguments)
+bool ChildProcess::Start(const std::string& exePath, const std::string& arguments, const std::string& workingFolder)
 {
     std::string commandLine = "\"" + exePath + "\"";
     if (!arguments.empty())
@@ -32,7 +32,7 @@ bool ChildProcess::Start(const std::string& exePath, const std::string& argument
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
     return CreateProcessA(exePath.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          nullptr, &startup, &m_info) != FALSE;
+                          workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &m_info) != FALSE;
 }
 
 namespace {

@@ -14,7 +14,8 @@ public:
     // Full path of a file in the folder that holds the running test executable.
     static std::string BesideMe(const std::string& fileName);
 
-    bool Start(const std::string& exePath, const std::string& arguments = "");
+    // `workingFolder` empty: the test's own working folder.
+    bool Start(const std::string& exePath, const std::string& arguments = "", const std::string& workingFolder = "");
     // A visible top-level window of this process whose caption is exactly `caption`, or nullptr.
     HWND WaitForWindow(const std::string& caption, DWORD timeoutMs) const;
     // Waits for the process to end; false on timeout. The exit code is stored.
