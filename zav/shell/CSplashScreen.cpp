@@ -118,18 +118,18 @@ void CSplashScreen::RunThread()
     if (!m_pImage || !CreateSplashWindow())
         return;
     MSG msg;
-    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
     SetEvent(m_hReady);
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (msg.message == WM_ZAV_SPLASH_PROGRESS && msg.hwnd == nullptr) {
-            SendMessageA(m_hWnd, WM_ZAV_SPLASH_PROGRESS, msg.wParam, msg.lParam);
+            SendMessageW(m_hWnd, WM_ZAV_SPLASH_PROGRESS, msg.wParam, msg.lParam);
             continue;
         }
         TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        DispatchMessageW(&msg);
     }
     // Texts posted after WM_QUIT never reach the window: free them here.
-    while (PeekMessageA(&msg, nullptr, WM_ZAV_SPLASH_PROGRESS, WM_ZAV_SPLASH_PROGRESS, PM_REMOVE))
+    while (PeekMessageW(&msg, nullptr, WM_ZAV_SPLASH_PROGRESS, WM_ZAV_SPLASH_PROGRESS, PM_REMOVE))
         delete[] reinterpret_cast<wchar_t*>(msg.lParam);
     DestroyWindow(m_hWnd);
     m_hWnd = nullptr;
@@ -139,15 +139,16 @@ void CSplashScreen::RunThread()
 bool CSplashScreen::CreateSplashWindow()
 {
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSA wc{};
+    // The splash keeps its texts in UTF-16 (GDI+ draws them), so its window is a wide one throughout.
+    WNDCLASSW wc{};
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = WindowProc;
     wc.hInstance = instance;
-    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(128));
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(128));
     wc.hCursor = LoadCursor(nullptr, IDC_APPSTARTING);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = kClassName;
-    if (!RegisterClassA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    wc.lpszClassName = L"SplashWnd";
+    if (!RegisterClassW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
         OutputDebugStringA("Unable to register class SplashWnd\n");
         return false;
     }
