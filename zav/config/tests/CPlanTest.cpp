@@ -8,27 +8,27 @@
 #include <memory>
 
 namespace {
-struct StepSpec {
+struct StepShape {
     int count;
     const char* exp;
     double pause;
 };
 
-// A plan of `type` with one step per spec, built the way the file reader builds it.
+// A plan of `type` with one step per shape, built the way the file reader builds it.
 template <class TPlan = CPlan>
-std::unique_ptr<TPlan> Plan(int type, std::initializer_list<StepSpec> steps, const char* name = "plan")
+std::unique_ptr<TPlan> Plan(int type, std::initializer_list<StepShape> steps, const char* name = "plan")
 {
     auto plan = std::make_unique<TPlan>();
     plan->m_Name = name;
     plan->m_PlanType = type;
     int order = 0;
-    for (const StepSpec& spec : steps) {
+    for (const StepShape& shape : steps) {
         auto* step = new typename std::remove_pointer_t<decltype(plan->m_Steps.GetAt(0))>();
         step->m_Order = ++order;
-        step->m_Exp = spec.exp;
-        step->m_ExpSeconds = CConfigurationReader::ExposureSeconds(spec.exp);
-        step->m_Pause = spec.pause;
-        step->m_Count = spec.count;
+        step->m_Exp = shape.exp;
+        step->m_ExpSeconds = CConfigurationReader::ExposureSeconds(shape.exp);
+        step->m_Pause = shape.pause;
+        step->m_Count = shape.count;
         step->m_PlanType = type;
         step->m_Filter = -1;
         step->m_WaitCommand = 0;
