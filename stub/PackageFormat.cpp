@@ -111,6 +111,12 @@ bool ReadPackageTrailerFrom(const ByteReader& read, int64_t fileSize, PackageTra
     trailer.length = n;
     if (trailer.blockCount == 0)
         trailer.blockCount = 2;
+    // Without the magic these bytes are whatever the file ends with: no flag may steer the stub then
+    // (a plain stub must not turn into an agent or ask for span volumes).
+    if (trailer.magic != kPackageMagic) {
+        trailer.flags = 0;
+        trailer.isWebStub = trailer.confirmDownload = trailer.writeAgentCopy = trailer.isAgent = 0;
+    }
     return true;
 }
 

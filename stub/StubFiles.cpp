@@ -33,15 +33,15 @@ FileHandle OpenForWriting(const std::string& path, bool append)
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-bool WriteAll(HANDLE file, const std::string& data)
+bool WriteAll(HANDLE file, const char* data, size_t length)
 {
-    const int64_t size = static_cast<int64_t>(data.size());
+    const int64_t size = static_cast<int64_t>(length);
     const int64_t chunk = size <= kOneMiB ? size : WriteChunkSize(size);
     int64_t written = 0;
     while (written < size) {
         DWORD want = static_cast<DWORD>(Min64(chunk, size - written));
         DWORD done = 0;
-        if (!WriteFile(file, data.data() + written, want, &done, nullptr) || done == 0)
+        if (!WriteFile(file, data + written, want, &done, nullptr) || done == 0)
             break;
         written += done;
     }
@@ -187,10 +187,15 @@ bool FileSetDate(HANDLE file, DWORD dosDateTime)
 
 bool WriteFileChunked(const std::string& path, const std::string& data, DWORD dosDateTime, bool append)
 {
+    return WriteFileChunked(path, data.data(), data.size(), dosDateTime, append);
+}
+
+bool WriteFileChunked(const std::string& path, const char* data, size_t size, DWORD dosDateTime, bool append)
+{
     FileHandle file = OpenForWriting(path, append);
     if (!file.IsOpen())
         return false;
-    bool complete = WriteAll(file.Get(), data);
+    bool complete = WriteAll(file.Get(), data, size);
     if (complete && dosDateTime != 0)
         FileSetDate(file.Get(), dosDateTime);
     return complete;
@@ -373,7 +378,8 @@ std::string DeleteMySelf(const std::string& stubPath, bool removeFolder, const s
     const std::string batchPath = UniqueBatchPath(batchFolder, batch);
     if (batchPath.empty())
         return "";
-    if (!WriteAll(batch.Get(), SelfDeleteBatchText(stubPath, batchPath, removeFolder)))
+    const std::string text = SelfDeleteBatchText(stubPath, batchPath, removeFolder);
+    if (!WriteAll(batch.Get(), text.data(), text.size()))
         return "";
     batch.Close();
     SetCurrentDirectoryA(batchFolder.c_str());

@@ -17,6 +17,7 @@ std::string ReadFileSlice(const std::string& path, int64_t maxLength, int64_t of
 // Chunk size for writes above 1 MiB: a tenth of the size, at most 1 MiB, at least 1 KiB.
 int64_t WriteChunkSize(int64_t size);
 bool WriteFileChunked(const std::string& path, const std::string& data, DWORD dosDateTime, bool append);
+bool WriteFileChunked(const std::string& path, const char* data, size_t size, DWORD dosDateTime, bool append);
 bool AppendToFile(const std::string& path, const std::string& data, DWORD dosDateTime);
 bool FileSetDate(HANDLE file, DWORD dosDateTime);
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "FileHandle.h"
 #include "MsgBox.h"
 #include "StubFiles.h"
 #include "StubPaths.h"
@@ -16,6 +17,7 @@ namespace {
 
 std::string g_workFolder;
 bool g_workFolderCreated = false;
+FileHandle g_workFolderLock;
 std::string g_altBase;
 bool g_altBaseSearched = false;
 std::string g_altWorkFolder;
@@ -117,9 +119,21 @@ std::string GetWorkFolder()
         g_workFolder = TempFolder(true) + WorkFolderNameFor(ExePath());
         // A folder left by an earlier run (or planted) is removed: the work folder is always made fresh.
         DeleteFolderTree(g_workFolder, true);
+        if (FolderExists(g_workFolder)) {
+            g_workFolder += "_" + std::to_string(GetCurrentProcessId());
+            DeleteFolderTree(g_workFolder, true);
+        }
         g_workFolderCreated = CreatePrivateFolder(g_workFolder);
+        if (g_workFolderCreated)
+            g_workFolderLock = FileHandle(CreateFileA((g_workFolder + "\\~stub.lock").c_str(), GENERIC_WRITE, 0,
+                                                      nullptr, CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     }
     return g_workFolder;
+}
+
+void ReleaseWorkFolder()
+{
+    g_workFolderLock.Close();
 }
 
 bool WorkFolderCreated()

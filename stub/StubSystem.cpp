@@ -18,7 +18,8 @@ void ProcessMessages(DWORD sleepMs)
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
-    Sleep(sleepMs);
+    if (sleepMs > 0)
+        Sleep(sleepMs);
 }
 
 void DelayPumping(DWORD ms, DWORD sliceMs)

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "BoxDriver.h"
 #include "ChildProcess.h"
 
-TEST(StubStart, StartsAndEndsOnItsOwn)
+// stub.exe as built carries no package: it says the setup file is damaged and ends once answered.
+TEST(StubStart, WithoutAPackageItReportsBadCrcAndEnds)
 {
     ChildProcess stub;
     ASSERT_TRUE(stub.Start(ChildProcess::BesideMe("stub.exe")));
-    ASSERT_TRUE(stub.WaitForExit(20000));
+    BoxDriver driver([](const BoxView& view) { PostMessageA(view.buttons.at(0), BM_CLICK, 0, 0); });
+    ASSERT_TRUE(stub.WaitForExit(60000));
     EXPECT_EQ(stub.ExitCode(), 0u);
+    EXPECT_NE(driver.seen.body.find("Bad CRC!"), std::string::npos) << driver.seen.body;
 }

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "BoxDriver.h"
+#include "ChildProcess.h"
+#include "Extraction.h"
+#include "Inflate.h"
+#include "PackageBuilder.h"
+#include "SetupRun.h"
+#include "StubTestFolder.h"
+
+namespace {
+
+BuilderSpec EntriesSpec(std::vector<BuilderEntry> entries)
+{
+    BuilderSpec spec;
+    spec.entries = std::move(entries);
+    return spec;
+}
+
+UnpackResult Unpack(const std::string& package, const std::string& destination, const std::string& agent = "")
+{
+    UnpackRequest request;
+    request.package = package;
+    request.destination = destination;
+    request.agentName = agent;
+    return UnpackFiles(request);
+}
+
+}  // namespace
+
+TEST(Extraction, NamesAndFormats)
+{
+    EXPECT_EQ(VolumeName(VolumeBase("C:\\x.exe"), 2), "C:\\x.exe.002");
+    EXPECT_EQ(VolumeName(VolumeBase("C:\\x.exe.001"), 2), "C:\\x.exe.002");
+    EXPECT_EQ(VolumeName("x.exe", 10), "x.exe.010");
+    EXPECT_EQ(VolumeName("x.exe", 1000), "x.exe.1000");
+    for (const char* bad : {"..\\evil.dll", "a\\..\\..\\b", "C:\\x", "\\\\host\\s\\x", "\\x", "a:b", "/etc/x", "a\\\\b", ""})
+        EXPECT_FALSE(IsSafeEntryName(bad)) << bad;
+    for (const char* good : {"setup.exe", "sub\\file.txt", "00012#a.dat.00002", "a..b"})
+        EXPECT_TRUE(IsSafeEntryName(good)) << good;
+
+    struct Case {
+        double bytes;
+        const char* text;
+    } sizes[] = {{-5, "0.000"}, {0, "0.000"}, {524288, "0.500"}, {1048576, "1.00"}, {10485760, "10.00"},
+                 {11534336, "11.0"}, {1572864, "1.50"}};
+    for (const Case& c : sizes)
+        EXPECT_EQ(FormatMegabytes(c.bytes), c.text) << c.bytes;
+    EXPECT_EQ(RemoveSwitch("a /SpanCdLvl=2 /x", "/SpanCdLvl="), "a /x");
+    EXPECT_EQ(RemoveSwitch("a /SpanDiskFName1=\"C:\\s.exe.001\"", "/SpanDiskFName1="), "a ");
+    EXPECT_EQ(RemoveSwitch("a /spancdlvl=2", "/SpanCdLvl="), "a /spancdlvl=2");
+    EXPECT_EQ(ZLibErrorText(-3), "data error");
+    EXPECT_EQ(ZLibErrorText(2), "need dictionary");
+}
+
+TEST(Extraction, EngineCommandLine)
+{
+    EXPECT_EQ(BuildEngineCommand("C:\\T\\SETUP_1\\", "Engine.exe*", "", "_12", "C:\\A B\\s.exe", false),
+              "\"C:\\T\\SETUP_1\\Engine.exe\" /TH_ID=_12 /OriginExe=\"C:\\A B\\s.exe\"");
+    EXPECT_EQ(BuildEngineCommand("C:\\W", "setup.exe*/S /v", "/hide", "_7", "C:\\s.exe", true),
+              "\"C:\\W\\setup.exe\" /hide /S /v /TH_ID=_7 /OriginExe=\"C:\\s.exe\" /AutoUpdateProg");
+    EXPECT_EQ(BuildEngineCommand("C:\\W", "Engine.exe", "/OriginExe=\"C:\\o.exe\"", "_7", "C:\\s.exe", false),
+              "\"C:\\W\\Engine.exe\" /OriginExe=\"C:\\o.exe\" /TH_ID=_7");
+}
+
+TEST(Extraction, StoredCompressedDuplicateAndEmptyEntries)
+{
+    StubTestFolder folder("stub extract");
+    std::string big(300000, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>((i * 7) ^ (i >> 9));
+    const DWORD date = ((29u << 9 | 3u << 5 | 5u) << 16) | (13u << 11 | 45u << 5 | 15u);
+    BuilderSpec spec = EntriesSpec({{"a.txt", "stored ", 0, true},
+                                    {"sub\\big.bin", big, date, false},
+                                    {"", "", 0, false},
+                                    {"a.txt", "and compressed", 0, false},
+                                    {"setup.exe*/S /v", "MZ", 0, true}});
+    spec.checksum = ChecksumMode::NotTested;
+    WriteBytes(folder / "pkg.exe", BuildPackage(spec));
+    CreateDirectoryA((folder / "out").c_str(), nullptr);
+    CreateDirectoryA((folder / "out\\sub").c_str(), nullptr);
+    const UnpackResult result = Unpack(folder / "pkg.exe", folder / "out");
+    EXPECT_TRUE(result.verdict);
+    EXPECT_EQ(result.entryToRun, "setup.exe*/S /v");
+    EXPECT_EQ(ReadFileSlice(folder / "out\\a.txt", 0, 0), "stored and compressed");
+    EXPECT_EQ(ReadFileSlice(folder / "out\\sub\\big.bin", 0, 0), big);
+    EXPECT_EQ(ReadFileSlice(folder / "out\\setup.exe", 0, 0), "MZ");
+    WIN32_FILE_ATTRIBUTE_DATA attributes;
+    ASSERT_TRUE(GetFileAttributesExA((folder / "out\\sub\\big.bin").c_str(), GetFileExInfoStandard, &attributes));
+    FILETIME local;
+    WORD dosDate = 0, dosTime = 0;
+    FileTimeToLocalFileTime(&attributes.ftLastWriteTime, &local);
+    FileTimeToDosDateTime(&local, &dosDate, &dosTime);
+    EXPECT_EQ((static_cast<DWORD>(dosDate) << 16) | dosTime, date);
+}
+
+TEST(Extraction, DamagedPackagesStopWithoutAnEntryToRun)
+{
+    StubTestFolder folder("stub damaged run");
+    struct Case {
+        const char* what;
+        BuilderSpec spec;
+    };
+    BuilderEntry corrupt{"Engine.exe*", std::string(2000, 'x'), 0, false};
+    BuilderSpec badZlib = EntriesSpec({{"Engine.exe*", "engine", 0, true}, corrupt});
+    BuilderSpec traversal = EntriesSpec({{"Engine.exe*", "engine", 0, true}, {"..\\evil.txt", "evil", 0, true}});
+    BuilderSpec drive = EntriesSpec({{"Engine.exe*", "engine", 0, true}, {"C:\\evil.txt", "evil", 0, true}});
+    BuilderSpec wrongSum = EntriesSpec({{"Engine.exe*", "engine", 0, true}});
+    wrongSum.checksum = ChecksumMode::Wrong;
+    const Case cases[] = {{"zlib", badZlib}, {"traversal", traversal}, {"drive", drive}, {"checksum", wrongSum}};
+    for (const Case& c : cases) {
+        std::string image = BuildPackage(c.spec);
+        if (std::string(c.what) == "zlib") {
+            // Damage the middle of the compressed stream and sign the result, so only inflate can tell.
+            const size_t at = image.find("engine") + 40;
+            image[at] ^= 0x55;
+            image[at + 1] ^= 0x55;
+            const uint32_t sum = PackageChecksumOfImage(image, kTrailerLength);
+            memcpy(&image[image.size() - kTrailerLength + 16], &sum, 4);
+        }
+        const std::string out = folder / (std::string("out_") + c.what);
+        WriteBytes(folder / "pkg.exe", image);
+        const UnpackResult result = Unpack(folder / "pkg.exe", out);
+        EXPECT_FALSE(result.verdict) << c.what;
+        EXPECT_EQ(result.entryToRun, "") << c.what;
+        EXPECT_FALSE(FileExists(folder / "evil.txt"));
+    }
+    EXPECT_FALSE(FileExists("C:\\evil.txt"));
+    // Damaged zlib data comes back as zlib's error, not as an exception.
+    InflateResult inflated = InflateBytes("not a zlib stream");
+    EXPECT_FALSE(inflated.ok);
+    EXPECT_EQ(ZLibErrorText(inflated.code), "data error");
+}
+
+TEST(Extraction, AgentCopyIsTheStubAndBlocksMarkedAsAgent)
+{
+    StubTestFolder folder("stub agent copy");
+    BuilderSpec spec = EntriesSpec({{"Engine.exe*", "engine", 0, true}});
+    spec.stubImage = ReadBytes(ChildProcess::BesideMe("stub.exe"));
+    spec.autoUpdate = {"http://h/u", "Product.info", "AutoUpd.exe", BuilderToken("T"), "0"};
+    const std::string image = BuildPackage(spec);
+    WriteBytes(folder / "Setup.EXE", image);
+    const UnpackResult result = Unpack(folder / "Setup.EXE", folder / "out", "sub\\AutoUpd.exe");
+    ASSERT_TRUE(result.verdict);
+    const std::string copy = ReadBytes(folder / "out\\AutoUpd.exe");
+    ASSERT_EQ(copy.size(), result.firstEntryOffset + kTrailerLength);
+    std::string expected = image.substr(0, result.firstEntryOffset);
+    memset(&expected[kPackageEndLowOffset], 0, 4);
+    EXPECT_EQ(copy.substr(0, result.firstEntryOffset), expected);
+    TGFileInfo agent(folder / "out\\AutoUpd.exe");
+    ASSERT_TRUE(agent.HasPackage());
+    EXPECT_TRUE(agent.IsAgent());
+    EXPECT_EQ(agent.AgentFileName(), "AutoUpd.exe");
+
+    WriteBytes(folder / "setup.bin", image);
+    Unpack(folder / "setup.bin", folder / "out2", "AutoUpd.exe");
+    EXPECT_FALSE(FileExists(folder / "out2\\AutoUpd.exe"));
+}
+
+TEST(Extraction, SpanVolumesAreJoinedAndAMissingOneIsAskedFor)
+{
+    StubTestFolder folder("stub span");
+    std::vector<BuilderEntry> entries;
+    for (int i = 0; i < 6; ++i)
+        entries.push_back({"part.bin", std::string(1000, static_cast<char>('a' + i)), 0, true});
+    entries.push_back({"Engine.exe*", "engine", 0, true});
+    const std::vector<std::string> volumes = BuildSpanVolumes(EntriesSpec(entries), 2500);
+    ASSERT_EQ(volumes.size(), 3u);
+    WriteBytes(folder / "set.exe", volumes[0]);
+    WriteBytes(folder / "set.exe.002", volumes[1]);
+    WriteBytes(folder / "set.exe.003", volumes[2]);
+    UnpackResult joined = Unpack(folder / "set.exe", folder / "all");
+    EXPECT_TRUE(joined.verdict);
+    EXPECT_EQ(joined.entryToRun, "Engine.exe*");
+    std::string expected;
+    for (int i = 0; i < 6; ++i)
+        expected += std::string(1000, static_cast<char>('a' + i));
+    EXPECT_EQ(ReadFileSlice(folder / "all\\part.bin", 0, 0), expected);
+
+    // Volume 3 missing: Cancel leaves what was written and nothing to run.
+    DeleteFileA((folder / "set.exe.003").c_str());
+    {
+        BoxDriver driver([](const BoxView& view) { PostMessageA(view.buttons.at(1), BM_CLICK, 0, 0); });
+        UnpackResult cancelled = Unpack(folder / "set.exe", folder / "cancel");
+        EXPECT_TRUE(cancelled.cancelled);
+        EXPECT_EQ(cancelled.entryToRun, "");
+        EXPECT_NE(driver.seen.body.find("DISK #3"), std::string::npos) << driver.seen.body;
+        EXPECT_TRUE(FileExists(folder / "cancel\\part.bin"));
+    }
+    // OK after the disk is in: extraction goes on.
+    {
+        BoxDriver driver([&](const BoxView& view) {
+            WriteBytes(folder / "set.exe.003", volumes[2]);
+            PostMessageA(view.buttons.at(0), BM_CLICK, 0, 0);
+        });
+        UnpackResult resumed = Unpack(folder / "set.exe", folder / "ok");
+        EXPECT_TRUE(resumed.verdict);
+        EXPECT_EQ(resumed.entryToRun, "Engine.exe*");
+        EXPECT_EQ(ReadFileSlice(folder / "ok\\part.bin", 0, 0), expected);
+    }
+}
