@@ -6,7 +6,10 @@
 #                                  peer that starts first and runs the test inside it.
 # zav_add_linux_test(<name> <cmd>) a check on the Linux side (python3 and Debian's tools).
 #
-# Every test gets a timeout, so that nothing can hang a CI run.
+# Every test gets a timeout, so that nothing can hang a CI run. Tests that run Windows programs share
+# one virtual desktop (focus, foreground window, topmost windows, the screen that captures copy from)
+# and one wineserver: they take the lock wine_desktop and run one at a time; Linux-only checks run
+# beside them.
 
 set(ZAV_TEST_TIMEOUT 300 CACHE STRING "Seconds one test executable may run")
 set(ZAV_WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "Wine prefix that belongs to this build tree")
@@ -38,7 +41,8 @@ function(zav_add_wine_test target)
     endif()
     set_tests_properties(${target} PROPERTIES
         TIMEOUT ${ZAV_TEST_TIMEOUT}
-        ENVIRONMENT "WINEPREFIX=${ZAV_WINE_PREFIX}")
+        ENVIRONMENT "WINEPREFIX=${ZAV_WINE_PREFIX}"
+        RESOURCE_LOCK wine_desktop)
 endfunction()
 
 function(zav_add_linux_test name)
@@ -47,4 +51,8 @@ function(zav_add_linux_test name)
     endif()
     add_test(NAME ${name} COMMAND ${ARGN})
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ZAV_TEST_TIMEOUT})
+    string(FIND "${ARGN}" "wine-run.sh" runs_windows_program)
+    if(runs_windows_program GREATER -1)
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine_desktop)
+    endif()
 endfunction()
