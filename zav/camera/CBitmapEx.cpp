@@ -114,6 +114,49 @@ void SharpenRow(const uint32_t* row, const uint32_t* up, const uint32_t* down, u
         out[width - 1] = SharpenEdgePixel(row, up, down, width - 1, width);
 }
 
+// A block of pixels through a per-channel table into three planes of samples, read byte by byte
+// (cheaper than shift and mask). Kept scalar: without a gather instruction the vectorised form of the
+// lookups is slower than plain loads.
+struct TonedPlanes {
+    static constexpr size_t SIZE = 1024;
+    uint8_t red[SIZE], green[SIZE], blue[SIZE];
+};
+
+__attribute__((optimize("no-tree-vectorize"))) void ToneBlock(const uint8_t* __restrict pixels, size_t count, const uint8_t tone[256], TonedPlanes& out)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* s = pixels + 4 * i;
+        out.red[i] = tone[s[BYTE_RED]];
+        out.green[i] = tone[s[BYTE_GREEN]];
+        out.blue[i] = tone[s[BYTE_BLUE]];
+    }
+}
+
+// The grey of the mean of two toned blocks: the channel means rounded up, their average rounded down.
+void MeanGreyBlock(const TonedPlanes& a, const TonedPlanes& b, size_t count, uint8_t* __restrict grey)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const uint16_t red = static_cast<uint8_t>((a.red[i] + b.red[i] + 1) >> 1);
+        const uint16_t green = static_cast<uint8_t>((a.green[i] + b.green[i] + 1) >> 1);
+        const uint16_t blue = static_cast<uint8_t>((a.blue[i] + b.blue[i] + 1) >> 1);
+        grey[i] = static_cast<uint8_t>((red + green + blue) / 3);
+    }
+}
+
+// Adds the grey to each channel, held at 255, with the top byte cleared. The bytes are added within
+// the word (the carries caught in bit 7 of each byte), which the compiler vectorises on any SSE2.
+void AddGreyBlock(const uint8_t* __restrict grey, size_t count, uint32_t* __restrict pixels)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t g = grey[i] | (grey[i] << 8) | (static_cast<uint32_t>(grey[i]) << 16);
+        const uint32_t x = pixels[i] & LOW_24_BITS;
+        const uint32_t low = (x & 0x007F7F7F) + (g & 0x007F7F7F);
+        const uint32_t sum = low ^ ((x ^ g) & 0x00808080);
+        const uint32_t carry = ((x & g) | ((x | g) & ~sum)) & 0x00808080;
+        pixels[i] = sum | carry | (carry - (carry >> 7));
+    }
+}
+
 // Replaces a file only once its new contents are completely written.
 bool WriteFileSafely(const std::string& path, const std::vector<std::pair<const void*, size_t>>& parts)
 {
@@ -573,22 +616,23 @@ int CBitmapEx::AddMeanGrey(const CBitmapEx& a, const CBitmapEx& b, const uint8_t
         return 1;
     if (!SameSize(a) || !SameSize(b))
         return 0;
-    uint32_t tone[256];
+    uint8_t tone[256];
     for (int v = 0; v < 256; ++v)
         tone[v] = t2[t1[v]];
+    // The table lookups cannot be vectorised, the arithmetic can: each block of pixels is first
+    // toned into small planes that stay in the cache, then lookup-free loops do the rest.
+    TonedPlanes tonedA, tonedB;
+    uint8_t grey[TonedPlanes::SIZE];
     uint32_t* p = m_pixels.get();
-    const uint32_t* pa = a.m_pixels.get();
-    const uint32_t* pb = b.m_pixels.get();
-    for (size_t i = 0, n = PixelCount(); i < n; ++i) {
-        const uint32_t sa = pa[i], sb = pb[i];
-        // (sum + 1) >> 1 is the mean rounded up, exactly as ceil(sum x 0.5).
-        const uint32_t mr = (tone[RedOf(sa)] + tone[RedOf(sb)] + 1) >> 1;
-        const uint32_t mg = (tone[GreenOf(sa)] + tone[GreenOf(sb)] + 1) >> 1;
-        const uint32_t mb = (tone[BlueOf(sa)] + tone[BlueOf(sb)] + 1) >> 1;
-        const uint32_t grey = (mr + mg + mb) / 3;
-        const uint32_t x = p[i];
-        p[i] = Rgb(std::min<uint32_t>(255, RedOf(x) + grey), std::min<uint32_t>(255, GreenOf(x) + grey),
-                   std::min<uint32_t>(255, BlueOf(x) + grey));
+    const uint8_t* bytesA = reinterpret_cast<const uint8_t*>(a.m_pixels.get());
+    const uint8_t* bytesB = reinterpret_cast<const uint8_t*>(b.m_pixels.get());
+    const size_t n = PixelCount();
+    for (size_t first = 0; first < n; first += TonedPlanes::SIZE) {
+        const size_t count = std::min(TonedPlanes::SIZE, n - first);
+        ToneBlock(bytesA + 4 * first, count, tone, tonedA);
+        ToneBlock(bytesB + 4 * first, count, tone, tonedB);
+        MeanGreyBlock(tonedA, tonedB, count, grey);
+        AddGreyBlock(grey, count, p + first);
     }
     return 1;
 }

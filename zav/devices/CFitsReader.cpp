@@ -8,7 +8,9 @@
 #include <memory>
 
 namespace {
-constexpr size_t kChunkBytes = 1024 * 1024;
+// Small enough that a piece and its converted values stay in the core's own cache while they are
+// converted and counted.
+constexpr size_t kChunkBytes = 128 * 1024;
 
 uint64_t BigEndian(const uint8_t* bytes, int size)
 {
@@ -50,6 +52,14 @@ double RawValue(const uint8_t* at, int bitpix)
     }
     }
     return 0.0;
+}
+
+void CountLevels(const int32_t* values, size_t count, uint32_t* levels)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const int32_t value = values[i];
+        ++levels[value < 0 ? 0 : value > 65535 ? 65535 : value];
+    }
 }
 }  // namespace
 
@@ -117,7 +127,7 @@ bool CFitsReader::CheckImage()
     return m_file.GetLength() - m_file.GetPosition() >= dataBytes;
 }
 
-bool CFitsReader::ReadPixels(int32_t* pixels)
+bool CFitsReader::ReadPixels(int32_t* pixels, uint32_t* levels)
 {
     if (!m_file.IsOpen() || (m_pixelCount && !pixels))
         return false;
@@ -129,6 +139,8 @@ bool CFitsReader::ReadPixels(int32_t* pixels)
         if (m_file.Read(chunk.get(), static_cast<UINT>(values * size)) != values * size)
             return false;
         Convert(chunk.get(), values, pixels + first);
+        if (levels)
+            CountLevels(pixels + first, values, levels);
     }
     m_file.Close();
     return true;

@@ -30,7 +30,10 @@ public:
     size_t PixelCount() const { return m_pixelCount; }
     int Bitpix() const { return m_bitpix; }
     // Fills `pixels` (PixelCount values, first axis fastest); false when the data cannot be read.
-    bool ReadPixels(int32_t* pixels);
+    // With `levels` (65536 counters) every value also adds one to the counter of its level, held to
+    // 0..65535: counted while each piece is still in the cache, which saves a second pass over a
+    // frame that does not fit in it.
+    bool ReadPixels(int32_t* pixels, uint32_t* levels = nullptr);
 
 private:
     bool ReadHeader();

@@ -145,15 +145,21 @@ int CImageCCD::LoadPixels(const std::vector<int>& axes, const int32_t* values)
 }
 
 // Axis 0 stays the row width: frames taller than wide keep their geometry.
-void CImageCCD::AdoptPixels(const std::vector<int>& axes, std::unique_ptr<int32_t[]> pixels, size_t count)
+void CImageCCD::AdoptPixels(const std::vector<int>& axes, std::unique_ptr<int32_t[]> pixels, size_t count,
+                            const std::vector<uint32_t>* counted)
 {
     m_AxisCount = static_cast<int>(axes.size());
     m_pAxes = std::make_unique<int[]>(axes.size());
     std::copy(axes.begin(), axes.end(), m_pAxes.get());
     m_PixelCount = static_cast<int>(count);
     m_pPixels = std::move(pixels);
-    for (size_t i = 0; i < count; ++i)
-        CountLevel(m_pPixels[i]);
+    if (counted) {
+        for (size_t level = 0; level < m_Histogram.size(); ++level)
+            m_Histogram[level] += (*counted)[level];
+    } else {
+        for (size_t i = 0; i < count; ++i)
+            CountLevel(m_pPixels[i]);
+    }
     ComputeHistogramRange();
 }
 

@@ -123,8 +123,10 @@ public:
 
 private:
     void GatherObservation();
-    // Takes the pixel array, counts its levels and derives the range.
-    void AdoptPixels(const std::vector<int>& axes, std::unique_ptr<int32_t[]> pixels, size_t count);
+    // Takes the pixel array, counts its levels (or adds the counts the reader already made) and
+    // derives the range.
+    void AdoptPixels(const std::vector<int>& axes, std::unique_ptr<int32_t[]> pixels, size_t count,
+                     const std::vector<uint32_t>* counted = nullptr);
     void CountLevel(int32_t value) { ++m_Histogram[value < 0 ? 0 : value >= kLevels ? kLevels - 1 : value]; }
     int MovePoint(int& level, int step, int width) const;
     // The stretch of one level to 0..255, through the table Render prepares.

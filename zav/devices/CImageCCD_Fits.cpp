@@ -123,10 +123,11 @@ int CImageCCD::LoadFits(const CString& fileName)
     if (!file.Open(fileName))
         return -1;
     auto pixels = std::make_unique_for_overwrite<int32_t[]>(file.PixelCount());
-    if (!file.ReadPixels(pixels.get()))
+    std::vector<uint32_t> levels(kLevels, 0);
+    if (!file.ReadPixels(pixels.get(), levels.data()))
         return -1;
     ReadIntKey(file, "BZERO", m_BZero);
     ReadDoubleKey(file, "EXPTIME", m_ExpTime);
-    AdoptPixels(file.Axes(), std::move(pixels), file.PixelCount());
+    AdoptPixels(file.Axes(), std::move(pixels), file.PixelCount(), &levels);
     return 0;
 }
