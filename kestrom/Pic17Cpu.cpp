@@ -1,6 +1,7 @@
 #include "Pic17Cpu.h"
 
 #include "DebugLog.h"
+#include "Pic17BatchCore.h"
 #include "Pic17Instructions.h"
 
 Pic17Cpu::Pic17Cpu(ProgramMemory& program, DebugLog* log)
@@ -50,7 +51,7 @@ namespace {
 // The batch loop's dispatch: a jump table over the instruction table's rows, with the handlers
 // inlined, so that an instruction costs no call. The rows are listed in the table's order; the
 // decode-table test checks that each case runs its row's handler.
-__attribute__((always_inline)) inline void executeRow(Pic17Cpu& cpu, uint8_t row, uint16_t word)
+__attribute__((always_inline)) inline void executeRow(Pic17BatchCore& cpu, uint8_t row, uint16_t word)
 {
     switch (row) {
         case 0: pic17::opAddwf(cpu, word); break;
@@ -111,7 +112,8 @@ __attribute__((always_inline)) inline void executeRow(Pic17Cpu& cpu, uint8_t row
         case 55: pic17::opNop(cpu, word); break;
         case 56: pic17::opSublw(cpu, word); break;
         case 57: pic17::opXorlw(cpu, word); break;
-        default: break;
+        case DecodeTable::kRowCount: break;  // a word that matches no row: a one-cycle no-operation
+        default: __builtin_unreachable();   // the decode table holds no other row: no range check
     }
 }
 
@@ -119,33 +121,40 @@ __attribute__((always_inline)) inline void executeRow(Pic17Cpu& cpu, uint8_t row
 
 uint32_t Pic17Cpu::runBatch(int count, bool stopOnStackDump)
 {
-    // Locals, because every handler could change members as far as the compiler knows.
+    // Locals, because every handler could change members as far as the compiler knows; PC and the
+    // cycle count live in the batch core for the same reason, and go back to the members at the end.
     const uint32_t before = cycles;
     const uint16_t* words = program.words.data();
     const DecodedWord* dispatch = decode.dispatch();
+    Pic17BatchCore core(*this);
     for (int i = 0; i < count; ++i) {
-        const uint16_t word = words[pc];
+        const uint16_t word = words[core.pc];
         const DecodedWord& decoded = dispatch[word];
-        pc = (pc + 1) & kPcMask;
-        cycles += decoded.cycles;
-        executeRow(*this, decoded.row, word);
+        core.pc = (core.pc + 1) & kPcMask;
+        core.cycles += decoded.cycles;
+        executeRow(core, decoded.row, word);
         if (interruptCheck) {
+            core.publish();
             checkInterrupts();
+            core.reload();
             if (stackDumped && stopOnStackDump)
                 break;
         }
     }
+    core.publish();
     return cycles - before;
 }
 
 void Pic17Cpu::executeRowForTest(uint8_t row, uint16_t word)
 {
-    executeRow(*this, row, word);
+    Pic17BatchCore core(*this);
+    executeRow(core, row, word);
+    core.publish();
 }
 
-uint32_t Pic17Cpu::tableAddress()
+bool Pic17Cpu::logging(int option) const
 {
-    return (pc & 0x70000) | (static_cast<uint32_t>(reg(Reg::TBLPTRH)) << 8) | reg(Reg::TBLPTRL);
+    return log && log->isOn(option);
 }
 
 void Pic17Cpu::pushStack(uint32_t value)

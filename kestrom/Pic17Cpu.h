@@ -87,7 +87,13 @@ public:
     uint8_t bsr() { return registers.special(Reg::BSR).value; }
     uint32_t pcBank() const { return pc >> 16; }
     // The table address of tablrd/tablwt: the PC's bank with TBLPTRH:TBLPTRL.
-    uint32_t tableAddress();
+    uint32_t tableAddress() { return tableAddressAt(pc); }
+    uint32_t tableAddressAt(uint32_t programCounter)
+    {
+        return (programCounter & 0x70000) | (static_cast<uint32_t>(reg(Reg::TBLPTRH)) << 8) | reg(Reg::TBLPTRL);
+    }
+    // Whether a line under this log option would be written.
+    bool logging(int option) const;
     uint16_t readTable(uint32_t address)
     {
         return tableReader ? tableReader(tableContext, address) : program[address];

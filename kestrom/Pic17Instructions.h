@@ -1,7 +1,9 @@
 #pragma once
 // The instruction handlers of the PIC17 interpreter, one small function per instruction. They are
 // inline so that the batch loop can dispatch with a jump table and no call per instruction; the
-// decode table keeps their addresses for single steps.
+// decode table keeps their addresses for single steps. Each is written once for any core type with
+// Pic17Cpu's interface: single steps run them on the Pic17Cpu itself, the batch loop on a
+// Pic17BatchCore that keeps PC and the cycle count in registers.
 #include "DebugLog.h"
 #include "DecodeTable.h"
 #include "Pic17Cpu.h"
@@ -18,21 +20,21 @@ inline bool toFile(uint16_t word) { return (word & 0x100) != 0; }
 inline uint8_t bitOf(uint16_t word) { return static_cast<uint8_t>(1u << ((word >> 8) & 7)); }
 inline uint8_t portOf(uint16_t word) { return static_cast<uint8_t>((word >> 8) & 0x1F); }
 
-inline void skip(Pic17Cpu& cpu)
+template <typename Core> inline void skip(Core& cpu)
 {
     cpu.pc = (cpu.pc + 1) & Pic17Cpu::kPcMask;
     ++cpu.cycles;
 }
 
-inline void setFlags(Pic17Cpu& cpu, uint8_t mask, uint8_t bits)
+template <typename Core> inline void setFlags(Core& cpu, uint8_t mask, uint8_t bits)
 {
     cpu.alusta() = static_cast<uint8_t>((cpu.alusta() & ~mask) | (bits & mask));
 }
 
-inline uint8_t carry(Pic17Cpu& cpu) { return cpu.alusta() & Bit::C; }
+template <typename Core> inline uint8_t carry(Core& cpu) { return cpu.alusta() & Bit::C; }
 
 // C, Z, and OV/DC from bits 7 and 6 of operand XOR result.
-inline void setArithmeticFlags(Pic17Cpu& cpu, bool c, uint8_t operand, uint8_t result)
+template <typename Core> inline void setArithmeticFlags(Core& cpu, bool c, uint8_t operand, uint8_t result)
 {
     const unsigned difference = operand ^ result;
     const unsigned bits = static_cast<unsigned>(c) | ((result == 0) << 2) | ((difference >> 7) << 3) |
@@ -40,12 +42,12 @@ inline void setArithmeticFlags(Pic17Cpu& cpu, bool c, uint8_t operand, uint8_t r
     cpu.alusta() = static_cast<uint8_t>((cpu.alusta() & 0xF0) | bits);
 }
 
-inline void setZero(Pic17Cpu& cpu, uint8_t result)
+template <typename Core> inline void setZero(Core& cpu, uint8_t result)
 {
     setFlags(cpu, Bit::Z, result == 0 ? Bit::Z : 0);
 }
 
-inline void storeResult(Pic17Cpu& cpu, uint16_t word, uint8_t result)
+template <typename Core> inline void storeResult(Core& cpu, uint16_t word, uint8_t result)
 {
     if (toFile(word))
         cpu.writeFile(fileOf(word), result);
@@ -54,7 +56,7 @@ inline void storeResult(Pic17Cpu& cpu, uint16_t word, uint8_t result)
 }
 
 // The result of a read-modify-write instruction, to the record it read or to WREG.
-inline void storeResult(Pic17Cpu& cpu, uint16_t word, RegisterRecord& record, uint8_t result)
+template <typename Core> inline void storeResult(Core& cpu, uint16_t word, RegisterRecord& record, uint8_t result)
 {
     if (toFile(word))
         cpu.write(record, result);
@@ -63,14 +65,14 @@ inline void storeResult(Pic17Cpu& cpu, uint16_t word, RegisterRecord& record, ui
 }
 
 // Instructions that always write f and, with bit 8 clear, WREG as well.
-inline void storeToFileAndMaybeW(Pic17Cpu& cpu, uint16_t word, uint8_t result)
+template <typename Core> inline void storeToFileAndMaybeW(Core& cpu, uint16_t word, uint8_t result)
 {
     cpu.writeFile(fileOf(word), result);
     if (!toFile(word))
         cpu.wreg() = result;
 }
 
-inline HANDLER_CALL void opAddwf(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opAddwf(Core& cpu, uint16_t word)
 {
     RegisterRecord& record = cpu.fileRecord(fileOf(word));
     const uint8_t f = cpu.read(record);
@@ -80,7 +82,7 @@ inline HANDLER_CALL void opAddwf(Pic17Cpu& cpu, uint16_t word)
     setArithmeticFlags(cpu, sum > 255, f, result);
 }
 
-inline HANDLER_CALL void opAddwfc(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opAddwfc(Core& cpu, uint16_t word)
 {
     RegisterRecord& record = cpu.fileRecord(fileOf(word));
     const uint8_t f = cpu.read(record);
@@ -90,7 +92,7 @@ inline HANDLER_CALL void opAddwfc(Pic17Cpu& cpu, uint16_t word)
     setArithmeticFlags(cpu, sum > 255, f, result);
 }
 
-template <typename Op> void logicWithFile(Pic17Cpu& cpu, uint16_t word, Op op)
+template <typename Core, typename Op> __attribute__((always_inline)) inline void logicWithFile(Core& cpu, uint16_t word, Op op)
 {
     RegisterRecord& record = cpu.fileRecord(fileOf(word));
     const uint8_t result = op(cpu.wreg(), cpu.read(record));
@@ -98,14 +100,14 @@ template <typename Op> void logicWithFile(Pic17Cpu& cpu, uint16_t word, Op op)
     setZero(cpu, result);
 }
 
-inline HANDLER_CALL void opAndwf(Pic17Cpu& cpu, uint16_t word) { logicWithFile(cpu, word, [](uint8_t a, uint8_t b) { return uint8_t(a & b); }); }
-inline HANDLER_CALL void opIorwf(Pic17Cpu& cpu, uint16_t word) { logicWithFile(cpu, word, [](uint8_t a, uint8_t b) { return uint8_t(a | b); }); }
-inline HANDLER_CALL void opXorwf(Pic17Cpu& cpu, uint16_t word) { logicWithFile(cpu, word, [](uint8_t a, uint8_t b) { return uint8_t(a ^ b); }); }
+template <typename Core> HANDLER_CALL inline void opAndwf(Core& cpu, uint16_t word) { logicWithFile(cpu, word, [](uint8_t a, uint8_t b) { return uint8_t(a & b); }); }
+template <typename Core> HANDLER_CALL inline void opIorwf(Core& cpu, uint16_t word) { logicWithFile(cpu, word, [](uint8_t a, uint8_t b) { return uint8_t(a | b); }); }
+template <typename Core> HANDLER_CALL inline void opXorwf(Core& cpu, uint16_t word) { logicWithFile(cpu, word, [](uint8_t a, uint8_t b) { return uint8_t(a ^ b); }); }
 
-inline HANDLER_CALL void opClrf(Pic17Cpu& cpu, uint16_t word) { storeToFileAndMaybeW(cpu, word, 0x00); }
-inline HANDLER_CALL void opSetf(Pic17Cpu& cpu, uint16_t word) { storeToFileAndMaybeW(cpu, word, 0xFF); }
+template <typename Core> HANDLER_CALL inline void opClrf(Core& cpu, uint16_t word) { storeToFileAndMaybeW(cpu, word, 0x00); }
+template <typename Core> HANDLER_CALL inline void opSetf(Core& cpu, uint16_t word) { storeToFileAndMaybeW(cpu, word, 0xFF); }
 
-inline HANDLER_CALL void opComf(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opComf(Core& cpu, uint16_t word)
 {
     RegisterRecord& record = cpu.fileRecord(fileOf(word));
     const uint8_t result = static_cast<uint8_t>(~cpu.read(record));
@@ -113,25 +115,25 @@ inline HANDLER_CALL void opComf(Pic17Cpu& cpu, uint16_t word)
     setZero(cpu, result);
 }
 
-inline HANDLER_CALL void opCpfseq(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opCpfseq(Core& cpu, uint16_t word)
 {
     if (cpu.readFile(fileOf(word)) == cpu.wreg())
         skip(cpu);
 }
 
-inline HANDLER_CALL void opCpfsgt(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opCpfsgt(Core& cpu, uint16_t word)
 {
     if (cpu.readFile(fileOf(word)) > cpu.wreg())
         skip(cpu);
 }
 
-inline HANDLER_CALL void opCpfslt(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opCpfslt(Core& cpu, uint16_t word)
 {
     if (cpu.readFile(fileOf(word)) < cpu.wreg())
         skip(cpu);
 }
 
-inline HANDLER_CALL void opDaw(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opDaw(Core& cpu, uint16_t word)
 {
     const unsigned w = cpu.wreg();
     unsigned high = w & 0xF0;
@@ -143,7 +145,7 @@ inline HANDLER_CALL void opDaw(Pic17Cpu& cpu, uint16_t word)
     setFlags(cpu, Bit::C, result > 255 ? Bit::C : 0);
 }
 
-inline HANDLER_CALL void opDecf(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opDecf(Core& cpu, uint16_t word)
 {
     RegisterRecord& record = cpu.fileRecord(fileOf(word));
     const uint8_t f = cpu.read(record);
@@ -152,7 +154,7 @@ inline HANDLER_CALL void opDecf(Pic17Cpu& cpu, uint16_t word)
     setArithmeticFlags(cpu, f != 0, f, result);
 }
 
-inline HANDLER_CALL void opIncf(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opIncf(Core& cpu, uint16_t word)
 {
     RegisterRecord& record = cpu.fileRecord(fileOf(word));
     const uint8_t f = cpu.read(record);
@@ -161,7 +163,7 @@ inline HANDLER_CALL void opIncf(Pic17Cpu& cpu, uint16_t word)
     setArithmeticFlags(cpu, f == 0xFF, f, result);
 }
 
-template <int Step, bool SkipOnZero> void stepAndSkip(Pic17Cpu& cpu, uint16_t word)
+template <int Step, bool SkipOnZero, typename Core> __attribute__((always_inline)) inline void stepAndSkip(Core& cpu, uint16_t word)
 {
     RegisterRecord& record = cpu.fileRecord(fileOf(word));
     const uint8_t result = static_cast<uint8_t>(cpu.read(record) + Step);
@@ -170,38 +172,38 @@ template <int Step, bool SkipOnZero> void stepAndSkip(Pic17Cpu& cpu, uint16_t wo
         skip(cpu);
 }
 
-inline HANDLER_CALL void opDecfsz(Pic17Cpu& cpu, uint16_t word) { stepAndSkip<-1, true>(cpu, word); }
-inline HANDLER_CALL void opDcfsnz(Pic17Cpu& cpu, uint16_t word) { stepAndSkip<-1, false>(cpu, word); }
-inline HANDLER_CALL void opIncfsz(Pic17Cpu& cpu, uint16_t word) { stepAndSkip<1, true>(cpu, word); }
-inline HANDLER_CALL void opInfsnz(Pic17Cpu& cpu, uint16_t word) { stepAndSkip<1, false>(cpu, word); }
+template <typename Core> HANDLER_CALL inline void opDecfsz(Core& cpu, uint16_t word) { stepAndSkip<-1, true>(cpu, word); }
+template <typename Core> HANDLER_CALL inline void opDcfsnz(Core& cpu, uint16_t word) { stepAndSkip<-1, false>(cpu, word); }
+template <typename Core> HANDLER_CALL inline void opIncfsz(Core& cpu, uint16_t word) { stepAndSkip<1, true>(cpu, word); }
+template <typename Core> HANDLER_CALL inline void opInfsnz(Core& cpu, uint16_t word) { stepAndSkip<1, false>(cpu, word); }
 
-inline HANDLER_CALL void opMovfp(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opMovfp(Core& cpu, uint16_t word)
 {
     cpu.writeFile(portOf(word), cpu.readFile(fileOf(word)));
 }
 
-inline HANDLER_CALL void opMovpf(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opMovpf(Core& cpu, uint16_t word)
 {
     const uint8_t value = cpu.readFile(portOf(word));
     cpu.writeFile(fileOf(word), value);
     setZero(cpu, value);
 }
 
-inline HANDLER_CALL void opMovwf(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opMovwf(Core& cpu, uint16_t word)
 {
     cpu.writeFile(fileOf(word), cpu.wreg());
 }
 
-inline void storeProduct(Pic17Cpu& cpu, unsigned product)
+template <typename Core> inline void storeProduct(Core& cpu, unsigned product)
 {
     cpu.reg(Reg::PRODL) = static_cast<uint8_t>(product);
     cpu.reg(Reg::PRODH) = static_cast<uint8_t>(product >> 8);
 }
 
-inline HANDLER_CALL void opMulwf(Pic17Cpu& cpu, uint16_t word) { storeProduct(cpu, cpu.wreg() * cpu.readFile(fileOf(word))); }
-inline HANDLER_CALL void opMullw(Pic17Cpu& cpu, uint16_t word) { storeProduct(cpu, cpu.wreg() * literalOf(word)); }
+template <typename Core> HANDLER_CALL inline void opMulwf(Core& cpu, uint16_t word) { storeProduct(cpu, cpu.wreg() * cpu.readFile(fileOf(word))); }
+template <typename Core> HANDLER_CALL inline void opMullw(Core& cpu, uint16_t word) { storeProduct(cpu, cpu.wreg() * literalOf(word)); }
 
-inline HANDLER_CALL void opNegw(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opNegw(Core& cpu, uint16_t word)
 {
     const uint8_t w = cpu.wreg();
     const uint8_t result = static_cast<uint8_t>(0x100 - w);
@@ -209,9 +211,9 @@ inline HANDLER_CALL void opNegw(Pic17Cpu& cpu, uint16_t word)
     setArithmeticFlags(cpu, w == 0, w, result);
 }
 
-inline HANDLER_CALL void opNop(Pic17Cpu&, uint16_t) {}
+template <typename Core> HANDLER_CALL inline void opNop(Core&, uint16_t) {}
 
-inline HANDLER_CALL void opRlcf(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opRlcf(Core& cpu, uint16_t word)
 {
     RegisterRecord& record = cpu.fileRecord(fileOf(word));
     const uint8_t f = cpu.read(record);
@@ -219,7 +221,7 @@ inline HANDLER_CALL void opRlcf(Pic17Cpu& cpu, uint16_t word)
     setFlags(cpu, Bit::C, f >> 7);
 }
 
-inline HANDLER_CALL void opRrcf(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opRrcf(Core& cpu, uint16_t word)
 {
     RegisterRecord& record = cpu.fileRecord(fileOf(word));
     const uint8_t f = cpu.read(record);
@@ -227,21 +229,21 @@ inline HANDLER_CALL void opRrcf(Pic17Cpu& cpu, uint16_t word)
     setFlags(cpu, Bit::C, f & 1);
 }
 
-inline HANDLER_CALL void opRlncf(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opRlncf(Core& cpu, uint16_t word)
 {
     RegisterRecord& record = cpu.fileRecord(fileOf(word));
     const uint8_t f = cpu.read(record);
     storeResult(cpu, word, record, static_cast<uint8_t>((f << 1) | (f >> 7)));
 }
 
-inline HANDLER_CALL void opRrncf(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opRrncf(Core& cpu, uint16_t word)
 {
     RegisterRecord& record = cpu.fileRecord(fileOf(word));
     const uint8_t f = cpu.read(record);
     storeResult(cpu, word, record, static_cast<uint8_t>((f >> 1) | (f << 7)));
 }
 
-inline HANDLER_CALL void opSubwf(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opSubwf(Core& cpu, uint16_t word)
 {
     RegisterRecord& record = cpu.fileRecord(fileOf(word));
     const uint8_t f = cpu.read(record);
@@ -251,7 +253,7 @@ inline HANDLER_CALL void opSubwf(Pic17Cpu& cpu, uint16_t word)
     setArithmeticFlags(cpu, f >= w, f, result);
 }
 
-inline HANDLER_CALL void opSubwfb(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opSubwfb(Core& cpu, uint16_t word)
 {
     RegisterRecord& record = cpu.fileRecord(fileOf(word));
     const uint8_t f = cpu.read(record);
@@ -262,7 +264,7 @@ inline HANDLER_CALL void opSubwfb(Pic17Cpu& cpu, uint16_t word)
     setArithmeticFlags(cpu, borrowFree, f, result);
 }
 
-inline HANDLER_CALL void opSwapf(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opSwapf(Core& cpu, uint16_t word)
 {
     RegisterRecord& record = cpu.fileRecord(fileOf(word));
     const uint8_t f = cpu.read(record);
@@ -272,12 +274,12 @@ inline HANDLER_CALL void opSwapf(Pic17Cpu& cpu, uint16_t word)
 inline bool highByte(uint16_t word) { return (word & 0x200) != 0; }
 inline bool incrementsPointer(uint16_t word) { return (word & 0x100) != 0; }
 
-inline uint8_t latchByte(const Pic17Cpu& cpu, uint16_t word)
+template <typename Core> inline uint8_t latchByte(const Core& cpu, uint16_t word)
 {
     return static_cast<uint8_t>(highByte(word) ? cpu.tableLatch >> 8 : cpu.tableLatch);
 }
 
-inline void setLatchByte(Pic17Cpu& cpu, uint16_t word, uint8_t value)
+template <typename Core> inline void setLatchByte(Core& cpu, uint16_t word, uint8_t value)
 {
     if (highByte(word))
         cpu.tableLatch = static_cast<uint16_t>((cpu.tableLatch & 0x00FF) | (value << 8));
@@ -285,16 +287,14 @@ inline void setLatchByte(Pic17Cpu& cpu, uint16_t word, uint8_t value)
         cpu.tableLatch = static_cast<uint16_t>((cpu.tableLatch & 0xFF00) | value);
 }
 
-inline void incrementTablePointer(Pic17Cpu& cpu)
+template <typename Core> inline void incrementTablePointer(Core& cpu)
 {
     const unsigned pointer = ((cpu.reg(Reg::TBLPTRH) << 8) | cpu.reg(Reg::TBLPTRL)) + 1;
     cpu.reg(Reg::TBLPTRL) = static_cast<uint8_t>(pointer);
     cpu.reg(Reg::TBLPTRH) = static_cast<uint8_t>(pointer >> 8);
 }
 
-inline bool logging(const Pic17Cpu& cpu, int option) { return cpu.log && cpu.log->isOn(option); }
-
-inline HANDLER_CALL void opTablrd(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opTablrd(Core& cpu, uint16_t word)
 {
     const uint8_t file = fileOf(word);
     cpu.writeFile(file, latchByte(cpu, word));
@@ -302,71 +302,71 @@ inline HANDLER_CALL void opTablrd(Pic17Cpu& cpu, uint16_t word)
         ++cpu.cycles;
     const uint32_t address = cpu.tableAddress();
     cpu.tableLatch = cpu.readTable(address);
-    if (logging(cpu, 2))
+    if (cpu.logging(2))
         cpu.log->write(true, 2, "table reading 0x%04x from 0x%04x\r\n", cpu.tableLatch, address);
     if (incrementsPointer(word))
         incrementTablePointer(cpu);
 }
 
-inline HANDLER_CALL void opTablwt(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opTablwt(Core& cpu, uint16_t word)
 {
     setLatchByte(cpu, word, cpu.readFile(fileOf(word)));
     const uint32_t address = cpu.tableAddress();
-    if (logging(cpu, 2))
+    if (cpu.logging(2))
         cpu.log->write(true, 2, ">>>table writing 0x%04x to 0x%04x\r\n", cpu.tableLatch, address);
     if (incrementsPointer(word))
         incrementTablePointer(cpu);
 }
 
-inline HANDLER_CALL void opTlrd(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opTlrd(Core& cpu, uint16_t word)
 {
     cpu.writeFile(fileOf(word), latchByte(cpu, word));
 }
 
-inline HANDLER_CALL void opTlwt(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opTlwt(Core& cpu, uint16_t word)
 {
     setLatchByte(cpu, word, cpu.readFile(fileOf(word)));
-    if (logging(cpu, 2))
+    if (cpu.logging(2))
         cpu.log->write(true, 2, ">>>tlwt!!\r\n");
 }
 
-inline HANDLER_CALL void opTstfsz(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opTstfsz(Core& cpu, uint16_t word)
 {
     if (cpu.readFile(fileOf(word)) == 0)
         skip(cpu);
 }
 
-inline HANDLER_CALL void opBcf(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opBcf(Core& cpu, uint16_t word)
 {
     RegisterRecord& record = cpu.fileRecord(fileOf(word));
     cpu.write(record, static_cast<uint8_t>(cpu.read(record) & ~bitOf(word)));
 }
 
-inline HANDLER_CALL void opBsf(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opBsf(Core& cpu, uint16_t word)
 {
     RegisterRecord& record = cpu.fileRecord(fileOf(word));
     cpu.write(record, static_cast<uint8_t>(cpu.read(record) | bitOf(word)));
 }
 
-inline HANDLER_CALL void opBtg(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opBtg(Core& cpu, uint16_t word)
 {
     RegisterRecord& record = cpu.fileRecord(fileOf(word));
     cpu.write(record, static_cast<uint8_t>(cpu.read(record) ^ bitOf(word)));
 }
 
-inline HANDLER_CALL void opBtfsc(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opBtfsc(Core& cpu, uint16_t word)
 {
     if ((cpu.readFile(fileOf(word)) & bitOf(word)) == 0)
         skip(cpu);
 }
 
-inline HANDLER_CALL void opBtfss(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opBtfss(Core& cpu, uint16_t word)
 {
     if (cpu.readFile(fileOf(word)) & bitOf(word))
         skip(cpu);
 }
 
-inline HANDLER_CALL void opAddlw(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opAddlw(Core& cpu, uint16_t word)
 {
     const uint8_t w = cpu.wreg();
     const unsigned sum = w + literalOf(word);
@@ -375,17 +375,17 @@ inline HANDLER_CALL void opAddlw(Pic17Cpu& cpu, uint16_t word)
     setArithmeticFlags(cpu, sum > 255, w, result);
 }
 
-template <typename Op> void logicWithLiteral(Pic17Cpu& cpu, uint16_t word, Op op)
+template <typename Core, typename Op> __attribute__((always_inline)) inline void logicWithLiteral(Core& cpu, uint16_t word, Op op)
 {
     cpu.wreg() = op(cpu.wreg(), literalOf(word));
     setZero(cpu, cpu.wreg());
 }
 
-inline HANDLER_CALL void opAndlw(Pic17Cpu& cpu, uint16_t word) { logicWithLiteral(cpu, word, [](uint8_t a, uint8_t b) { return uint8_t(a & b); }); }
-inline HANDLER_CALL void opIorlw(Pic17Cpu& cpu, uint16_t word) { logicWithLiteral(cpu, word, [](uint8_t a, uint8_t b) { return uint8_t(a | b); }); }
-inline HANDLER_CALL void opXorlw(Pic17Cpu& cpu, uint16_t word) { logicWithLiteral(cpu, word, [](uint8_t a, uint8_t b) { return uint8_t(a ^ b); }); }
+template <typename Core> HANDLER_CALL inline void opAndlw(Core& cpu, uint16_t word) { logicWithLiteral(cpu, word, [](uint8_t a, uint8_t b) { return uint8_t(a & b); }); }
+template <typename Core> HANDLER_CALL inline void opIorlw(Core& cpu, uint16_t word) { logicWithLiteral(cpu, word, [](uint8_t a, uint8_t b) { return uint8_t(a | b); }); }
+template <typename Core> HANDLER_CALL inline void opXorlw(Core& cpu, uint16_t word) { logicWithLiteral(cpu, word, [](uint8_t a, uint8_t b) { return uint8_t(a ^ b); }); }
 
-inline HANDLER_CALL void opSublw(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opSublw(Core& cpu, uint16_t word)
 {
     const uint8_t w = cpu.wreg();
     const uint8_t k = literalOf(word);
@@ -394,54 +394,54 @@ inline HANDLER_CALL void opSublw(Pic17Cpu& cpu, uint16_t word)
     setArithmeticFlags(cpu, k >= w, w, result);
 }
 
-inline void jumpWithin8KPage(Pic17Cpu& cpu, uint32_t pageSource, uint16_t word)
+template <typename Core> inline void jumpWithin8KPage(Core& cpu, uint32_t pageSource, uint16_t word)
 {
     cpu.pc = ((pageSource & ~0x1FFFu) | (word & 0x1FFFu)) & Pic17Cpu::kPcMask;
     cpu.reg(Reg::PCLATH) = static_cast<uint8_t>(cpu.pc >> 8);
 }
 
-inline HANDLER_CALL void opGoto(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opGoto(Core& cpu, uint16_t word)
 {
     const uint32_t ownAddress = (cpu.pc - 1) & Pic17Cpu::kPcMask;
     jumpWithin8KPage(cpu, ownAddress, word);
 }
 
-inline HANDLER_CALL void opCall(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opCall(Core& cpu, uint16_t word)
 {
     const uint32_t next = cpu.pc;
     cpu.pushStack(next);
     jumpWithin8KPage(cpu, next, word);
 }
 
-inline HANDLER_CALL void opLcall(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opLcall(Core& cpu, uint16_t word)
 {
     cpu.pushStack(cpu.pc);
     cpu.writeFile(Reg::PCL, literalOf(word));
 }
 
-inline HANDLER_CALL void opMovlb(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opMovlb(Core& cpu, uint16_t word)
 {
     uint8_t& bsr = cpu.reg(Reg::BSR);
     bsr = static_cast<uint8_t>((bsr & 0xF0) | (literalOf(word) & 0x0F));
 }
 
-inline HANDLER_CALL void opMovlr(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opMovlr(Core& cpu, uint16_t word)
 {
     uint8_t& bsr = cpu.reg(Reg::BSR);
     bsr = static_cast<uint8_t>((bsr & 0x0F) | (literalOf(word) & 0xF0));
 }
 
-inline HANDLER_CALL void opMovlw(Pic17Cpu& cpu, uint16_t word) { cpu.wreg() = literalOf(word); }
+template <typename Core> HANDLER_CALL inline void opMovlw(Core& cpu, uint16_t word) { cpu.wreg() = literalOf(word); }
 
-inline HANDLER_CALL void opReturn(Pic17Cpu& cpu, uint16_t) { cpu.popStack(); }
+template <typename Core> HANDLER_CALL inline void opReturn(Core& cpu, uint16_t) { cpu.popStack(); }
 
-inline HANDLER_CALL void opRetlw(Pic17Cpu& cpu, uint16_t word)
+template <typename Core> HANDLER_CALL inline void opRetlw(Core& cpu, uint16_t word)
 {
     cpu.wreg() = literalOf(word);
     cpu.popStack();
 }
 
-inline HANDLER_CALL void opRetfie(Pic17Cpu& cpu, uint16_t)
+template <typename Core> HANDLER_CALL inline void opRetfie(Core& cpu, uint16_t)
 {
     cpu.popStack();
     cpu.reg(Reg::CPUSTA) &= static_cast<uint8_t>(~Bit::GLINTD);

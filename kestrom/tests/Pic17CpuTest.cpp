@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -435,6 +436,7 @@ TEST(Pic17CpuDispatch, BatchDispatchRunsEachRowsOwnHandler)
         viaSwitch->executeRowForTest(static_cast<uint8_t>(row), word);
         SCOPED_TRACE(rows[row].mnemonic);
         EXPECT_EQ(viaTable->pc, viaSwitch->pc);
+        EXPECT_EQ(viaTable->cycles, viaSwitch->cycles);
         EXPECT_EQ(viaTable->wreg(), viaSwitch->wreg());
         EXPECT_EQ(viaTable->alusta(), viaSwitch->alusta());
         EXPECT_EQ(viaTable->registers.at(0, 0x25).value, viaSwitch->registers.at(0, 0x25).value);
@@ -443,4 +445,50 @@ TEST(Pic17CpuDispatch, BatchDispatchRunsEachRowsOwnHandler)
         EXPECT_EQ(viaTable->reg(Reg::BSR), viaSwitch->reg(Reg::BSR));
         EXPECT_EQ(viaTable->reg(Reg::PRODL), viaSwitch->reg(Reg::PRODL));
     }
+}
+
+namespace {
+
+// What a peripheral hook saw of the core when an instruction wrote its register.
+struct HookSighting {
+    uint32_t pc;
+    uint32_t cycles;
+    bool operator==(const HookSighting& other) const { return pc == other.pc && cycles == other.cycles; }
+};
+
+std::vector<HookSighting> hookSightingsOf(bool batch)
+{
+    ProgramMemory program = casesFirmware();
+    // A skip, then a write to PORTG that moves the firmware to program bank 1, then what runs there.
+    program[0x0100] = program[35];  // cpfseq 0x20: skips with W equal to F
+    program[0x0102] = program[kMovwfPortg];
+    auto cpu = std::make_unique<Pic17Cpu>(program);
+    std::vector<HookSighting> sightings;
+    const RegisterHook portgWritten = [](Pic17Cpu& core, RegisterRecord&, void* context) {
+        static_cast<std::vector<HookSighting>*>(context)->push_back({core.pc, core.cycles});
+        core.updateProgramBank();
+    };
+    cpu->installHooks(Reg::PORTG, nullptr, portgWritten, &sightings);
+    cpu->interruptCheck = false;
+    cpu->pc = 0x0100;
+    cpu->reg(Reg::BSR) = 5;
+    cpu->wreg() = 0x01;
+    cpu->registers.at(5, 0x20).value = 0x01;
+    if (batch) {
+        cpu->runBatch(4, false);
+    } else {
+        for (int i = 0; i < 4; ++i)
+            cpu->step();
+    }
+    sightings.push_back({cpu->pc, cpu->cycles});
+    return sightings;
+}
+
+}
+
+TEST(Pic17CpuDispatch, BatchHooksSeeTheCoreAsSingleStepsDo)
+{
+    const std::vector<HookSighting> expected = {{0x0103, 3}, {0x10105, 5}};
+    EXPECT_EQ(hookSightingsOf(false), expected);
+    EXPECT_EQ(hookSightingsOf(true), expected);
 }
