@@ -35,17 +35,6 @@ const SpecialRegister kSpecialRegisters[RegisterFile::kSpecialCount] = {
     {"0x01f", 0},
 };
 
-int specialIndex(uint16_t bankedAddress)
-{
-    const int address = bankedAddress & 0xFF;
-    const int bank = (bankedAddress >> 8) & 0x07;
-    if (address < 0x10)
-        return address;
-    if (address < 0x18)
-        return 16 + bank * 8 + (address - 0x10);
-    return 80 + (address - 0x18);
-}
-
 }
 
 RegisterFile::RegisterFile()
@@ -100,11 +89,6 @@ void RegisterFile::buildBankTable()
             m_bankTable[(bsr << 8) | address] = record;
         }
     }
-}
-
-RegisterRecord& RegisterFile::sfr(uint16_t bankedAddress)
-{
-    return m_special[specialIndex(bankedAddress)];
 }
 
 RegisterRecord* RegisterFile::firmwareByte(uint32_t address)

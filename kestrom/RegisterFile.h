@@ -34,7 +34,8 @@ public:
 
     RegisterRecord& at(uint8_t bsr, uint8_t address) { return *m_bankTable[(static_cast<uint32_t>(bsr) << 8) | address]; }
     // A special-function register by its firmware address (bank in the high byte for 0x10 to 0x17).
-    RegisterRecord& sfr(uint16_t bankedAddress);
+    // Inline: the handlers name their registers by constants, which then cost no arithmetic at all.
+    RegisterRecord& sfr(uint16_t bankedAddress) { return m_special[specialIndex(bankedAddress)]; }
     RegisterRecord& invalid() { return m_invalid; }
     RegisterRecord& special(int index) { return m_special[index]; }
     // A general-purpose byte by its 16-bit firmware address (bank 0 to 3 high, 0x20 to 0xFF low);
@@ -42,6 +43,16 @@ public:
     RegisterRecord* firmwareByte(uint32_t address);
 
 private:
+    static int specialIndex(uint16_t bankedAddress)
+    {
+        const int address = bankedAddress & 0xFF;
+        const int bank = (bankedAddress >> 8) & 0x07;
+        if (address < 0x10)
+            return address;
+        if (address < 0x18)
+            return 16 + bank * 8 + (address - 0x10);
+        return 80 + (address - 0x18);
+    }
     void buildBankTable();
 
     RegisterRecord m_special[kSpecialCount];
