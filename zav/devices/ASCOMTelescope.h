@@ -3,54 +3,22 @@
 // ProgID, 24 named members (accessors, in the order below, which is also the order they are bound
 // in), the result of the last COM call and the error text accumulated since the last successful one.
 // Every LX200 command string goes to the mount through SendCommandBlind.
+#include "ASCOMDriver.h"
 #include "COMAccessor.h"
-#include "ComPtr.h"
-
-#include <windows.h>
-#include <oaidl.h>
 
 #include <string>
-#include <vector>
 
-class ASCOMTelescope {
+class ASCOMTelescope : public ASCOMDriver {
 public:
     ASCOMTelescope();
-    virtual ~ASCOMTelescope();
-    ASCOMTelescope(const ASCOMTelescope&) = delete;
-    ASCOMTelescope& operator=(const ASCOMTelescope&) = delete;
 
     // Write true (Connect) or false (Disconnect) to Connected; the outcome is in the error text.
-    virtual void Connect();
-    virtual void Disconnect();
-    // Releases the old driver object (disconnecting it first when it is connected), creates the
-    // driver for the ProgID and binds every member. It does not connect the new driver. Afterwards
-    // the error text holds the creation failure, or the binding failures after the last success.
-    void ConnectProgId(const std::string& progId);
-    // Stores the result and turns it into error text: a success empties the text, a failure appends
-    // its system message.
-    void SetHResult(HRESULT result);
-    void UpdateErrorFromHResult();
-    // Appends a blank and the text.
-    void AppendError(const std::string& text);
-    // The error text, which is emptied; the stored result stays.
-    std::string TakeError();
-    std::string GetProgId() const { return m_ProgId; }
+    void Connect() override;
+    void Disconnect() override;
     std::string GetName() { return m_Name.GetString(); }
     // The command string as it stands, with the raw flag 1 (the driver adds no framing).
     void SendCommandBlind(const std::string& command);
 
-    HRESULT GetHResult() const { return m_hResult; }
-    const std::string& GetErrorText() const { return m_ErrorText; }
-    IDispatch* GetDispatch() const { return m_pDispatch.Get(); }
-    const std::vector<COMAccessor*>& GetAccessors() const { return m_Accessors; }
-    // Test seam: drive this object (a reference is taken) instead of one created by ProgID.
-    void AttachDispatchForTest(IDispatch* driver);
-
-private:
-    // Declared before the accessors, which append themselves to it as they are constructed.
-    std::vector<COMAccessor*> m_Accessors;
-
-public:
     COMAccessor m_Connected{m_Accessors, "Connected"};
     COMAccessor m_RightAscension{m_Accessors, "RightAscension"};
     COMAccessor m_Declination{m_Accessors, "Declination"};
@@ -77,8 +45,5 @@ public:
     COMAccessor m_Tracking{m_Accessors, "Tracking"};
 
 private:
-    HRESULT m_hResult = S_OK;
-    ComPtr<IDispatch> m_pDispatch;
-    std::string m_ErrorText;
-    std::string m_ProgId;
+    bool IsDriverConnected() override;
 };

@@ -1,55 +1,27 @@
 #pragma once
 // One named member of a telescope mount driver, reached through IDispatch by its name (late binding).
-//
-// An accessor is unbound until Bind looks up its DISPID on the owner's driver (locale 0x800, as every
-// call of this class). Every typed operation then goes: no owner or no driver object -> the failure
-// value, the error text untouched; no DISPID -> " No ID for <name>" appended, the failure value; else
-// Invoke (LOCALE_SYSTEM_DEFAULT, IID_NULL) and the owner's SetHResult, so a failure appends the
-// system message and a success empties the error text. A value read is changed to the type the
-// operation expects (drivers answer enums as integers of other widths); when it cannot be, the
-// failure value.
-#include "ComVariant.h"
+// Every call goes with LOCALE_SYSTEM_DEFAULT (0x800), the binding too.
+#include "COMAccessorBase.h"
 
 #include <windows.h>
-#include <oaidl.h>
 
 #include <string>
 #include <vector>
 
-class ASCOMTelescope;
-
-class COMAccessor {
+class COMAccessor : public COMAccessorBase {
 public:
     // Appends itself to `table`, its wrapper's list of accessors in construction order.
-    COMAccessor(std::vector<COMAccessor*>& table, const char* name);
-    virtual ~COMAccessor() = default;
-    COMAccessor(const COMAccessor&) = delete;
-    COMAccessor& operator=(const COMAccessor&) = delete;
+    COMAccessor(std::vector<COMAccessorBase*>& table, const char* name);
 
-    void Bind(ASCOMTelescope& owner);
-    // Binds every accessor of that wrapper, in construction order.
-    static void BindAll(ASCOMTelescope& owner);
-
-    const std::string& GetMemberName() const { return m_Name; }
-    DISPID GetDispId() const { return m_DispId; }
-
-    bool GetBool();  // true only for VARIANT_TRUE
-    std::string GetString();
-    double GetDouble();
-    void PutBool(bool value);
-    void Call();
+    using COMAccessorBase::GetBool;
+    using COMAccessorBase::GetString;
+    using COMAccessorBase::GetDouble;
+    using COMAccessorBase::PutBool;
+    using COMAccessorBase::Call;
     // Right ascension in hours, declination in degrees.
     void CallWithCoordinates(double rightAscension, double declination);
     // Axis 0 (right ascension) or 1 (declination) as a byte, the rate in degrees per second.
     void CallWithAxisRate(BYTE axis, double degreesPerSecond);
     // The command as a BSTR and the raw flag as VT_I2 1.
     void CallWithCommand(const std::string& command);
-
-private:
-    bool Invoke(WORD flags, const VARIANTARG* arguments, UINT count, VARIANT* result);
-    bool Read(ComVariant& value, VARTYPE type);
-
-    std::string m_Name;
-    DISPID m_DispId = DISPID_UNKNOWN;
-    ASCOMTelescope* m_pOwner = nullptr;
 };
