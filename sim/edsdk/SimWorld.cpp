@@ -852,56 +852,51 @@ CamSdkError SimWorld::DownloadEvfImage(CamSdkRef cameraRef, CamSdkRef evfRef)
 
 // ---- Event handlers --------------------------------------------------------------------------------
 
-CamSdkError SimWorld::SetPropertyEventHandler(CamSdkRef ref, uint32_t eventClass, CamSdkPropertyEventHandler handler,
-                                              void* context)
+template <typename Store>
+CamSdkError SimWorld::SetEventHandler(uint32_t ordinal, const char* name, uint32_t acceptedClass, CamSdkRef ref,
+                                      uint32_t eventClass, bool handlerSet, Store store)
 {
     std::lock_guard guard(m_lock);
     const int number = CameraIndexOf(ref);
-    const std::string args = Format("cam=%d class=0x%X handler=%s", number, eventClass, handler ? "set" : "null");
+    const std::string args = Format("cam=%d class=0x%X handler=%s", number, eventClass, handlerSet ? "set" : "null");
     CamSdkError code;
-    if (Injected(number, CamSdkOrd_SetPropertyEventHandler, 0, code))
-        return Log(CamSdkOrd_SetPropertyEventHandler, "SetPropertyEventHandler", args, code);
+    if (Injected(number, ordinal, 0, code))
+        return Log(ordinal, name, args, code);
     SimCamera* camera = CameraOf(ref);
-    if (!camera || eventClass != CamEvt_PropertyAll)
-        return Log(CamSdkOrd_SetPropertyEventHandler, "SetPropertyEventHandler", args, CamSdkErrInvalidParameter);
-    camera->m_propertyHandler = handler;
-    camera->m_propertyContext = handler ? context : nullptr;
-    return Log(CamSdkOrd_SetPropertyEventHandler, "SetPropertyEventHandler", args, CamSdkOk);
+    if (!camera || eventClass != acceptedClass)
+        return Log(ordinal, name, args, CamSdkErrInvalidParameter);
+    store(*camera);
+    return Log(ordinal, name, args, CamSdkOk);
+}
+
+CamSdkError SimWorld::SetPropertyEventHandler(CamSdkRef ref, uint32_t eventClass, CamSdkPropertyEventHandler handler,
+                                              void* context)
+{
+    return SetEventHandler(CamSdkOrd_SetPropertyEventHandler, "SetPropertyEventHandler", CamEvt_PropertyAll, ref,
+                           eventClass, handler != nullptr, [&](SimCamera& camera) {
+                               camera.m_propertyHandler = handler;
+                               camera.m_propertyContext = handler ? context : nullptr;
+                           });
 }
 
 CamSdkError SimWorld::SetObjectEventHandler(CamSdkRef ref, uint32_t eventClass, CamSdkObjectEventHandler handler,
                                             void* context)
 {
-    std::lock_guard guard(m_lock);
-    const int number = CameraIndexOf(ref);
-    const std::string args = Format("cam=%d class=0x%X handler=%s", number, eventClass, handler ? "set" : "null");
-    CamSdkError code;
-    if (Injected(number, CamSdkOrd_SetObjectEventHandler, 0, code))
-        return Log(CamSdkOrd_SetObjectEventHandler, "SetObjectEventHandler", args, code);
-    SimCamera* camera = CameraOf(ref);
-    if (!camera || eventClass != CamEvt_ObjectAll)
-        return Log(CamSdkOrd_SetObjectEventHandler, "SetObjectEventHandler", args, CamSdkErrInvalidParameter);
-    camera->m_objectHandler = handler;
-    camera->m_objectContext = handler ? context : nullptr;
-    return Log(CamSdkOrd_SetObjectEventHandler, "SetObjectEventHandler", args, CamSdkOk);
+    return SetEventHandler(CamSdkOrd_SetObjectEventHandler, "SetObjectEventHandler", CamEvt_ObjectAll, ref, eventClass,
+                           handler != nullptr, [&](SimCamera& camera) {
+                               camera.m_objectHandler = handler;
+                               camera.m_objectContext = handler ? context : nullptr;
+                           });
 }
 
 CamSdkError SimWorld::SetStateEventHandler(CamSdkRef ref, uint32_t eventClass, CamSdkStateEventHandler handler,
                                            void* context)
 {
-    std::lock_guard guard(m_lock);
-    const int number = CameraIndexOf(ref);
-    const std::string args = Format("cam=%d class=0x%X handler=%s", number, eventClass, handler ? "set" : "null");
-    CamSdkError code;
-    if (Injected(number, CamSdkOrd_SetCameraStateEventHandler, 0, code))
-        return Log(CamSdkOrd_SetCameraStateEventHandler, "SetCameraStateEventHandler", args, code);
-    SimCamera* camera = CameraOf(ref);
-    if (!camera || eventClass != CamEvt_StateAll)
-        return Log(CamSdkOrd_SetCameraStateEventHandler, "SetCameraStateEventHandler", args,
-                   CamSdkErrInvalidParameter);
-    camera->m_stateHandler = handler;
-    camera->m_stateContext = handler ? context : nullptr;
-    return Log(CamSdkOrd_SetCameraStateEventHandler, "SetCameraStateEventHandler", args, CamSdkOk);
+    return SetEventHandler(CamSdkOrd_SetCameraStateEventHandler, "SetCameraStateEventHandler", CamEvt_StateAll, ref,
+                           eventClass, handler != nullptr, [&](SimCamera& camera) {
+                               camera.m_stateHandler = handler;
+                               camera.m_stateContext = handler ? context : nullptr;
+                           });
 }
 
 // ---- Event delivery --------------------------------------------------------------------------------

@@ -130,6 +130,11 @@ private:
     SimCamera* CameraNumber(int number);
     int CameraIndexOf(CamSdkRef ref);
     bool Injected(int camera, uint32_t ordinal, uint32_t key, CamSdkError& code);
+    // What the three handler registrations share: each takes one event class only, and `store` puts
+    // the handler and its context into the camera.
+    template <typename Store>
+    CamSdkError SetEventHandler(uint32_t ordinal, const char* name, uint32_t acceptedClass, CamSdkRef ref,
+                                uint32_t eventClass, bool handlerSet, Store store);
     CamSdkError Log(uint32_t ordinal, const char* name, const std::string& args, CamSdkError code);
     void LogLine(const std::string& line);
     bool WriteStream(Object& stream, const uint8_t* data, size_t size);
