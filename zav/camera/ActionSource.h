@@ -2,10 +2,9 @@
 // The sending side of the action channel (the view and the picture box are sources). Firing is a
 // synchronous call of every registered listener in registration order.
 #include "ActionListener.h"
+#include "ListenerList.h"
 
-#include <mutex>
 #include <string>
-#include <vector>
 
 class ActionSource {
 public:
@@ -26,13 +25,8 @@ public:
     void RemoveActionListener(ActionListener* listener);
 
 private:
-    std::vector<ActionListener*> Listeners();
-    bool IsRegistered(ActionListener* listener);
-
-    std::vector<ActionListener*> m_listeners;
+    ListenerList<ActionListener> m_listeners;
     std::string m_strCommand;
-    // The list changes on the user-interface thread while actions may be fired on the camera threads.
-    std::mutex m_listenersLock;
 };
 
 // Fires one action at one listener; used by the SDK callbacks, which have no ActionSource.

@@ -1,10 +1,8 @@
 #pragma once
 // The sending side of the event channel (the camera model). Notifying calls every registered observer
 // in registration order; an observer that throws does not keep the later ones from the event.
+#include "ListenerList.h"
 #include "Observer.h"
-
-#include <mutex>
-#include <vector>
 
 class Observable {
 public:
@@ -22,10 +20,6 @@ public:
     void NotifyObservers(ModelEvent* event);
 
 private:
-    bool IsRegistered(Observer* observer);
-
-    std::vector<Observer*> m_observers;
-    // Observers are detached on the user-interface thread while the worker may be notifying; the lock is
-    // never held while an observer runs, since observers send messages to the user-interface thread.
-    std::mutex m_observersLock;
+    // Observers are detached on the user-interface thread while the worker may be notifying.
+    ListenerList<Observer> m_observers;
 };
