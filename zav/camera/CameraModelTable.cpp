@@ -1,4 +1,5 @@
 #include "CameraModelTable.h"
+#include "TextEdits.h"
 
 #include <algorithm>
 #include <cctype>
@@ -90,16 +91,6 @@ const WhiteBalanceRow WhiteBalanceTable[kWhiteBalanceRows] = {
 
 namespace {
 
-// Replaces every occurrence of `what`, left to right in one pass (a replacement is not searched again).
-void ReplaceAll(std::string& text, const std::string& what, const std::string& with)
-{
-    std::string result;
-    size_t from = 0;
-    for (size_t at; (at = text.find(what, from)) != std::string::npos; from = at + what.size())
-        result += text.substr(from, at - from) + with;
-    text = result + text.substr(from);
-}
-
 // The four passes of a lookup: the key column, then the three market-name columns.
 const char* Column(const CameraModelInfo& row, int pass)
 {
@@ -115,9 +106,7 @@ const char* Column(const CameraModelInfo& row, int pass)
 
 std::string NormalizeCameraModelName(const std::string& description)
 {
-    std::string name = description;
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    std::string name = ToLower(description);
     ReplaceAll(name, "_", " ");
     for (const char* noise : {"canon", "digital", "eos", "mk", "mark", "-"})
         ReplaceAll(name, noise, "");

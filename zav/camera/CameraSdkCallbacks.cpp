@@ -4,6 +4,7 @@
 #include "CameraModel.h"
 #include "CameraSdk.h"
 #include "ModelEvent.h"
+#include "TextEdits.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,10 +24,7 @@ std::string LowerCaseName(CamSdkRef item)
     CamSdkDirItemInfo info{};
     if (CameraSdk::Instance().GetDirectoryItemInfo(item, &info) != CamSdkOk)
         return "";
-    std::string name(info.fileName, strnlen(info.fileName, sizeof info.fileName));
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-    return name;
+    return ToLower(std::string(info.fileName, strnlen(info.fileName, sizeof info.fileName)));
 }
 
 // Destination "camera only": ZAV only shows the newest picture, and with raw and JPEG both produced

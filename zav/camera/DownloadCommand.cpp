@@ -5,6 +5,7 @@
 #include "DcimFolder.h"
 #include "FileNaming.h"
 #include "ModelEvent.h"
+#include "TextEdits.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,27 +18,11 @@ constexpr const char* kSourceTransfer = "DownloadCommand 1";
 constexpr const char* kSourceCleanUp = "DownloadCommand 2";
 constexpr const char* kTemperaturePlaceholder = "__@@@";
 
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-    return text;
-}
-
 // The file's kind by the camera's name: a ".jpg" or ".mov" that is not at the very start.
 bool HasExtensionInside(const std::string& lowerName, const char* extension)
 {
     const size_t at = lowerName.find(extension);
     return at != std::string::npos && at > 0;
-}
-
-void ReplaceAll(std::string& text, const std::string& what, const std::string& with)
-{
-    std::string result;
-    size_t from = 0;
-    for (size_t at; (at = text.find(what, from)) != std::string::npos; from = at + what.size())
-        result += text.substr(from, at - from) + with;
-    text = result + text.substr(from);
 }
 
 // Replaces `upper`, or when the name has none, `lower`.
@@ -184,7 +169,7 @@ std::string DownloadCommand::FileName(const std::string& cameraName, bool movie,
         name = settings.m_strKindTag.Get() + name;
     const std::string suffix = settings.m_strSuffix.Get();
     if (!suffix.empty()) {
-        const std::string lower = Lower(cameraName);
+        const std::string lower = ToLower(cameraName);
         if (HasExtensionInside(lower, ".jpg"))
             ReplaceEitherCase(name, ".JPG", ".jpg", suffix);
         else if (movie)
@@ -217,7 +202,7 @@ bool DownloadCommand::Execute()
         ReportError(status, kSourceTransfer);
     } else {
         target.cameraName.assign(info.fileName, strnlen(info.fileName, sizeof info.fileName));
-        const std::string lower = Lower(target.cameraName);
+        const std::string lower = ToLower(target.cameraName);
         target.jpeg = HasExtensionInside(lower, ".jpg");
         target.movie = HasExtensionInside(lower, ".mov");
         Notify("DownloadStart");
@@ -322,7 +307,7 @@ void DownloadCommand::StoreOnComputer(Target& target)
                 target.tempPath = renamed;
             finalName = NameOf(target.tempPath);
         } else {
-            finalName = Lower(NameOf(target.tempPath));
+            finalName = ToLower(NameOf(target.tempPath));
         }
     }
     const std::string finalPath = settings.m_bFocusing ? target.folder + finalName
