@@ -15,6 +15,9 @@
 //
 // The call log holds one line a call: "<ms> <thread> <ordinal> <Name> <args> -> 0x<code>".
 #include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
 
 enum SimCamDelivery { SimCamDeliverManual = 0, SimCamDeliverThread = 1, SimCamDeliverUi = 2 };
 
@@ -45,3 +48,22 @@ typedef int (*SimCam_LeakedAtTerminateFn)();
 typedef int (*SimCam_InitializationsFn)();
 typedef uint32_t (*SimCam_GetPropertyFn)(int camera, uint32_t id, int32_t param);
 typedef int (*SimCam_StateFn)(int camera, const char* what);
+
+// The call log as SimCam_GetLog gives it, a line an entry, without the time and thread columns
+// ("10 SetPropertyData cam=1 ... -> 0x0").
+inline std::vector<std::string> ReadSimCamLog(SimCam_GetLogFn getLog)
+{
+    std::string text(getLog(nullptr, 0), '\0');
+    getLog(text.data(), static_cast<uint32_t>(text.size()));
+    std::vector<std::string> lines;
+    std::istringstream in(text.c_str());
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string time, thread, rest;
+        fields >> time >> thread;
+        std::getline(fields, rest);
+        const size_t start = rest.find_first_not_of(' ');
+        lines.push_back(start == std::string::npos ? "" : rest.substr(start));
+    }
+    return lines;
+}

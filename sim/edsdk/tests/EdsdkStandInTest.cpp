@@ -123,22 +123,7 @@ protected:
                                                                                          OnState, nullptr);
     }
     // Call-log lines without their time and thread columns.
-    std::vector<std::string> CallLog()
-    {
-        auto getLog = sdk.Control<SimCam_GetLogFn>("SimCam_GetLog");
-        std::string text(getLog(nullptr, 0), '\0');
-        getLog(text.data(), static_cast<uint32_t>(text.size()));
-        std::vector<std::string> lines;
-        std::istringstream in(text.c_str());
-        for (std::string line; std::getline(in, line);) {
-            std::istringstream fields(line);
-            std::string time, thread, rest;
-            fields >> time >> thread;
-            std::getline(fields, rest);
-            lines.push_back(rest.substr(rest.find_first_not_of(' ')));
-        }
-        return lines;
-    }
+    std::vector<std::string> CallLog() { return ReadSimCamLog(sdk.Control<SimCam_GetLogFn>("SimCam_GetLog")); }
     int Count(const std::vector<std::string>& lines, const std::string& part)
     {
         int n = 0;

@@ -72,23 +72,7 @@ public:
     void ClearLog() { Get<SimCam_ClearLogFn>("SimCam_ClearLog")(); }
 
     // Call-log lines without their time and thread columns ("10 SetPropertyData cam=1 ... -> 0x0").
-    std::vector<std::string> Log()
-    {
-        auto getLog = Get<SimCam_GetLogFn>("SimCam_GetLog");
-        std::string text(getLog(nullptr, 0), '\0');
-        getLog(text.data(), static_cast<uint32_t>(text.size()));
-        std::vector<std::string> lines;
-        std::istringstream in(text.c_str());
-        for (std::string line; std::getline(in, line);) {
-            std::istringstream fields(line);
-            std::string time, thread, rest;
-            fields >> time >> thread;
-            std::getline(fields, rest);
-            const size_t start = rest.find_first_not_of(' ');
-            lines.push_back(start == std::string::npos ? "" : rest.substr(start));
-        }
-        return lines;
-    }
+    std::vector<std::string> Log() { return ReadSimCamLog(Get<SimCam_GetLogFn>("SimCam_GetLog")); }
     // The log lines of SDK calls (events and leak reports left out), each cut before " -> ".
     std::vector<std::string> Calls(bool withResult = true)
     {
