@@ -3,41 +3,13 @@
 #include "CProfile.h"
 #include "CSeams.h"
 #include "CStdioFile.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
 namespace {
-// A fresh, empty folder under the system's temporary folder, removed with what it holds.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char base[MAX_PATH];
-        GetTempPathA(MAX_PATH, base);
-        m_path.Format("%sfw_%lu_%llu\\", base, GetCurrentProcessId(), GetTickCount64() + s_counter++);
-        CreateDirectoryA(m_path, nullptr);
-    }
-    ~TempFolder()
-    {
-        CFileFind finder;
-        for (BOOL more = finder.FindFile(m_path + "*"); more;) {
-            more = finder.FindNextFile();
-            if (!finder.IsDots())
-                DeleteFileA(finder.GetFilePath());
-        }
-        finder.Close();
-        RemoveDirectoryA(m_path);
-    }
-    CString File(const char* name) const { return m_path + name; }
-    const CString& Path() const { return m_path; }
-
-private:
-    CString m_path;
-    static inline int s_counter = 0;
-};
-
 std::string Bytes(const char* path)
 {
     std::vector<char> bytes;

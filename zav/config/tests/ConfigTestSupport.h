@@ -4,47 +4,11 @@
 #include "CFileFind.h"
 #include "CLogSink.h"
 #include "CString.h"
+#include "TempFolder.h"
 
 #include <string>
 #include <utility>
 #include <vector>
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char base[MAX_PATH];
-        GetTempPathA(MAX_PATH, base);
-        static int counter = 0;
-        m_path.Format("%szavcfg_%lu_%d\\", base, GetCurrentProcessId(), counter++);
-        CreateDirectoryA(m_path, nullptr);
-    }
-    ~TempFolder() { RemoveTree(m_path); }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    CString File(const char* name) const { return m_path + name; }
-    const CString& Path() const { return m_path; }
-
-private:
-    static void RemoveTree(const CString& folder)
-    {
-        CFileFind finder;
-        for (BOOL more = finder.FindFile(folder + "*"); more;) {
-            more = finder.FindNextFile();
-            if (finder.IsDots())
-                continue;
-            if (finder.IsDirectory())
-                RemoveTree(finder.GetFilePath() + "\\");
-            else
-                DeleteFileA(finder.GetFilePath());
-        }
-        finder.Close();
-        RemoveDirectoryA(folder);
-    }
-
-    CString m_path;
-};
 
 class FakeLog : public CLogSink {
 public:

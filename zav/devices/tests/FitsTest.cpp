@@ -6,6 +6,7 @@
 
 #include "CFile.h"
 #include "CFileFind.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,33 +15,6 @@
 #include <memory>
 
 namespace {
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char base[MAX_PATH];
-        GetTempPathA(MAX_PATH, base);
-        static int counter = 0;
-        m_path.Format("%szavfits_%lu_%d\\", base, GetCurrentProcessId(), counter++);
-        CreateDirectoryA(m_path, nullptr);
-    }
-    ~TempFolder()
-    {
-        CFileFind finder;
-        for (BOOL more = finder.FindFile(m_path + "*"); more;) {
-            more = finder.FindNextFile();
-            if (!finder.IsDots())
-                DeleteFileA(finder.GetFilePath());
-        }
-        finder.Close();
-        RemoveDirectoryA(m_path);
-    }
-    CString File(const char* name) const { return m_path + name; }
-
-private:
-    CString m_path;
-};
-
 std::string Bytes(const char* path)
 {
     std::vector<char> bytes;
