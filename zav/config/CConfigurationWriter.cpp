@@ -173,6 +173,20 @@ void WritePlans(Lines& out, const CConfiguration& configuration)
     out.Close(1, "CCDPlans");
 }
 
+template <class TProfile, class TList>
+void WriteProfiles(Lines& out, const char* listName, const TList& list, CString TProfile::*value,
+                   const char* valueName)
+{
+    out.Open(1, listName);
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+        out.Open(2, "Profile");
+        out.Text(3, "Name", list[i]->m_Name);
+        out.Text(3, valueName, list[i]->*value);
+        out.Close(2, "Profile");
+    }
+    out.Close(1, listName);
+}
+
 void WriteMasksAndProfiles(Lines& out, const CConfiguration& configuration)
 {
     out.Open(1, "FramingMasks");
@@ -189,22 +203,9 @@ void WriteMasksAndProfiles(Lines& out, const CConfiguration& configuration)
         out.Close(2, "Mask");
     }
     out.Close(1, "FramingMasks");
-    out.Open(1, "FocuserProfiles");
-    for (INT_PTR i = 0; i < configuration.m_FocuserProfiles.GetSize(); ++i) {
-        out.Open(2, "Profile");
-        out.Text(3, "Name", configuration.m_FocuserProfiles[i]->m_Name);
-        out.Text(3, "Step", configuration.m_FocuserProfiles[i]->m_Step);
-        out.Close(2, "Profile");
-    }
-    out.Close(1, "FocuserProfiles");
-    out.Open(1, "FocalLengthProfiles");
-    for (INT_PTR i = 0; i < configuration.m_FocalLengthProfiles.GetSize(); ++i) {
-        out.Open(2, "Profile");
-        out.Text(3, "Name", configuration.m_FocalLengthProfiles[i]->m_Name);
-        out.Text(3, "Length", configuration.m_FocalLengthProfiles[i]->m_Length);
-        out.Close(2, "Profile");
-    }
-    out.Close(1, "FocalLengthProfiles");
+    WriteProfiles(out, "FocuserProfiles", configuration.m_FocuserProfiles, &CFocuserProfile::m_Step, "Step");
+    WriteProfiles(out, "FocalLengthProfiles", configuration.m_FocalLengthProfiles, &CFocalLengthProfile::m_Length,
+                  "Length");
 }
 }  // namespace
 
