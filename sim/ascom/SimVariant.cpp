@@ -72,6 +72,18 @@ SimVariant SimVariant::Text(const std::string& ansi)
     return result;
 }
 
+// A vector of `Number`s, whose element type in a safe array is `type`.
+template <typename Number>
+static SimVariant NumberArray(const std::vector<Number>& values, VARTYPE type)
+{
+    SAFEARRAY* array = SafeArrayCreateVector(type, 0, static_cast<ULONG>(values.size()));
+    for (LONG index = 0; array && index < static_cast<LONG>(values.size()); ++index) {
+        Number element = values[index];
+        SafeArrayPutElement(array, &index, &element);
+    }
+    return SimVariant::Array(array, type);
+}
+
 SimVariant SimVariant::TextArray(const std::vector<std::string>& ansi)
 {
     SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(ansi.size()));
@@ -85,22 +97,12 @@ SimVariant SimVariant::TextArray(const std::vector<std::string>& ansi)
 
 SimVariant SimVariant::LongArray(const std::vector<long>& values)
 {
-    SAFEARRAY* array = SafeArrayCreateVector(VT_I4, 0, static_cast<ULONG>(values.size()));
-    for (LONG index = 0; array && index < static_cast<LONG>(values.size()); ++index) {
-        long element = values[index];
-        SafeArrayPutElement(array, &index, &element);
-    }
-    return Array(array, VT_I4);
+    return NumberArray(values, VT_I4);
 }
 
 SimVariant SimVariant::DoubleArray(const std::vector<double>& values)
 {
-    SAFEARRAY* array = SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(values.size()));
-    for (LONG index = 0; array && index < static_cast<LONG>(values.size()); ++index) {
-        double element = values[index];
-        SafeArrayPutElement(array, &index, &element);
-    }
-    return Array(array, VT_R8);
+    return NumberArray(values, VT_R8);
 }
 
 SimVariant SimVariant::Array(SAFEARRAY* array, VARTYPE elementType)
