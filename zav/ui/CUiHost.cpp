@@ -49,3 +49,8 @@ bool CUiHost::ToolTipsActive() const
 {
     return true;
 }
+
+void CUiHost::Beep()
+{
+    MessageBeep(MB_ICONHAND);
+}

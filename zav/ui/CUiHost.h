@@ -31,6 +31,8 @@ public:
     virtual HINSTANCE ResourceModule() const;
     // True while dialogs relay mouse messages to their tooltips.
     virtual bool ToolTipsActive() const;
+    // The refusal sound of the controls (a typed character they do not take).
+    virtual void Beep();
 
 private:
     CSkinPalette m_BuiltInPalette;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <set>
 #include <vector>
 
 // A top-down 32-bit DIB selected into a memory DC; Px reads a pixel as a COLORREF.
@@ -56,6 +57,8 @@ public:
         soundFlags.push_back(flags);
         return 1;
     }
+    void Beep() override { ++beeps; }
+    int beeps = 0;
     std::vector<std::string> sounds;
     std::vector<DWORD> soundFlags;
 };
@@ -132,6 +135,26 @@ public:
             onCommand(id);
         return true;
     }
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override
+    {
+        messages.push_back({message, wParam, lParam});
+        result = 0;
+        return true;
+    }
+    // The private messages sent to this window, in order.
+    struct Message {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    int Count(UINT message) const
+    {
+        int count = 0;
+        for (const Message& m : messages)
+            count += m.message == message;
+        return count;
+    }
     std::vector<UINT> commands;
+    std::vector<Message> messages;
     std::function<void(UINT)> onCommand;
 };
