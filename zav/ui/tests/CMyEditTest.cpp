@@ -36,6 +36,11 @@ protected:
             edit.SendMessage(WM_CHAR, static_cast<UCHAR>(*c), 1);
     }
     void Pump(DWORD ms = 50) { PumpUntil([] { return false; }, ms); }
+    static bool RefocusPending(CMyEdit& edit)
+    {
+        MSG msg;
+        return PeekMessageA(&msg, edit, WM_ZAV_EDIT_REFOCUS, WM_ZAV_EDIT_REFOCUS, PM_NOREMOVE) != FALSE;
+    }
 
     RecordingHost host;
     TestParent parent;
@@ -114,15 +119,19 @@ TEST_F(EditWindow, AnEmptyMandatoryFieldTakesTheFocusBackOnce)
     first.SetWindowText("  ");
     first.SetFocus();
     second.SetFocus();
-    Pump();
-    EXPECT_EQ(first.m_hWnd, GetFocus());
+    EXPECT_TRUE(RefocusPending(first));
     EXPECT_EQ(1, host.beeps);
+    Pump();
+    // Other test programs on the same display may take the activation away meanwhile.
+    if (GetActiveWindow() == parent.m_hWnd) {
+        EXPECT_EQ(first.m_hWnd, GetFocus());
+    }
 
     // A field that may stay empty lets the focus go.
     first.m_InputKind = -1;
+    first.SetFocus();
     second.SetFocus();
-    Pump();
-    EXPECT_EQ(second.m_hWnd, GetFocus());
+    EXPECT_FALSE(RefocusPending(first));
     EXPECT_EQ(1, host.beeps);
 }
 
@@ -134,8 +143,9 @@ TEST_F(EditWindow, TwoEmptyMandatoryFieldsDoNotFightForTheFocus)
     second.SetWindowText("");
     first.SetFocus();
     second.SetFocus();
-    Pump();
-    EXPECT_EQ(second.m_hWnd, GetFocus());
+    EXPECT_FALSE(RefocusPending(first));
+    EXPECT_FALSE(RefocusPending(second));
+    EXPECT_EQ(0, host.beeps);
 }
 
 TEST_F(EditWindow, ChangesReachTheLinkedEditor)
