@@ -157,6 +157,27 @@ void AddGreyBlock(const uint8_t* __restrict grey, size_t count, uint32_t* __rest
     }
 }
 
+// The grey level ((r + g + b) / 3) of each pixel of a block, in byte and 16-bit lanes; returns the
+// block's brightest sample.
+uint32_t GreyLevelsBlock(const uint8_t* __restrict pixels, size_t count, uint8_t* __restrict levels)
+{
+    uint8_t brightest = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* s = pixels + 4 * i;
+        const uint8_t r = s[BYTE_RED], g = s[BYTE_GREEN], b = s[BYTE_BLUE];
+        brightest = std::max(brightest, std::max(r, std::max(g, b)));
+        levels[i] = static_cast<uint8_t>(static_cast<uint16_t>(r + g + b) / 3);
+    }
+    return brightest;
+}
+
+__attribute__((optimize("no-tree-vectorize"))) void LookUpGreyBlock(const uint8_t* __restrict levels, size_t count,
+                                                                    const uint32_t grey[256], uint32_t* __restrict out)
+{
+    for (size_t i = 0; i < count; ++i)
+        out[i] = grey[levels[i]];
+}
+
 // Replaces a file only once its new contents are completely written.
 bool WriteFileSafely(const std::string& path, const std::vector<std::pair<const void*, size_t>>& parts)
 {
@@ -603,10 +624,19 @@ int CBitmapEx::CountBrightSamples() const
 {
     if (!m_pixels)
         return -1;
+    // All three samples of a pixel at once: a sample is above 128 when its top bit is set and its
+    // low seven bits are not all zero, and adding 0x7F to those seven bits carries into bit 7. The
+    // one-bit results gather in the bytes of a word, which hold up to 255 pixels.
     int count = 0;
     const uint32_t* p = m_pixels.get();
-    for (size_t i = 0, n = PixelCount(); i < n; ++i)
-        count += (RedOf(p[i]) > 128) + (GreenOf(p[i]) > 128) + (BlueOf(p[i]) > 128);
+    const size_t n = PixelCount();
+    for (size_t first = 0; first < n; first += 255) {
+        const size_t last = std::min(n, first + 255);
+        uint32_t bright = 0;
+        for (size_t i = first; i < last; ++i)
+            bright += ((((p[i] & 0x007F7F7F) + 0x007F7F7F) & p[i]) >> 7) & 0x00010101;
+        count += static_cast<int>(RedOf(bright) + GreenOf(bright) + BlueOf(bright));
+    }
     return count;
 }
 
@@ -668,13 +698,17 @@ int CBitmapEx::StretchGreyFrom(const CBitmapEx& source, int threshold, const uin
         const uint32_t level = m_stretchTable[t2[t1[v]]];
         grey[v] = Rgb(level, level, level);
     }
+    // As in AddMeanGrey: a vectorised loop finds the levels and the brightest sample of a block, a
+    // scalar one looks the levels up.
+    uint8_t levels[TonedPlanes::SIZE];
     uint32_t brightest = 0;
     uint32_t* out = m_pixels.get();
-    const uint32_t* in = source.m_pixels.get();
-    for (size_t i = 0, n = PixelCount(); i < n; ++i) {
-        const uint32_t r = RedOf(in[i]), g = GreenOf(in[i]), b = BlueOf(in[i]);
-        brightest = std::max({brightest, r, g, b});
-        out[i] = grey[(r + g + b) / 3];
+    const uint8_t* in = reinterpret_cast<const uint8_t*>(source.m_pixels.get());
+    const size_t n = PixelCount();
+    for (size_t first = 0; first < n; first += TonedPlanes::SIZE) {
+        const size_t count = std::min(TonedPlanes::SIZE, n - first);
+        brightest = std::max(brightest, GreyLevelsBlock(in + 4 * first, count, levels));
+        LookUpGreyBlock(levels, count, grey, out + first);
     }
     m_stretchMaximum = static_cast<int>(brightest) <= thr ? 255 : static_cast<int>(brightest);
     return 0;

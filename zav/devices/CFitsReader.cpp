@@ -6,11 +6,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <system_error>
+#include <thread>
 
 namespace {
 // Small enough that a piece and its converted values stay in the core's own cache while they are
 // converted and counted.
 constexpr size_t kChunkBytes = 128 * 1024;
+constexpr size_t kLevels = 65536;
+// A thread is worth its start only for a few million pixels; more than eight gain nothing from a
+// single disk.
+constexpr size_t kPixelsPerPart = 2 * 1024 * 1024;
+constexpr size_t kMaxParts = 8;
 
 uint64_t BigEndian(const uint8_t* bytes, int size)
 {
@@ -52,6 +60,22 @@ double RawValue(const uint8_t* at, int bitpix)
     }
     }
     return 0.0;
+}
+
+size_t PartCount(size_t pixelCount)
+{
+    const size_t threads = std::max<size_t>(1, std::thread::hardware_concurrency());
+    return std::clamp<size_t>(pixelCount / kPixelsPerPart, 1, std::min(threads, kMaxParts));
+}
+
+// A read at a given offset that leaves the file position alone, so parts can run side by side.
+bool ReadAt(HANDLE file, LONGLONG offset, void* buffer, DWORD bytes)
+{
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(offset) >> 32);
+    DWORD read = 0;
+    return ReadFile(file, buffer, bytes, &read, &at) && read == bytes;
 }
 
 void CountLevels(const int32_t* values, size_t count, uint32_t* levels)
@@ -131,18 +155,54 @@ bool CFitsReader::ReadPixels(int32_t* pixels, uint32_t* levels)
 {
     if (!m_file.IsOpen() || (m_pixelCount && !pixels))
         return false;
+    const LONGLONG dataStart = m_file.GetPosition();
+    const size_t parts = PartCount(m_pixelCount);
+    const size_t perPart = (m_pixelCount + parts - 1) / parts;
+    std::vector<std::vector<uint32_t>> partLevels(levels ? parts - 1 : 0, std::vector<uint32_t>(kLevels, 0));
+    std::vector<char> partRead(parts, 0);
+    std::vector<std::thread> workers;
+    for (size_t part = 1; part < parts; ++part) {
+        const size_t first = std::min(m_pixelCount, part * perPart);
+        const size_t last = std::min(m_pixelCount, first + perPart);
+        uint32_t* counters = levels ? partLevels[part - 1].data() : nullptr;
+        auto work = [=, this, &partRead] { partRead[part] = ReadPart(dataStart, first, last, pixels, counters); };
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // No thread to spare: this one reads the part itself.
+            work();
+        }
+    }
+    partRead[0] = ReadPart(dataStart, 0, std::min(m_pixelCount, perPart), pixels, levels);
+    for (std::thread& worker : workers)
+        worker.join();
+    m_file.Close();
+    if (std::find(partRead.begin(), partRead.end(), 0) != partRead.end())
+        return false;
+    for (const std::vector<uint32_t>& counted : partLevels) {
+        for (size_t level = 0; level < kLevels; ++level)
+            levels[level] += counted[level];
+    }
+    return true;
+}
+
+bool CFitsReader::ReadPart(LONGLONG dataStart, size_t first, size_t last, int32_t* pixels, uint32_t* levels) const
+{
     const size_t size = static_cast<size_t>(std::abs(m_bitpix)) / 8;
     const size_t valuesPerChunk = kChunkBytes / size;
-    const auto chunk = std::make_unique_for_overwrite<uint8_t[]>(kChunkBytes);
-    for (size_t first = 0; first < m_pixelCount; first += valuesPerChunk) {
-        const size_t values = std::min(valuesPerChunk, m_pixelCount - first);
-        if (m_file.Read(chunk.get(), static_cast<UINT>(values * size)) != values * size)
+    // Nothing may throw here: this runs as a thread's whole work.
+    const std::unique_ptr<uint8_t[]> chunk(new (std::nothrow) uint8_t[kChunkBytes]);
+    if (!chunk)
+        return false;
+    for (size_t at = first; at < last; at += valuesPerChunk) {
+        const size_t values = std::min(valuesPerChunk, last - at);
+        const LONGLONG offset = dataStart + static_cast<LONGLONG>(at) * static_cast<LONGLONG>(size);
+        if (!ReadAt(m_file.Handle(), offset, chunk.get(), static_cast<DWORD>(values * size)))
             return false;
-        Convert(chunk.get(), values, pixels + first);
+        Convert(chunk.get(), values, pixels + at);
         if (levels)
-            CountLevels(pixels + first, values, levels);
+            CountLevels(pixels + at, values, levels);
     }
-    m_file.Close();
     return true;
 }
 

@@ -32,12 +32,17 @@ public:
     // Fills `pixels` (PixelCount values, first axis fastest); false when the data cannot be read.
     // With `levels` (65536 counters) every value also adds one to the counter of its level, held to
     // 0..65535: counted while each piece is still in the cache, which saves a second pass over a
-    // frame that does not fit in it.
+    // frame that does not fit in it. A large frame is read by several threads, each taking one part
+    // of the file with its own counters: the work per pixel and the first touch of the fresh pixel
+    // memory cost more than the disk.
     bool ReadPixels(int32_t* pixels, uint32_t* levels = nullptr);
 
 private:
     bool ReadHeader();
     bool CheckImage();
+    // Reads, converts and counts the values first..last-1 by positioned reads; safe to run for
+    // several parts at once.
+    bool ReadPart(LONGLONG dataStart, size_t first, size_t last, int32_t* pixels, uint32_t* levels) const;
     void Convert(const uint8_t* data, size_t count, int32_t* out) const;
 
     CFile m_file;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -321,4 +322,25 @@ TEST(Fits, ReaderScalesEveryPixelType)
         EXPECT_EQ(read.m_pPixels[i], expected[i]) << i;
     EXPECT_EQ(read.m_Histogram[0], 2u);
     EXPECT_EQ(read.m_Histogram[65535], 1u);
+}
+
+// Frames of several million pixels are read by several threads at once, each with counters of its own.
+TEST(Fits, LargeFrameReadsBackWholeAcrossItsParts)
+{
+    TempFolder folder;
+    const int width = 4096, height = 1500;
+    auto frame = Frame(nullptr, width, height);
+    ASSERT_EQ(frame->WriteFitsKeywords(folder.File("large.fit")), 0);
+    CImageCCD read(nullptr);
+    ASSERT_EQ(read.LoadFits(folder.File("large.fit")), 0);
+    ASSERT_EQ(read.m_PixelCount, width * height);
+    EXPECT_TRUE(std::equal(read.m_pPixels.get(), read.m_pPixels.get() + read.m_PixelCount, frame->m_pPixels.get()));
+    EXPECT_EQ(read.m_Histogram, frame->m_Histogram);
+
+    // A file cut short in its last part fails as a whole.
+    const std::string whole = Bytes(folder.File("large.fit"));
+    ASSERT_TRUE(WriteText(folder.File("cut.fit"), whole.substr(0, whole.size() - 2880 - 2 * width)));
+    CImageCCD cut(nullptr);
+    EXPECT_EQ(cut.LoadFits(folder.File("cut.fit")), -1);
+    EXPECT_EQ(cut.m_PixelCount, 0);
 }
