@@ -59,7 +59,9 @@ int main()
     const std::vector<char> plain(static_cast<size_t>(width) * height * 2, 'x');
 
     for (int round = 0; round < 3; ++round) {
+        // Both writes make a new file: replacing the last round's would add its removal to one side.
         DeleteFileA(plainPath);
+        DeleteFileA(fitsPath);
         const double plainWrite = Time([&] { CFile::WriteAll(plainPath, plain.data(), plain.size()); });
         std::vector<char> back;
         const double plainRead = Time([&] { CFile::ReadAll(plainPath, back); });
