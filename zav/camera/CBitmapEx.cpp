@@ -409,9 +409,16 @@ void CBitmapEx::ScaleNearest(int width, int height, int kx, int ky)
     const int sourceWidth = m_infoHeader.biWidth;
     const std::vector<SamplePoint> columns = SamplePoints(width, kx, sourceWidth);
     const std::vector<SamplePoint> rows = SamplePoints(height, ky, m_infoHeader.biHeight);
+    // A step of exactly one source column (the live view scaled to its own size) takes the columns
+    // as they are: the row is copied whole.
+    const bool sameColumns = kx == 256 && width <= sourceWidth;
     for (int y = 0; y < height; ++y) {
         const uint32_t* in = m_pixels.get() + static_cast<size_t>(rows[y].index) * sourceWidth;
         uint32_t* out = scaled.get() + static_cast<size_t>(y) * width;
+        if (sameColumns) {
+            memcpy(out, in, static_cast<size_t>(width) * 4);
+            continue;
+        }
         for (int x = 0; x < width; ++x)
             out[x] = in[columns[x].index];
     }
