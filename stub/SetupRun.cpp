@@ -8,6 +8,7 @@
 #include "GdiHandles.h"
 #include "MsgBox.h"
 #include "Placeholders.h"
+#include "WebStub.h"
 #include "StubFiles.h"
 #include "StubPaths.h"
 #include "StubProcesses.h"
@@ -66,6 +67,28 @@ void RunEngine(const std::string& work, const UnpackResult& unpacked, const std:
     }
     if (process)
         CloseHandle(process);
+}
+
+// The web stub's own agent copy: the running file cut at its package end, marked as an agent.
+void WriteWebStubAgentCopy(const std::string& target)
+{
+    std::string image = ReadFileSlice(ExePath(), 0, 0);
+    const uint64_t end = PackageEndOfBuffer(image);
+    if (end > 0 && end < image.size() && image.size() - end < 10000)
+        image.resize(static_cast<size_t>(end));
+    if (image.size() > 5)
+        image[image.size() - 5] = 1;
+    DeleteFileA(target.c_str());
+    WIN32_FILE_ATTRIBUTE_DATA attributes;
+    DWORD dosDateTime = 0;
+    if (GetFileAttributesExA(ExePath().c_str(), GetFileExInfoStandard, &attributes)) {
+        FILETIME local;
+        WORD date = 0, time = 0;
+        FileTimeToLocalFileTime(&attributes.ftLastWriteTime, &local);
+        FileTimeToDosDateTime(&local, &date, &time);
+        dosDateTime = (static_cast<DWORD>(date) << 16) | time;
+    }
+    WriteFileChunked(target, image, dosDateTime, false);
 }
 
 }  // namespace
@@ -216,6 +239,17 @@ void StartSetupOnTimer(HWND window)
     KillTimer(window, 1);
     const TGFileInfo& package = RunningPackage();
     const std::string agentName = package.WriteAgentCopy() ? package.AgentFileName() : std::string();
+    if (package.IsWebStub()) {
+        if (!agentName.empty())
+            WriteWebStubAgentCopy(SetTrailingBackslash(GetWorkFolder(), true) + agentName);
+        const std::string beside = ExeFolder(false);
+        const bool useBeside = !package.AlwaysDownload() && FileExists(ExeFolder(true) + package.SetupFileName());
+        DownloadAndRunSetup(GetWorkFolder(), useBeside ? beside : package.SetupUrl(), package.SetupFileName());
+        ReleaseWorkFolder();
+        DeleteFolderTree(GetWorkFolder(), true);
+        PostQuitMessage(0);
+        return;
+    }
     const std::string spanVolume = GetSwitchValue("/SpanDiskFName1=");
     const std::string path = spanVolume.empty() || spanVolume == "TRUE" ? ExePath() : spanVolume;
     const bool hidden = HasSwitch("/hide") || package.RunHidden();

@@ -8,6 +8,7 @@
 #include "AutoUpdateAgent.h"
 #include "DebugChannel.h"
 #include "GdiHandles.h"
+#include "HttpClient.h"
 #include "MsgBox.h"
 #include "SetupRun.h"
 #include "StubFiles.h"
@@ -196,5 +197,6 @@ void StubWinMain()
     }
     KillTimer(window, kMainTimer);
     SetAbortRequested(true);
+    FreeInetLibrary();
     NotifyPeer(43, 0);
 }

@@ -80,6 +80,11 @@ std::string TGFileInfo::SetupSize() const
     return Field(2, 4);
 }
 
+std::string TGFileInfo::SetupSha256() const
+{
+    return Field(2, 5);
+}
+
 bool TGFileInfo::AlwaysDownload() const
 {
     return Field(2, 2) == "1";

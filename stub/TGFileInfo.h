@@ -33,6 +33,8 @@ public:
     std::string SetupUrl() const;
     std::string SetupFileName() const;
     std::string SetupSize() const;
+    // Field 5 of the web-stub block: the SHA-256 of the real setup, in hex.
+    std::string SetupSha256() const;
     bool AlwaysDownload() const;
     std::string WebToken(bool decode) const;
     std::string InfoUrl() const;

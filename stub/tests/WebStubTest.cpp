@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "BoxDriver.h"
+#include "ChildProcess.h"
+#include "FileDigest.h"
+#include "HttpClient.h"
+#include "PackageBuilder.h"
+#include "StubTestFolder.h"
+
+namespace {
+
+std::string Environment(const char* name)
+{
+    char value[1024] = {};
+    DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
+    return length > 0 && length < sizeof value ? std::string(value, length) : std::string();
+}
+
+// The local HTTP server the harness started: its address and the folder it serves.
+class WebServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_url = Environment("STUB_TEST_HTTP_URL");
+        m_root = Environment("STUB_TEST_HTTP_ROOT");
+        if (m_url.empty() || m_root.empty())
+            GTEST_SKIP() << "no local HTTP server (run through the stub_web_tests harness)";
+        m_folder = std::make_unique<StubTestFolder>("stub web");
+        m_log = *m_folder / "engine.log";
+        SetEnvironmentVariableA("FAKE_ENGINE_LOG", m_log.c_str());
+    }
+    void TearDown() override { SetEnvironmentVariableA("FAKE_ENGINE_LOG", nullptr); }
+
+    void Serve(const std::string& name, const std::string& bytes) { ASSERT_TRUE(WriteBytes(m_root + "\\" + name, bytes)); }
+
+    std::string RealSetup(const std::string& token)
+    {
+        BuilderSpec spec;
+        spec.stubImage = ReadBytes(ChildProcess::BesideMe("stub.exe"));
+        spec.hasWebBlock = true;
+        spec.webStub = {"", "", "", BuilderToken(token), ""};
+        spec.entries = {{"Engine.exe*--exit=0", ReadBytes(ChildProcess::BesideMe("fakeengine.exe")), 0, false}};
+        return BuildPackage(spec);
+    }
+
+    std::string WebStub(const std::string& token, const std::string& sha)
+    {
+        BuilderSpec spec;
+        spec.stubImage = ReadBytes(ChildProcess::BesideMe("stub.exe"));
+        spec.hasWebBlock = true;
+        spec.webStub = {m_url, "realsetup.exe", "1", BuilderToken(token), "1000", sha};
+        spec.isWebStub = 1;
+        const std::string path = *m_folder / "web.exe";
+        EXPECT_TRUE(WriteBytes(path, BuildPackage(spec)));
+        return path;
+    }
+
+    std::string m_url, m_root, m_log;
+    std::unique_ptr<StubTestFolder> m_folder;
+};
+
+}  // namespace
+
+TEST_F(WebServer, DownloadsToFilesAndMemoryAndRestartsAStalePartialFile)
+{
+    std::string body(50000, '\0');
+    for (size_t i = 0; i < body.size(); ++i)
+        body[i] = static_cast<char>(i * 13);
+    Serve("data.bin", body);
+    std::string error;
+    const std::string target = *m_folder / "data.bin";
+    EXPECT_TRUE(HTTP_DownloadFile_Incremental(nullptr, m_url + "/data.bin", target, error, false, nullptr)) << error;
+    EXPECT_EQ(ReadBytes(target), body);
+    std::string memory;
+    EXPECT_TRUE(HTTP_DownloadFile_Incremental(nullptr, m_url + "/data.bin", "", error, false, &memory));
+    EXPECT_EQ(memory, body);
+    EXPECT_EQ(HTTP_GetFileSize(m_url + "/data.bin"), 50000);
+
+    // An interrupted run left part of the file: it is used only when the server can continue there,
+    // which this one cannot, so the download starts again and the result is whole.
+    FILETIME written{};
+    HANDLE served = CreateFileA((m_root + "\\data.bin").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                0, nullptr);
+    GetFileTime(served, nullptr, nullptr, &written);
+    CloseHandle(served);
+    WORD date = 0, time = 0;
+    FileTimeToDosDateTime(&written, &date, &time);
+    DeleteFileA(target.c_str());
+    const std::string partial = PartialFileName(target, 50000, (static_cast<DWORD>(date) << 16) | time);
+    WriteBytes(partial, body.substr(0, 20000));
+    EXPECT_TRUE(HTTP_DownloadFile_Incremental(nullptr, m_url + "/data.bin", target, error, false, nullptr));
+    EXPECT_EQ(ReadBytes(target), body);
+    EXPECT_FALSE(FileExists(partial));
+
+    EXPECT_FALSE(HTTP_DownloadFile_Incremental(nullptr, m_url + "/missing.bin", target + "2", error, false, nullptr));
+    EXPECT_EQ(error, m_url + "/missing.bin<P><P>File Not Found !");
+    EXPECT_FALSE(FileExists(target + "2"));
+}
+
+TEST_F(WebServer, WebStubRunsADownloadedSetupOnlyWhenItsDigestMatches)
+{
+    const std::string setup = RealSetup("WEB1");
+    Serve("realsetup.exe", setup);
+    {
+        ChildProcess run;
+        ASSERT_TRUE(run.Start(WebStub("WEB1", BytesSha256(setup)), "/hide"));
+        ASSERT_TRUE(run.WaitForExit(60000));
+        EXPECT_NE(ReadFileSlice(m_log, 0, 0).find("Engine.exe"), std::string::npos);
+        EXPECT_FALSE(FileExists(TempFolder(true) + "realsetup.exe"));
+    }
+    DeleteFileA(m_log.c_str());
+    for (const std::string& sha : {std::string(64, '0'), std::string()}) {
+        ChildProcess run;
+        ASSERT_TRUE(run.Start(WebStub("WEB1", sha), "/hide"));
+        BoxDriver driver([](const BoxView& view) { PostMessageA(view.buttons.at(0), BM_CLICK, 0, 0); });
+        ASSERT_TRUE(run.WaitForExit(60000));
+        EXPECT_NE(driver.seen.body.find("Bad Secret Token!"), std::string::npos) << driver.seen.body;
+        EXPECT_FALSE(FileExists(m_log));
+        EXPECT_FALSE(FileExists(TempFolder(true) + "realsetup.exe"));
+    }
+}
+
+TEST_F(WebServer, AnHtmlErrorPageIsReportedAsSuch)
+{
+    Serve("realsetup.exe", "<html><head><title>Sign in</title></head><body>login</body></html>");
+    ChildProcess run;
+    ASSERT_TRUE(run.Start(WebStub("WEB1", std::string(64, 'a')), "/hide"));
+    BoxDriver driver([](const BoxView& view) { PostMessageA(view.buttons.at(0), BM_CLICK, 0, 0); });
+    ASSERT_TRUE(run.WaitForExit(60000));
+    EXPECT_NE(driver.seen.body.find("404 File Not Found"), std::string::npos) << driver.seen.body;
+    EXPECT_FALSE(FileExists(m_log));
+}
