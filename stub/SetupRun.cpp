@@ -197,7 +197,7 @@ void WaitForExit(HANDLE process)
     } while (process && GetExitCodeProcess(process, &code) && code == STILL_ACTIVE);
 }
 
-void ExtractAndRunSetup(std::string work, const std::string& package, const std::string& agentName,
+bool ExtractAndRunSetup(std::string work, const std::string& package, const std::string& agentName,
                         const std::string& arguments, bool foreground)
 {
     const TGFileInfo info(package);
@@ -209,6 +209,7 @@ void ExtractAndRunSetup(std::string work, const std::string& package, const std:
         work = GetAltWorkFolder();
     DebugLine(std::string("========= ForegroundOp=") + BoolToText(foreground) + " ==========");
     bool go = true;
+    bool ran = false;
     if (foreground)
         go = SpaceCheckPrompt(work, info);
     if (go) {
@@ -226,12 +227,15 @@ void ExtractAndRunSetup(std::string work, const std::string& package, const std:
         DelayPumping(1000);
         const UnpackResult unpacked = UnpackFiles(request);
         DelayPumping(1000);
-        if (!unpacked.entryToRun.empty() && unpacked.verdict)
+        if (!unpacked.entryToRun.empty() && unpacked.verdict) {
             RunEngine(work, unpacked, arguments, foreground);
+            ran = true;
+        }
         if (!unpacked.verdict)
             ErrorBox(0, texts.Text("s7"), texts.Text("Error"), texts.Text("BtnText"), texts.FontCharset());
     }
     DeleteAltWorkFolder();
+    return ran;
 }
 
 void StartSetupOnTimer(HWND window)

@@ -26,6 +26,7 @@ void SetStatusLabel(const std::string& text, const std::string& face, int charse
 HANDLE StartProgram(const std::string& command, int show);
 void WaitForExit(HANDLE process);
 
-void ExtractAndRunSetup(std::string work, const std::string& package, const std::string& agentName,
+// True when the engine was started from a sound package.
+bool ExtractAndRunSetup(std::string work, const std::string& package, const std::string& agentName,
                         const std::string& arguments, bool foreground);
 void StartSetupOnTimer(HWND window);

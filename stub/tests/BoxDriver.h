@@ -42,14 +42,41 @@ BOOL CALLBACK CollectChild(HWND child, LPARAM context)
     return TRUE;
 }
 
+struct BoxSearch {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK MatchBox(HWND window, LPARAM context)
+{
+    auto* search = reinterpret_cast<BoxSearch*>(context);
+    char className[64] = {};
+    GetClassNameA(window, className, sizeof className);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search->processId || lstrcmpA(className, kMsgBoxClass) != 0)
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+HWND FindBoxOf(DWORD processId)
+{
+    BoxSearch search{processId, nullptr};
+    EnumWindows(MatchBox, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 // Drives the box from a second thread, as a user would: it waits for the box, looks at it and acts.
 class BoxDriver {
 public:
-    explicit BoxDriver(std::function<void(const BoxView&)> act)
-        : m_thread([this, act] {
+    // Boxes of process `processId` only (0: this process): test programs run side by side.
+    explicit BoxDriver(std::function<void(const BoxView&)> act, DWORD processId = 0)
+        : m_thread([this, act, processId] {
               BoxView view;
+              const DWORD owner = processId ? processId : GetCurrentProcessId();
               const ULONGLONG end = GetTickCount64() + 30000;
-              while (!(view.box = FindWindowA(kMsgBoxClass, nullptr)) && GetTickCount64() < end)
+              while (!(view.box = FindBoxOf(owner)) && GetTickCount64() < end)
                   Sleep(20);
               if (!view.box)
                   return;

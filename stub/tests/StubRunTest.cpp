@@ -108,7 +108,7 @@ TEST_F(StubFixture, ABadChecksumShowsBadCrcEvenWhenHiddenAndRunsNothing)
     const std::string stub = WriteStub("bad.exe", spec);
     ChildProcess run;
     ASSERT_TRUE(run.Start(stub, "/hide"));
-    BoxDriver driver([](const BoxView& view) { PostMessageA(view.buttons.at(0), BM_CLICK, 0, 0); });
+    BoxDriver driver([](const BoxView& view) { PostMessageA(view.buttons.at(0), BM_CLICK, 0, 0); }, run.Id());
     ASSERT_TRUE(run.WaitForExit(60000));
     EXPECT_NE(driver.seen.body.find("Bad CRC!"), std::string::npos) << driver.seen.body;
     EXPECT_EQ(driver.seen.title, "Error");
@@ -160,4 +160,24 @@ TEST_F(StubFixture, AgentWindowAnswersItsMessagesAndNeedsTwoCloses)
     EXPECT_FALSE(run.WaitForExit(0));
     SendMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_TRUE(run.WaitForExit(20000));
+}
+
+TEST_F(StubFixture, AnAgentQuitsWhenItsCountdownRunsOut)
+{
+    BuilderSpec spec;
+    spec.stubImage = ReadBytes(ChildProcess::BesideMe("stub.exe"));
+    spec.autoUpdate = {"", "Product.info", "AutoUpd.exe", "", "0"};
+    spec.isAgent = 1;
+    const std::string agent = WriteStub("Countdown.exe", spec);
+    WriteIniString(*m_folder / "Product.original", "OriginalSetup", "ProbeSecondsInterval", "-1");
+    ChildProcess run;
+    ASSERT_TRUE(run.Start(agent, ""));
+    HWND window = nullptr;
+    const ULONGLONG end = GetTickCount64() + 20000;
+    while (!(window = FindWindowA(".AutoUpdate.Countdown", nullptr)) && GetTickCount64() < end)
+        Sleep(50);
+    ASSERT_NE(window, nullptr);
+    PostMessageA(window, wm_ShutDown, 2, 0);
+    EXPECT_FALSE(run.WaitForExit(1500));
+    EXPECT_TRUE(run.WaitForExit(10000));
 }

@@ -43,12 +43,12 @@ protected:
         return BuildPackage(spec);
     }
 
-    std::string WebStub(const std::string& token, const std::string& sha)
+    std::string WebStub(const std::string& token, const std::string& sha, const char* alwaysDownload = "1")
     {
         BuilderSpec spec;
         spec.stubImage = ReadBytes(ChildProcess::BesideMe("stub.exe"));
         spec.hasWebBlock = true;
-        spec.webStub = {m_url, "realsetup.exe", "1", BuilderToken(token), "1000", sha};
+        spec.webStub = {m_url, "realsetup.exe", alwaysDownload, BuilderToken(token), "1000", sha};
         spec.isWebStub = 1;
         const std::string path = *m_folder / "web.exe";
         EXPECT_TRUE(WriteBytes(path, BuildPackage(spec)));
@@ -112,7 +112,7 @@ TEST_F(WebServer, WebStubRunsADownloadedSetupOnlyWhenItsDigestMatches)
     for (const std::string& sha : {std::string(64, '0'), std::string()}) {
         ChildProcess run;
         ASSERT_TRUE(run.Start(WebStub("WEB1", sha), "/hide"));
-        BoxDriver driver([](const BoxView& view) { PostMessageA(view.buttons.at(0), BM_CLICK, 0, 0); });
+        BoxDriver driver([](const BoxView& view) { PostMessageA(view.buttons.at(0), BM_CLICK, 0, 0); }, run.Id());
         ASSERT_TRUE(run.WaitForExit(60000));
         EXPECT_NE(driver.seen.body.find("Bad Secret Token!"), std::string::npos) << driver.seen.body;
         EXPECT_FALSE(FileExists(m_log));
@@ -125,8 +125,20 @@ TEST_F(WebServer, AnHtmlErrorPageIsReportedAsSuch)
     Serve("realsetup.exe", "<html><head><title>Sign in</title></head><body>login</body></html>");
     ChildProcess run;
     ASSERT_TRUE(run.Start(WebStub("WEB1", std::string(64, 'a')), "/hide"));
-    BoxDriver driver([](const BoxView& view) { PostMessageA(view.buttons.at(0), BM_CLICK, 0, 0); });
+    BoxDriver driver([](const BoxView& view) { PostMessageA(view.buttons.at(0), BM_CLICK, 0, 0); }, run.Id());
     ASSERT_TRUE(run.WaitForExit(60000));
     EXPECT_NE(driver.seen.body.find("404 File Not Found"), std::string::npos) << driver.seen.body;
     EXPECT_FALSE(FileExists(m_log));
+}
+
+TEST_F(WebServer, ACopyBesideTheWebStubIsUsedWithoutDownloadAndKept)
+{
+    const std::string setup = RealSetup("WEB2");
+    const std::string beside = *m_folder / "realsetup.exe";
+    WriteBytes(beside, setup);
+    ChildProcess run;
+    ASSERT_TRUE(run.Start(WebStub("WEB2", BytesSha256(setup), "0"), "/hide"));
+    ASSERT_TRUE(run.WaitForExit(60000));
+    EXPECT_NE(ReadFileSlice(m_log, 0, 0).find("Engine.exe"), std::string::npos);
+    EXPECT_TRUE(FileExists(beside));
 }
