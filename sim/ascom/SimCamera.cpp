@@ -19,22 +19,6 @@ SimCamera::SimCamera(SimKnobs knobs, std::shared_ptr<SimJournal> journal, short 
     AddCoolerMembers();
 }
 
-void SimCamera::AddFlag(const char* name, bool fallback)
-{
-    AddProperty(name, VT_BOOL, [this, name, fallback](SimVariant& answer) {
-        answer = SimVariant::Bool(Knobs().Flag(name, fallback));
-        return S_OK;
-    });
-}
-
-void SimCamera::AddReal(const char* name, double fallback)
-{
-    AddProperty(name, VT_R8, [this, name, fallback](SimVariant& answer) {
-        answer = SimVariant::Double(Knobs().Real(name, fallback));
-        return S_OK;
-    });
-}
-
 void SimCamera::AddSensorMembers()
 {
     AddProperty("Connected", VT_BOOL,
@@ -44,10 +28,7 @@ void SimCamera::AddSensorMembers()
             return S_OK;
         });
     AddMethod("SetupDialog", {}, [](const std::vector<SimVariant>&, SimVariant&) { return S_OK; });
-    AddProperty("Name", VT_BSTR, [this](SimVariant& answer) {
-        answer = SimVariant::Text(Knobs().Text("Name", "ZAV Simulated CCD"));
-        return S_OK;
-    });
+    AddText("Name", "ZAV Simulated CCD");
     AddProperty("Description", VT_BSTR, [](SimVariant& answer) {
         answer = SimVariant::Text("ZAV simulated CCD camera");
         return S_OK;
@@ -80,10 +61,7 @@ void SimCamera::AddSensorMembers()
     AddFlag("FastReadout", false);
     AddReal("ElectronsPerADU", 0.37);
     AddReal("FullWellCapacity", 25000.0);
-    AddProperty("MaxADU", VT_I4, [this](SimVariant& answer) {
-        answer = SimVariant::Long(static_cast<long>(Knobs().Integer("MaxADU", 65535)));
-        return S_OK;
-    });
+    AddLong("MaxADU", 65535);
     AddProperty("NumX", VT_I4, [this](SimVariant& answer) { answer = SimVariant::Long(m_numX); return S_OK; },
         [this](const SimVariant& value) { m_numX = value.AsLong(); return S_OK; });
     AddProperty("NumY", VT_I4, [this](SimVariant& answer) { answer = SimVariant::Long(m_numY); return S_OK; },
@@ -96,10 +74,7 @@ void SimCamera::AddSensorMembers()
         answer = SimVariant::Short(static_cast<short>(Knobs().Integer("SensorType", 0)));
         return S_OK;
     });
-    AddProperty("SensorName", VT_BSTR, [this](SimVariant& answer) {
-        answer = SimVariant::Text(Knobs().Text("SensorName", "ZAV-SIM 6M"));
-        return S_OK;
-    });
+    AddText("SensorName", "ZAV-SIM 6M");
     AddProperty("SupportedActions", VT_ARRAY | VT_BSTR, [](SimVariant& answer) {
         answer = SimVariant::TextArray({});
         return S_OK;

@@ -38,8 +38,6 @@ private:
     void AddSensorMembers();
     void AddExposureMembers();
     void AddCoolerMembers();
-    void AddFlag(const char* name, bool fallback);
-    void AddReal(const char* name, double fallback);
     long SensorWidth() const { return static_cast<long>(Knobs().Integer("CameraXSize", 3000)); }
     long SensorHeight() const { return static_cast<long>(Knobs().Integer("CameraYSize", 2000)); }
     short MaxBin(const char* axis) const;

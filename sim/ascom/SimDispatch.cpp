@@ -98,6 +98,38 @@ void SimDispatch::AddMethod(const char* name, std::vector<VARTYPE> argumentTypes
     m_members.push_back(std::move(member));
 }
 
+void SimDispatch::AddFlag(const char* name, bool fallback)
+{
+    AddProperty(name, VT_BOOL, [this, name, fallback](SimVariant& answer) {
+        answer = SimVariant::Bool(Knobs().Flag(name, fallback));
+        return S_OK;
+    });
+}
+
+void SimDispatch::AddReal(const char* name, double fallback)
+{
+    AddProperty(name, VT_R8, [this, name, fallback](SimVariant& answer) {
+        answer = SimVariant::Double(Knobs().Real(name, fallback));
+        return S_OK;
+    });
+}
+
+void SimDispatch::AddLong(const char* name, long fallback)
+{
+    AddProperty(name, VT_I4, [this, name, fallback](SimVariant& answer) {
+        answer = SimVariant::Long(static_cast<long>(Knobs().Integer(name, fallback)));
+        return S_OK;
+    });
+}
+
+void SimDispatch::AddText(const char* name, const char* fallback)
+{
+    AddProperty(name, VT_BSTR, [this, name, fallback](SimVariant& answer) {
+        answer = SimVariant::Text(Knobs().Text(name, fallback));
+        return S_OK;
+    });
+}
+
 // DISPIDs are the table index plus one, so that no member takes DISPID_VALUE (0).
 const SimDispatch::Member* SimDispatch::FindMember(DISPID id) const
 {

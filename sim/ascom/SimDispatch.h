@@ -72,6 +72,11 @@ protected:
 
     void AddProperty(const char* name, VARTYPE type, Getter get, Putter put = nullptr);
     void AddMethod(const char* name, std::vector<VARTYPE> argumentTypes, Method call);
+    // Read-only members that answer the knob of their own name, or `fallback` without one.
+    void AddFlag(const char* name, bool fallback);
+    void AddReal(const char* name, double fallback);
+    void AddLong(const char* name, long fallback);
+    void AddText(const char* name, const char* fallback);
     virtual bool IsConnected() const { return true; }
     ULONGLONG Now() const { return m_clock(); }
 

@@ -19,10 +19,7 @@ void SimFilterWheel::AddMembers()
         [this](SimVariant& answer) { answer = SimVariant::Bool(m_connected); return S_OK; },
         [this](const SimVariant& value) { m_connected = value.AsBool(); return S_OK; });
     AddMethod("SetupDialog", {}, [](const std::vector<SimVariant>&, SimVariant&) { return S_OK; });
-    AddProperty("Name", VT_BSTR, [this](SimVariant& answer) {
-        answer = SimVariant::Text(Knobs().Text("Name", "ZAV Simulated Filter Wheel"));
-        return S_OK;
-    });
+    AddText("Name", "ZAV Simulated Filter Wheel");
     AddProperty("Position", VT_I2,
         [this](SimVariant& answer) {
             answer = SimVariant::Short(Now() < m_moveEnd ? -1 : m_slot);

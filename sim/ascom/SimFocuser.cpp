@@ -18,32 +18,17 @@ void SimFocuser::AddMembers()
     AddMethod("SetupDialog", {}, [](const std::vector<SimVariant>&, SimVariant&) { return S_OK; });
     AddProperty("Absolute", VT_BOOL, [this](SimVariant& answer) { answer = SimVariant::Bool(IsAbsolute()); return S_OK; });
     AddProperty("IsMoving", VT_BOOL, [this](SimVariant& answer) { answer = SimVariant::Bool(IsMoving()); return S_OK; });
-    AddProperty("MaxIncrement", VT_I4, [this](SimVariant& answer) {
-        answer = SimVariant::Long(static_cast<long>(Knobs().Integer("MaxIncrement", 100)));
-        return S_OK;
-    });
-    AddProperty("MaxStep", VT_I4, [this](SimVariant& answer) {
-        answer = SimVariant::Long(static_cast<long>(Knobs().Integer("MaxStep", 10000)));
-        return S_OK;
-    });
+    AddLong("MaxIncrement", 100);
+    AddLong("MaxStep", 10000);
     AddProperty("Position", VT_I4, [this](SimVariant& answer) {
         if (!IsAbsolute())
             return kNotImplemented;
         answer = SimVariant::Long(CurrentPosition());
         return S_OK;
     });
-    AddProperty("StepSize", VT_R8, [this](SimVariant& answer) {
-        answer = SimVariant::Double(Knobs().Real("StepSize", 15.5));
-        return S_OK;
-    });
-    AddProperty("Temperature", VT_R8, [this](SimVariant& answer) {
-        answer = SimVariant::Double(Knobs().Real("Temperature", 10.0));
-        return S_OK;
-    });
-    AddProperty("Name", VT_BSTR, [this](SimVariant& answer) {
-        answer = SimVariant::Text(Knobs().Text("Name", "ZAV Simulated Focuser"));
-        return S_OK;
-    });
+    AddReal("StepSize", 15.5);
+    AddReal("Temperature", 10.0);
+    AddText("Name", "ZAV Simulated Focuser");
     AddMethod("CommandBlind", {VT_BSTR, VT_BOOL}, [](const std::vector<SimVariant>&, SimVariant&) { return S_OK; });
     AddMethod("Move", {VT_I4}, [this](const std::vector<SimVariant>& args, SimVariant&) { return Move(args[0].AsLong()); });
     AddMethod("Halt", {}, [this](const std::vector<SimVariant>&, SimVariant&) {

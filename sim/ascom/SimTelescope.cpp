@@ -25,14 +25,8 @@ void SimTelescope::AddMembers()
         answer = SimVariant::Double(CurrentDec());
         return S_OK;
     });
-    AddProperty("Altitude", VT_R8, [this](SimVariant& answer) {
-        answer = SimVariant::Double(Knobs().Real("Altitude", 45.25));
-        return S_OK;
-    });
-    AddProperty("Azimuth", VT_R8, [this](SimVariant& answer) {
-        answer = SimVariant::Double(Knobs().Real("Azimuth", 181.5));
-        return S_OK;
-    });
+    AddReal("Altitude", 45.25);
+    AddReal("Azimuth", 181.5);
     AddMethod("SetupDialog", {}, [](const std::vector<SimVariant>&, SimVariant&) { return S_OK; });
     AddProperty("CanSlew", VT_BOOL, [](SimVariant& answer) { answer = SimVariant::Bool(true); return S_OK; });
     AddProperty("CanSlewAsync", VT_BOOL, [](SimVariant& answer) { answer = SimVariant::Bool(true); return S_OK; });
@@ -41,10 +35,7 @@ void SimTelescope::AddMembers()
         return S_OK;
     });
     AddProperty("DriverVersion", VT_BSTR, [](SimVariant& answer) { answer = SimVariant::Text("1.0"); return S_OK; });
-    AddProperty("Name", VT_BSTR, [this](SimVariant& answer) {
-        answer = SimVariant::Text(Knobs().Text("Name", "ZAV Simulated Mount"));
-        return S_OK;
-    });
+    AddText("Name", "ZAV Simulated Mount");
     AddProperty("SiderealTime", VT_R8, [this](SimVariant& answer) {
         answer = SimVariant::Double(SiderealTime());
         return S_OK;
