@@ -2,10 +2,134 @@
 
 #include "FitsCards.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
 
 namespace {
 constexpr size_t kChunkValues = 256 * 1024;
+// Pieces converted ahead of the writer.
+constexpr size_t kSlots = 4;
+
+// Stored big-endian as value - offset - 32768, which is value - offset with its top bit flipped.
+void StoreBigEndian(const int32_t* __restrict pixels, size_t count, uint16_t offset, uint8_t* __restrict out)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const uint16_t stored = static_cast<uint16_t>((static_cast<uint16_t>(pixels[i]) - offset) ^ 0x8000u);
+        out[2 * i] = static_cast<uint8_t>(stored >> 8);
+        out[2 * i + 1] = static_cast<uint8_t>(stored);
+    }
+}
+
+// Converts the image piece by piece on a thread of its own, a few pieces ahead of the writer, so
+// the conversion hides behind the disk. Without a thread to spare each piece is converted when it
+// is asked for.
+//
+// How it works: the converter fills slot (piece % kSlots) once the writer has released the piece
+// that used it before, and counts the pieces done; the writer waits for that count to pass its
+// piece, writes it and releases it. The destructor stops the thread early when the writer gave up.
+class PieceConverter {
+public:
+    PieceConverter(const int32_t* pixels, size_t count, uint16_t offset)
+        : m_pixels(pixels), m_count(count), m_offset(offset), m_pieces((count + kChunkValues - 1) / kChunkValues)
+    {
+        const size_t slots = std::min(kSlots, std::max<size_t>(m_pieces, 1));
+        for (size_t i = 0; i < slots; ++i) {
+            m_slots[i].reset(new (std::nothrow) uint8_t[std::min(kChunkValues, count) * 2]);
+            if (!m_slots[i])
+                return;
+        }
+        m_ready = true;
+        if (m_pieces < 2)
+            return;
+        try {
+            m_thread = std::thread([this] { ConvertAll(); });
+        } catch (const std::system_error&) {
+            // Converted on demand instead.
+        }
+    }
+    ~PieceConverter() { Stop(); }
+    PieceConverter(const PieceConverter&) = delete;
+    PieceConverter& operator=(const PieceConverter&) = delete;
+
+    size_t Pieces() const { return m_pieces; }
+    size_t Values(size_t piece) const { return std::min(kChunkValues, m_count - piece * kChunkValues); }
+
+    // The stored bytes of the piece (2 x Values); null when the buffers could not be had.
+    const uint8_t* Piece(size_t piece)
+    {
+        if (!m_ready)
+            return nullptr;
+        uint8_t* slot = m_slots[piece % kSlots].get();
+        if (!m_thread.joinable()) {
+            StoreBigEndian(m_pixels + piece * kChunkValues, Values(piece), m_offset, slot);
+            return slot;
+        }
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_changed.wait(hold, [&] { return m_converted > piece; });
+        return slot;
+    }
+
+    // The writer is done with the piece: its slot may take the next one.
+    void Release(size_t piece)
+    {
+        if (!m_thread.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_released = piece + 1;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    void Stop()
+    {
+        if (!m_thread.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    void ConvertAll()
+    {
+        for (size_t piece = 0; piece < m_pieces; ++piece) {
+            {
+                std::unique_lock<std::mutex> hold(m_lock);
+                m_changed.wait(hold, [&] { return m_stop || piece < m_released + kSlots; });
+                if (m_stop)
+                    return;
+            }
+            StoreBigEndian(m_pixels + piece * kChunkValues, Values(piece), m_offset, m_slots[piece % kSlots].get());
+            {
+                std::lock_guard<std::mutex> hold(m_lock);
+                m_converted = piece + 1;
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    const int32_t* m_pixels;
+    size_t m_count;
+    uint16_t m_offset;
+    size_t m_pieces;
+    std::unique_ptr<uint8_t[]> m_slots[kSlots];
+    bool m_ready = false;
+    std::thread m_thread;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    size_t m_converted = 0;  // under m_lock
+    size_t m_released = 0;   // under m_lock
+    bool m_stop = false;     // under m_lock
+};
 
 bool WritePadding(CFile& file, size_t written, char fill)
 {
@@ -74,20 +198,14 @@ bool CFitsWriter::WriteImage(const int32_t* pixels, size_t count, uint16_t offse
         return false;
     }
     m_imageWritten = true;
-    // Stored big-endian as value - 32768, which is the value with its top bit flipped.
-    const auto chunk = std::make_unique_for_overwrite<uint8_t[]>(kChunkValues * 2);
-    for (size_t first = 0; first < count; first += kChunkValues) {
-        const size_t values = std::min(kChunkValues, count - first);
-        uint8_t* out = chunk.get();
-        for (size_t i = 0; i < values; ++i) {
-            const uint16_t stored = static_cast<uint16_t>((static_cast<uint16_t>(pixels[first + i]) - offset) ^ 0x8000u);
-            out[2 * i] = static_cast<uint8_t>(stored >> 8);
-            out[2 * i + 1] = static_cast<uint8_t>(stored);
-        }
-        if (!m_file.Write(out, static_cast<UINT>(values * 2))) {
+    PieceConverter converter(pixels, count, offset);
+    for (size_t piece = 0; piece < converter.Pieces(); ++piece) {
+        const uint8_t* bytes = converter.Piece(piece);
+        if (!bytes || !m_file.Write(bytes, static_cast<UINT>(converter.Values(piece) * 2))) {
             m_failed = true;
             return false;
         }
+        converter.Release(piece);
     }
     if (!WritePadding(m_file, count * 2, '\0')) {
         m_failed = true;
