@@ -44,12 +44,12 @@ double Seconds(LARGE_INTEGER from, LARGE_INTEGER to)
 
 int main()
 {
-    BuilderSpec spec;
-    spec.checksum = ChecksumMode::NotTested;
+    PackageRecipe recipe;
+    recipe.checksum = ChecksumMode::NotTested;
     std::vector<std::string> compressed;
     for (int i = 0; i < kEntries; ++i) {
         BuilderEntry entry{"data" + std::to_string(i) + ".bin", EntryData(i), 0, false};
-        spec.entries.push_back(entry);
+        recipe.entries.push_back(entry);
         const std::string record = BuildRecord(entry);
         uLongf size = compressBound(static_cast<uLong>(record.size()));
         std::string packed(size, '\0');
@@ -61,7 +61,7 @@ int main()
     const std::string folder = TempFolder(true) + "stub_bench_" + RandomNumberText(99999, 10000);
     CreateDirectoryA(folder.c_str(), nullptr);
     const std::string package = folder + "\\bench.exe";
-    WriteBytes(package, BuildPackage(spec));
+    WriteBytes(package, BuildPackage(recipe));
     const double megabytes = kEntries * kEntryBytes / 1048576.0;
 
     LARGE_INTEGER start, stop;

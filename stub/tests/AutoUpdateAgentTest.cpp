@@ -23,10 +23,10 @@ protected:
     void SetUp() override
     {
         m_folder = std::make_unique<StubTestFolder>("stub agent");
-        BuilderSpec spec;
-        spec.autoUpdate = {"", "ZavAgentTest.info", "AutoUpd.exe", BuilderToken("PKG"), "0"};
-        spec.isAgent = 1;
-        WriteBytes(*m_folder / "agent.bin", BuildPackage(spec));
+        PackageRecipe recipe;
+        recipe.autoUpdate = {"", "ZavAgentTest.info", "AutoUpd.exe", BuilderToken("PKG"), "0"};
+        recipe.isAgent = 1;
+        WriteBytes(*m_folder / "agent.bin", BuildPackage(recipe));
         OpenRunningPackage(*m_folder / "agent.bin");
         WriteRegistryString("Software\\Corvadel\\Brimsel\\AutoUpdate", "TestMode", "1");
         WriteRegistryString("Software\\Corvadel\\Brimsel\\AutoUpdate", "TestModeURL", m_folder->Path());
@@ -155,7 +155,7 @@ TEST(AgentProcess, TestModeUpdateShutsDownInstallsAndRestarts)
     CopyFileA(ChildProcess::BesideMe("fakeproduct.exe").c_str(), product.c_str(), FALSE);
     CreateDirectoryA((folder / "updates").c_str(), nullptr);
 
-    BuilderSpec update;
+    PackageRecipe update;
     update.stubImage = ReadBytes(ChildProcess::BesideMe("stub.exe"));
     update.autoUpdate = {"", "Product.info", "AutoUpd.exe", BuilderToken("PKG"), "1"};
     update.entries = {{"Engine.exe*--exit=0 --delete-atom", ReadBytes(ChildProcess::BesideMe("fakeengine.exe")), 0, false}};
@@ -177,7 +177,7 @@ TEST(AgentProcess, TestModeUpdateShutsDownInstallsAndRestarts)
     WriteIniString(original, "OriginalSetup", "ProbeSecondsInterval", "3600");
     WriteIniString(original, "Directories", "TargetDir", folder.Path());
 
-    BuilderSpec agent = update;
+    PackageRecipe agent = update;
     agent.entries.clear();
     agent.isAgent = 1;
     WriteBytes(folder / "AutoUpd.exe", BuildPackage(agent));

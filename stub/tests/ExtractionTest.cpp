@@ -12,11 +12,11 @@
 
 namespace {
 
-BuilderSpec EntriesSpec(std::vector<BuilderEntry> entries)
+PackageRecipe EntriesRecipe(std::vector<BuilderEntry> entries)
 {
-    BuilderSpec spec;
-    spec.entries = std::move(entries);
-    return spec;
+    PackageRecipe recipe;
+    recipe.entries = std::move(entries);
+    return recipe;
 }
 
 UnpackResult Unpack(const std::string& package, const std::string& destination, const std::string& agent = "")
@@ -72,13 +72,13 @@ TEST(Extraction, StoredCompressedDuplicateAndEmptyEntries)
     for (size_t i = 0; i < big.size(); ++i)
         big[i] = static_cast<char>((i * 7) ^ (i >> 9));
     const DWORD date = ((29u << 9 | 3u << 5 | 5u) << 16) | (13u << 11 | 45u << 5 | 15u);
-    BuilderSpec spec = EntriesSpec({{"a.txt", "stored ", 0, true},
+    PackageRecipe recipe = EntriesRecipe({{"a.txt", "stored ", 0, true},
                                     {"sub\\big.bin", big, date, false},
                                     {"", "", 0, false},
                                     {"a.txt", "and compressed", 0, false},
                                     {"setup.exe*/S /v", "MZ", 0, true}});
-    spec.checksum = ChecksumMode::NotTested;
-    WriteBytes(folder / "pkg.exe", BuildPackage(spec));
+    recipe.checksum = ChecksumMode::NotTested;
+    WriteBytes(folder / "pkg.exe", BuildPackage(recipe));
     CreateDirectoryA((folder / "out").c_str(), nullptr);
     CreateDirectoryA((folder / "out\\sub").c_str(), nullptr);
     const UnpackResult result = Unpack(folder / "pkg.exe", folder / "out");
@@ -101,17 +101,17 @@ TEST(Extraction, DamagedPackagesStopWithoutAnEntryToRun)
     StubTestFolder folder("stub damaged run");
     struct Case {
         const char* what;
-        BuilderSpec spec;
+        PackageRecipe recipe;
     };
     BuilderEntry corrupt{"Engine.exe*", std::string(2000, 'x'), 0, false};
-    BuilderSpec badZlib = EntriesSpec({{"Engine.exe*", "engine", 0, true}, corrupt});
-    BuilderSpec traversal = EntriesSpec({{"Engine.exe*", "engine", 0, true}, {"..\\evil.txt", "evil", 0, true}});
-    BuilderSpec drive = EntriesSpec({{"Engine.exe*", "engine", 0, true}, {"C:\\evil.txt", "evil", 0, true}});
-    BuilderSpec wrongSum = EntriesSpec({{"Engine.exe*", "engine", 0, true}});
+    PackageRecipe badZlib = EntriesRecipe({{"Engine.exe*", "engine", 0, true}, corrupt});
+    PackageRecipe traversal = EntriesRecipe({{"Engine.exe*", "engine", 0, true}, {"..\\evil.txt", "evil", 0, true}});
+    PackageRecipe drive = EntriesRecipe({{"Engine.exe*", "engine", 0, true}, {"C:\\evil.txt", "evil", 0, true}});
+    PackageRecipe wrongSum = EntriesRecipe({{"Engine.exe*", "engine", 0, true}});
     wrongSum.checksum = ChecksumMode::Wrong;
     const Case cases[] = {{"zlib", badZlib}, {"traversal", traversal}, {"drive", drive}, {"checksum", wrongSum}};
     for (const Case& c : cases) {
-        std::string image = BuildPackage(c.spec);
+        std::string image = BuildPackage(c.recipe);
         if (std::string(c.what) == "zlib") {
             // Damage the middle of the compressed stream and sign the result, so only inflate can tell.
             const size_t at = image.find("engine") + 40;
@@ -137,10 +137,10 @@ TEST(Extraction, DamagedPackagesStopWithoutAnEntryToRun)
 TEST(Extraction, AgentCopyIsTheStubAndBlocksMarkedAsAgent)
 {
     StubTestFolder folder("stub agent copy");
-    BuilderSpec spec = EntriesSpec({{"Engine.exe*", "engine", 0, true}});
-    spec.stubImage = ReadBytes(ChildProcess::BesideMe("stub.exe"));
-    spec.autoUpdate = {"http://h/u", "Product.info", "AutoUpd.exe", BuilderToken("T"), "0"};
-    const std::string image = BuildPackage(spec);
+    PackageRecipe recipe = EntriesRecipe({{"Engine.exe*", "engine", 0, true}});
+    recipe.stubImage = ReadBytes(ChildProcess::BesideMe("stub.exe"));
+    recipe.autoUpdate = {"http://h/u", "Product.info", "AutoUpd.exe", BuilderToken("T"), "0"};
+    const std::string image = BuildPackage(recipe);
     WriteBytes(folder / "Setup.EXE", image);
     const UnpackResult result = Unpack(folder / "Setup.EXE", folder / "out", "sub\\AutoUpd.exe");
     ASSERT_TRUE(result.verdict);
@@ -166,7 +166,7 @@ TEST(Extraction, SpanVolumesAreJoinedAndAMissingOneIsAskedFor)
     for (int i = 0; i < 6; ++i)
         entries.push_back({"part.bin", std::string(1000, static_cast<char>('a' + i)), 0, true});
     entries.push_back({"Engine.exe*", "engine", 0, true});
-    const std::vector<std::string> volumes = BuildSpanVolumes(EntriesSpec(entries), 2500);
+    const std::vector<std::string> volumes = BuildSpanVolumes(EntriesRecipe(entries), 2500);
     ASSERT_EQ(volumes.size(), 3u);
     WriteBytes(folder / "set.exe", volumes[0]);
     WriteBytes(folder / "set.exe.002", volumes[1]);

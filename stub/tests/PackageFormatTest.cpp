@@ -18,27 +18,27 @@ std::string Words(std::initializer_list<uint32_t> words)
     return bytes;
 }
 
-BuilderSpec FullSpec()
+PackageRecipe FullSpec()
 {
-    BuilderSpec spec;
-    spec.stubImage = ReadBytes(ChildProcess::BesideMe("stub.exe"));
-    spec.languageTable = "~|English|s0=Test Suite|s1=Extracting|Charset=0|~|German|s0=Testpaket|~";
-    spec.autoUpdate = {"http://127.0.0.1/up", "upd\\Product.info", "X_setup.exe", BuilderToken("PKG-7"), "1"};
-    spec.hasWebBlock = true;
-    spec.webStub = {"http://127.0.0.1/web", "setup_full.exe", "1", BuilderToken("WEB42"), "123456"};
-    spec.entries = {{"readme.txt", "hello", 0x3A651234, false},
+    PackageRecipe recipe;
+    recipe.stubImage = ReadBytes(ChildProcess::BesideMe("stub.exe"));
+    recipe.languageTable = "~|English|s0=Test Suite|s1=Extracting|Charset=0|~|German|s0=Testpaket|~";
+    recipe.autoUpdate = {"http://127.0.0.1/up", "upd\\Product.info", "X_setup.exe", BuilderToken("PKG-7"), "1"};
+    recipe.hasWebBlock = true;
+    recipe.webStub = {"http://127.0.0.1/web", "setup_full.exe", "1", BuilderToken("WEB42"), "123456"};
+    recipe.entries = {{"readme.txt", "hello", 0x3A651234, false},
                     {"Engine.exe*/S /v", std::string(5000, 'E'), 0, true},
                     {"", "", 0, false},
                     {"data.bin", std::string("a\0b", 3), 0, false}};
-    spec.flags = kFlagTempDriveNote | kFlagShowActivityBar | kFlagAgentLog;
-    spec.isWebStub = 1;
-    spec.confirmDownload = 1;
-    spec.writeAgentCopy = 1;
-    spec.isAgent = 0;
+    recipe.flags = kFlagTempDriveNote | kFlagShowActivityBar | kFlagAgentLog;
+    recipe.isWebStub = 1;
+    recipe.confirmDownload = 1;
+    recipe.writeAgentCopy = 1;
+    recipe.isAgent = 0;
     for (int i = 0; i < 9; ++i)
-        spec.space[i] = 1000u * (i + 1);
-    spec.tail = "SIGNATURE";
-    return spec;
+        recipe.space[i] = 1000u * (i + 1);
+    recipe.tail = "SIGNATURE";
+    return recipe;
 }
 
 }  // namespace
@@ -46,10 +46,10 @@ BuilderSpec FullSpec()
 TEST(PackageFormat, BuiltPackagesRoundTripThroughTheReader)
 {
     StubTestFolder folder("stub package");
-    const BuilderSpec spec = FullSpec();
-    ASSERT_TRUE(IsStubExecutableImage(spec.stubImage.substr(0, 258))) << "stub.exe keeps its PE header at 0x100";
+    const PackageRecipe recipe = FullSpec();
+    ASSERT_TRUE(IsStubExecutableImage(recipe.stubImage.substr(0, 258))) << "stub.exe keeps its PE header at 0x100";
     const std::string path = folder / "setup.exe";
-    const std::string image = BuildPackage(spec);
+    const std::string image = BuildPackage(recipe);
     ASSERT_TRUE(WriteBytes(path, image));
 
     TGFileInfo info(path);
@@ -58,8 +58,8 @@ TEST(PackageFormat, BuiltPackagesRoundTripThroughTheReader)
     EXPECT_EQ(info.Trailer().entryCount, 4u);
     EXPECT_EQ(info.Trailer().blockCount, 3);
     EXPECT_EQ(info.Trailer().length, kTrailerLength);
-    EXPECT_EQ(info.Block(0), spec.languageTable);
-    EXPECT_EQ(info.FirstEntryOffset(), spec.stubImage.size() + 12 + info.Block(0).size() + info.Block(1).size() +
+    EXPECT_EQ(info.Block(0), recipe.languageTable);
+    EXPECT_EQ(info.FirstEntryOffset(), recipe.stubImage.size() + 12 + info.Block(0).size() + info.Block(1).size() +
                                            info.Block(2).size());
     EXPECT_EQ(info.InfoUrl(), "http://127.0.0.1/up");
     EXPECT_EQ(info.InfoFileName(), "Product.info");
@@ -87,7 +87,7 @@ TEST(PackageFormat, BuiltPackagesRoundTripThroughTheReader)
 
     // The package ends before the appended signature, and the checksum covers only the package.
     EXPECT_TRUE(IsStubExecutable(path));
-    EXPECT_EQ(PackageEndOfBuffer(image), image.size() - spec.tail.size());
+    EXPECT_EQ(PackageEndOfBuffer(image), image.size() - recipe.tail.size());
     EXPECT_EQ(GetPackageChecksum(path, kTrailerLength), info.Trailer().checksum);
     EXPECT_NE(info.Trailer().checksum, kChecksumNotTested);
 }
@@ -175,9 +175,9 @@ TEST(PackageFormat, TokensDecodeOnlyWhenWellFormed)
 TEST(PackageFormat, DamagedPackagesAreRefusedWithoutReadingPastTheEnd)
 {
     StubTestFolder folder("stub damaged");
-    BuilderSpec spec = FullSpec();
-    spec.tail.clear();
-    const std::string image = BuildPackage(spec);
+    PackageRecipe recipe = FullSpec();
+    recipe.tail.clear();
+    const std::string image = BuildPackage(recipe);
     const std::string path = folder / "bad.exe";
     auto check = [&](const std::string& bytes) {
         WriteBytes(path, bytes);
@@ -196,7 +196,7 @@ TEST(PackageFormat, DamagedPackagesAreRefusedWithoutReadingPastTheEnd)
     // A header block whose length runs past the trailer.
     std::string hugeBlock = image;
     const uint32_t huge = 0x7FFFFFF0u;
-    memcpy(&hugeBlock[spec.stubImage.size()], &huge, 4);
+    memcpy(&hugeBlock[recipe.stubImage.size()], &huge, 4);
     TGFileInfo damaged = check(hugeBlock);
     EXPECT_FALSE(damaged.HasPackage());
     EXPECT_TRUE(damaged.IsDamaged());
@@ -220,9 +220,9 @@ TEST(PackageFormat, DamagedPackagesAreRefusedWithoutReadingPastTheEnd)
 
 TEST(PackageFormat, ShortTrailersAndZeroBlockCount)
 {
-    BuilderSpec spec;
-    spec.entries = {{"a.txt", "a", 0, true}};
-    std::string image = BuildPackage(spec);
+    PackageRecipe recipe;
+    recipe.entries = {{"a.txt", "a", 0, true}};
+    std::string image = BuildPackage(recipe);
     image[image.size() - kTrailerLength + 1] = 0;
     StubTestFolder folder("stub trailer");
     WriteBytes(folder / "p.bin", image);

@@ -21,21 +21,21 @@ protected:
     }
     void TearDown() override { SetEnvironmentVariableA("FAKE_ENGINE_LOG", nullptr); }
 
-    BuilderSpec EngineSpec(const std::string& engineArguments)
+    PackageRecipe EngineSpec(const std::string& engineArguments)
     {
-        BuilderSpec spec;
-        spec.stubImage = ReadBytes(ChildProcess::BesideMe("stub.exe"));
-        spec.autoUpdate = {"", "Product.info", "", "", "0"};
-        spec.entries = {{"readme.txt", "read me", 0, false},
+        PackageRecipe recipe;
+        recipe.stubImage = ReadBytes(ChildProcess::BesideMe("stub.exe"));
+        recipe.autoUpdate = {"", "Product.info", "", "", "0"};
+        recipe.entries = {{"readme.txt", "read me", 0, false},
                         {"Engine.exe*" + engineArguments, ReadBytes(ChildProcess::BesideMe("fakeengine.exe")), 0,
                          false}};
-        return spec;
+        return recipe;
     }
 
-    std::string WriteStub(const std::string& name, const BuilderSpec& spec)
+    std::string WriteStub(const std::string& name, const PackageRecipe& recipe)
     {
         const std::string path = *m_folder / name;
-        EXPECT_TRUE(WriteBytes(path, BuildPackage(spec)));
+        EXPECT_TRUE(WriteBytes(path, BuildPackage(recipe)));
         return path;
     }
 
@@ -103,9 +103,9 @@ TEST_F(StubFixture, RunsTheEngineWithItsCommandLineWaitsForItsDialogAndCleansUp)
 
 TEST_F(StubFixture, ABadChecksumShowsBadCrcEvenWhenHiddenAndRunsNothing)
 {
-    BuilderSpec spec = EngineSpec("");
-    spec.checksum = ChecksumMode::Wrong;
-    const std::string stub = WriteStub("bad.exe", spec);
+    PackageRecipe recipe = EngineSpec("");
+    recipe.checksum = ChecksumMode::Wrong;
+    const std::string stub = WriteStub("bad.exe", recipe);
     ChildProcess run;
     ASSERT_TRUE(run.Start(stub, "/hide"));
     BoxDriver driver([](const BoxView& view) { PostMessageA(view.buttons.at(0), BM_CLICK, 0, 0); }, run.Id());
@@ -117,9 +117,9 @@ TEST_F(StubFixture, ABadChecksumShowsBadCrcEvenWhenHiddenAndRunsNothing)
 
 TEST_F(StubFixture, OneInstancePerStubFileButDifferentFilesSideBySide)
 {
-    const BuilderSpec spec = EngineSpec("--sleep-ms=4000");
-    const std::string first = WriteStub("first.exe", spec);
-    const std::string second = WriteStub("second.exe", spec);
+    const PackageRecipe recipe = EngineSpec("--sleep-ms=4000");
+    const std::string first = WriteStub("first.exe", recipe);
+    const std::string second = WriteStub("second.exe", recipe);
     ChildProcess a, again, b;
     ASSERT_TRUE(a.Start(first, "/hide"));
     ASSERT_TRUE(WaitForLog(1, 30000));
@@ -135,11 +135,11 @@ TEST_F(StubFixture, OneInstancePerStubFileButDifferentFilesSideBySide)
 
 TEST_F(StubFixture, AgentWindowAnswersItsMessagesAndNeedsTwoCloses)
 {
-    BuilderSpec spec;
-    spec.stubImage = ReadBytes(ChildProcess::BesideMe("stub.exe"));
-    spec.autoUpdate = {"", "Product.info", "AutoUpd.exe", "", "0"};
-    spec.isAgent = 1;
-    const std::string agent = WriteStub("ThirdName.exe", spec);
+    PackageRecipe recipe;
+    recipe.stubImage = ReadBytes(ChildProcess::BesideMe("stub.exe"));
+    recipe.autoUpdate = {"", "Product.info", "AutoUpd.exe", "", "0"};
+    recipe.isAgent = 1;
+    const std::string agent = WriteStub("ThirdName.exe", recipe);
     WriteIniString(*m_folder / "Product.original", "OriginalSetup", "VersionOriginal", "41");
     ChildProcess run;
     ASSERT_TRUE(run.Start(agent, ""));
@@ -164,11 +164,11 @@ TEST_F(StubFixture, AgentWindowAnswersItsMessagesAndNeedsTwoCloses)
 
 TEST_F(StubFixture, AnAgentQuitsWhenItsCountdownRunsOut)
 {
-    BuilderSpec spec;
-    spec.stubImage = ReadBytes(ChildProcess::BesideMe("stub.exe"));
-    spec.autoUpdate = {"", "Product.info", "AutoUpd.exe", "", "0"};
-    spec.isAgent = 1;
-    const std::string agent = WriteStub("Countdown.exe", spec);
+    PackageRecipe recipe;
+    recipe.stubImage = ReadBytes(ChildProcess::BesideMe("stub.exe"));
+    recipe.autoUpdate = {"", "Product.info", "AutoUpd.exe", "", "0"};
+    recipe.isAgent = 1;
+    const std::string agent = WriteStub("Countdown.exe", recipe);
     WriteIniString(*m_folder / "Product.original", "OriginalSetup", "ProbeSecondsInterval", "-1");
     ChildProcess run;
     ASSERT_TRUE(run.Start(agent, ""));

@@ -35,23 +35,23 @@ protected:
 
     std::string RealSetup(const std::string& token)
     {
-        BuilderSpec spec;
-        spec.stubImage = ReadBytes(ChildProcess::BesideMe("stub.exe"));
-        spec.hasWebBlock = true;
-        spec.webStub = {"", "", "", BuilderToken(token), ""};
-        spec.entries = {{"Engine.exe*--exit=0", ReadBytes(ChildProcess::BesideMe("fakeengine.exe")), 0, false}};
-        return BuildPackage(spec);
+        PackageRecipe recipe;
+        recipe.stubImage = ReadBytes(ChildProcess::BesideMe("stub.exe"));
+        recipe.hasWebBlock = true;
+        recipe.webStub = {"", "", "", BuilderToken(token), ""};
+        recipe.entries = {{"Engine.exe*--exit=0", ReadBytes(ChildProcess::BesideMe("fakeengine.exe")), 0, false}};
+        return BuildPackage(recipe);
     }
 
     std::string WebStub(const std::string& token, const std::string& sha, const char* alwaysDownload = "1")
     {
-        BuilderSpec spec;
-        spec.stubImage = ReadBytes(ChildProcess::BesideMe("stub.exe"));
-        spec.hasWebBlock = true;
-        spec.webStub = {m_url, "realsetup.exe", alwaysDownload, BuilderToken(token), "1000", sha};
-        spec.isWebStub = 1;
+        PackageRecipe recipe;
+        recipe.stubImage = ReadBytes(ChildProcess::BesideMe("stub.exe"));
+        recipe.hasWebBlock = true;
+        recipe.webStub = {m_url, "realsetup.exe", alwaysDownload, BuilderToken(token), "1000", sha};
+        recipe.isWebStub = 1;
         const std::string path = *m_folder / "web.exe";
-        EXPECT_TRUE(WriteBytes(path, BuildPackage(spec)));
+        EXPECT_TRUE(WriteBytes(path, BuildPackage(recipe)));
         return path;
     }
 

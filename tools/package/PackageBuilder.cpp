@@ -53,47 +53,47 @@ std::string EntryBytes(const BuilderEntry& entry)
     return out + packed;
 }
 
-std::string BlocksOf(const BuilderSpec& spec)
+std::string BlocksOf(const PackageRecipe& recipe)
 {
-    std::string out = Block(spec.languageTable);
-    out += Block(spec.autoUpdate.empty() ? std::string("|") : BuilderList(spec.autoUpdate));
-    if (spec.hasWebBlock)
-        out += Block(spec.webStub.empty() ? std::string("|") : BuilderList(spec.webStub));
+    std::string out = Block(recipe.languageTable);
+    out += Block(recipe.autoUpdate.empty() ? std::string("|") : BuilderList(recipe.autoUpdate));
+    if (recipe.hasWebBlock)
+        out += Block(recipe.webStub.empty() ? std::string("|") : BuilderList(recipe.webStub));
     return out;
 }
 
-std::string Trailer(const BuilderSpec& spec, uint32_t headerOffset, uint32_t entryCount, uint8_t flags)
+std::string Trailer(const PackageRecipe& recipe, uint32_t headerOffset, uint32_t entryCount, uint8_t flags)
 {
     PackageTrailer trailer{};
     trailer.format = 1;
-    trailer.blockCount = spec.hasWebBlock ? 3 : 2;
+    trailer.blockCount = recipe.hasWebBlock ? 3 : 2;
     trailer.headerOffset = headerOffset;
     trailer.entryCount = entryCount;
     trailer.magic = kPackageMagic;
-    memcpy(trailer.space, spec.space, sizeof trailer.space);
+    memcpy(trailer.space, recipe.space, sizeof trailer.space);
     trailer.flags = flags;
-    trailer.isWebStub = spec.isWebStub;
-    trailer.confirmDownload = spec.confirmDownload;
-    trailer.writeAgentCopy = spec.writeAgentCopy;
-    trailer.isAgent = spec.isAgent;
+    trailer.isWebStub = recipe.isWebStub;
+    trailer.confirmDownload = recipe.confirmDownload;
+    trailer.writeAgentCopy = recipe.writeAgentCopy;
+    trailer.isAgent = recipe.isAgent;
     trailer.length = kTrailerLength;
     return std::string(reinterpret_cast<const char*>(&trailer), sizeof trailer);
 }
 
 // Builder order: everything with checksum 0, then the package end, then the checksum over the result.
-std::string Finish(std::string image, size_t packageEnd, const BuilderSpec& spec, bool withStub)
+std::string Finish(std::string image, size_t packageEnd, const PackageRecipe& recipe, bool withStub)
 {
-    if (withStub && spec.recordPackageEnd && IsStubExecutableImage(image.substr(0, kPeSignatureOffset + 2))) {
+    if (withStub && recipe.recordPackageEnd && IsStubExecutableImage(image.substr(0, kPeSignatureOffset + 2))) {
         const uint32_t high = static_cast<uint32_t>(static_cast<uint64_t>(packageEnd) >> 32);
         const uint32_t low = static_cast<uint32_t>(packageEnd);
         memcpy(&image[kPackageEndHighOffset], &high, 4);
         memcpy(&image[kPackageEndLowOffset], &low, 4);
     }
-    image += spec.tail;
+    image += recipe.tail;
     uint32_t checksum = kChecksumNotTested;
-    if (spec.checksum != ChecksumMode::NotTested) {
+    if (recipe.checksum != ChecksumMode::NotTested) {
         checksum = PackageChecksumOfImage(image, kTrailerLength);
-        if (spec.checksum == ChecksumMode::Wrong)
+        if (recipe.checksum == ChecksumMode::Wrong)
             checksum ^= 0x5A5A5A5A;
     }
     memcpy(&image[packageEnd - kTrailerLength + 16], &checksum, 4);
@@ -122,22 +122,22 @@ std::string BuildRecord(const BuilderEntry& entry)
     return "|" + entry.name + "|" + std::to_string(entry.dosDateTime) + "|" + std::string(1, '\0') + entry.data;
 }
 
-std::string BuildPackage(const BuilderSpec& spec)
+std::string BuildPackage(const PackageRecipe& recipe)
 {
-    std::string image = spec.stubImage;
+    std::string image = recipe.stubImage;
     const uint32_t headerOffset = static_cast<uint32_t>(image.size());
-    image += BlocksOf(spec);
-    for (const BuilderEntry& entry : spec.entries)
+    image += BlocksOf(recipe);
+    for (const BuilderEntry& entry : recipe.entries)
         image += EntryBytes(entry);
-    image += Trailer(spec, headerOffset, static_cast<uint32_t>(spec.entries.size()), spec.flags);
-    return Finish(image, image.size(), spec, true);
+    image += Trailer(recipe, headerOffset, static_cast<uint32_t>(recipe.entries.size()), recipe.flags);
+    return Finish(image, image.size(), recipe, true);
 }
 
-std::vector<std::string> BuildSpanVolumes(const BuilderSpec& spec, size_t volumeBytes)
+std::vector<std::string> BuildSpanVolumes(const PackageRecipe& recipe, size_t volumeBytes)
 {
     std::vector<std::vector<std::string>> volumes(1);
-    size_t used = spec.stubImage.size() + BlocksOf(spec).size();
-    for (const BuilderEntry& entry : spec.entries) {
+    size_t used = recipe.stubImage.size() + BlocksOf(recipe).size();
+    for (const BuilderEntry& entry : recipe.entries) {
         std::string bytes = EntryBytes(entry);
         if (used + bytes.size() > volumeBytes && !volumes.back().empty()) {
             volumes.emplace_back();
@@ -150,17 +150,17 @@ std::vector<std::string> BuildSpanVolumes(const BuilderSpec& spec, size_t volume
     for (size_t v = 0; v < volumes.size(); ++v) {
         const bool first = v == 0;
         const bool last = v + 1 == volumes.size();
-        std::string image = first ? spec.stubImage : std::string();
+        std::string image = first ? recipe.stubImage : std::string();
         const uint32_t headerOffset = static_cast<uint32_t>(image.size());
         if (first)
-            image += BlocksOf(spec);
+            image += BlocksOf(recipe);
         for (const std::string& bytes : volumes[v])
             image += bytes;
-        uint8_t flags = static_cast<uint8_t>(spec.flags & ~kFlagSpanVolumes);
+        uint8_t flags = static_cast<uint8_t>(recipe.flags & ~kFlagSpanVolumes);
         if (!last)
             flags |= kFlagSpanVolumes;
-        image += Trailer(spec, headerOffset, static_cast<uint32_t>(volumes[v].size()), flags);
-        BuilderSpec volumeSpec = spec;
+        image += Trailer(recipe, headerOffset, static_cast<uint32_t>(volumes[v].size()), flags);
+        PackageRecipe volumeSpec = recipe;
         volumeSpec.tail.clear();
         files.push_back(Finish(image, image.size(), volumeSpec, first));
     }

@@ -17,7 +17,7 @@ struct BuilderEntry {
 
 enum class ChecksumMode { Computed, NotTested, Wrong };
 
-struct BuilderSpec {
+struct PackageRecipe {
     std::string stubImage;                // bytes of the stub executable; empty for a bare package
     std::string languageTable = "|";      // block 0
     std::vector<std::string> autoUpdate;  // block 1: InfoUrl, InfoFileName, AgentFileName, token, RunHidden
@@ -37,9 +37,9 @@ std::string BuilderList(const std::vector<std::string>& fields);
 // The block-1/block-2 token field as the stub decodes it.
 std::string BuilderToken(const std::string& token);
 std::string BuildRecord(const BuilderEntry& entry);
-std::string BuildPackage(const BuilderSpec& spec);
+std::string BuildPackage(const PackageRecipe& recipe);
 // Volume 1 carries the blocks and the first entries; each further volume takes entries until it
 // would pass `volumeBytes`. The result holds the bytes of volume 1, 2, 3...
-std::vector<std::string> BuildSpanVolumes(const BuilderSpec& spec, size_t volumeBytes);
+std::vector<std::string> BuildSpanVolumes(const PackageRecipe& recipe, size_t volumeBytes);
 bool WriteBytes(const std::string& path, const std::string& bytes);
 std::string ReadBytes(const std::string& path);

@@ -42,7 +42,7 @@ std::vector<std::string> SplitBars(const std::string& text)
 
 int main(int argc, char** argv)
 {
-    BuilderSpec spec;
+    PackageRecipe recipe;
     std::string stubPath, outPath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -52,15 +52,15 @@ int main(int argc, char** argv)
         } else if (arg == "--out") {
             outPath = value();
         } else if (arg == "--title") {
-            spec.languageTable = "~" + BuilderList({"English", "s0=" + value()}) + "~";
+            recipe.languageTable = "~" + BuilderList({"English", "s0=" + value()}) + "~";
         } else if (arg == "--agent-copy") {
-            spec.writeAgentCopy = 1;
+            recipe.writeAgentCopy = 1;
         } else if (arg == "--not-tested") {
-            spec.checksum = ChecksumMode::NotTested;
+            recipe.checksum = ChecksumMode::NotTested;
         } else if (arg == "--auto") {
-            spec.autoUpdate = SplitBars(value());
-            if (spec.autoUpdate.size() > 3)
-                spec.autoUpdate[3] = BuilderToken(spec.autoUpdate[3]);
+            recipe.autoUpdate = SplitBars(value());
+            if (recipe.autoUpdate.size() > 3)
+                recipe.autoUpdate[3] = BuilderToken(recipe.autoUpdate[3]);
         } else {
             const std::string file = TextBefore(arg, "*", arg);
             const std::string name = file.substr(file.find_last_of("\\/") + 1);
@@ -68,15 +68,15 @@ int main(int argc, char** argv)
             entry.name = arg.find('*') == std::string::npos ? name : name + "*" + TextAfter(arg, "*");
             entry.data = ReadBytes(file);
             entry.dosDateTime = DosTimeOf(file);
-            spec.entries.push_back(entry);
+            recipe.entries.push_back(entry);
         }
     }
     if (stubPath.empty() || outPath.empty()) {
         std::fprintf(stderr, "usage: stubpack --stub stub.exe --out setup.exe [options] file[*args]...\n");
         return 2;
     }
-    spec.stubImage = ReadBytes(stubPath);
-    if (spec.stubImage.empty() || !WriteBytes(outPath, BuildPackage(spec))) {
+    recipe.stubImage = ReadBytes(stubPath);
+    if (recipe.stubImage.empty() || !WriteBytes(outPath, BuildPackage(recipe))) {
         std::fprintf(stderr, "stubpack: cannot build %s\n", outPath.c_str());
         return 1;
     }

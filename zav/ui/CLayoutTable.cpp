@@ -9,7 +9,7 @@
 
 namespace {
 
-struct FontSpec {
+struct FontShape {
     const char* face;
     int step;  // height 6g + step; fixed height when `fixed`
     bool bold;
@@ -17,7 +17,7 @@ struct FontSpec {
 };
 
 // The main window's fonts by number.
-constexpr FontSpec kUiFonts[CLayoutTable::kFontCount] = {
+constexpr FontShape kUiFonts[CLayoutTable::kFontCount] = {
     {"Tahoma", 16, true, false},          {"Tahoma", 10, true, false},         {"Tahoma", 22, false, false},
     {"Tahoma", 17, true, false},          {"Wingdings", 24, false, false},     {"Wingdings 2", 14, false, false},
     {"Wingdings", 26, false, false},      {"Wingdings", 20, false, false},     {"Webdings", 26, false, false},
@@ -39,8 +39,8 @@ CLayoutTable::CLayoutTable()
         m_DropColours[i] = host.Palette()[34 + i];
     const int g = host.FontScaleMode();
     for (int i = 0; i < kFontCount; ++i) {
-        const FontSpec& spec = kUiFonts[i];
-        m_Fonts[i].Create(spec.fixed ? spec.step : 6 * g + spec.step, spec.bold, spec.face);
+        const FontShape& shape = kUiFonts[i];
+        m_Fonts[i].Create(shape.fixed ? shape.step : 6 * g + shape.step, shape.bold, shape.face);
     }
 }
 
