@@ -16,13 +16,26 @@ public:
         m_path.Format("%szavtest_%lu_%llu\\", base, GetCurrentProcessId(), GetTickCount64() + s_counter++);
         CreateDirectoryA(m_path, nullptr);
     }
-    ~TempFolder() { RemoveTree(m_path); }
+    ~TempFolder()
+    {
+        if (!m_previous.IsEmpty())
+            SetCurrentDirectoryA(m_previous);
+        RemoveTree(m_path);
+    }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
     CString File(const char* name) const { return m_path + name; }
     // Ends in a backslash.
     const CString& Path() const { return m_path; }
+    // Makes this folder the working folder until the object goes.
+    void Enter()
+    {
+        char previous[MAX_PATH] = {};
+        GetCurrentDirectoryA(MAX_PATH, previous);
+        m_previous = previous;
+        SetCurrentDirectoryA(m_path);
+    }
 
 private:
     static void RemoveTree(const CString& folder)
@@ -42,5 +55,6 @@ private:
     }
 
     CString m_path;
+    CString m_previous;
     static inline int s_counter = 0;
 };

@@ -1,65 +1,14 @@
 #pragma once
-// Helpers of the shell's tests: a scratch folder that can be made the working folder, file reading,
-// a splash picture and a pumped wait for window tests.
+// Helpers of the shell's tests: file reading, a splash picture and a pumped wait for window tests.
+// Their scratch folder is the shared TempFolder.
 #include "CFile.h"
-#include "CFileFind.h"
 #include "CImage.h"
 #include "CString.h"
+#include "TempFolder.h"
 
 #include <functional>
 #include <string>
 #include <vector>
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char base[MAX_PATH];
-        GetTempPathA(MAX_PATH, base);
-        static int counter = 0;
-        m_path.Format("%szavshell_%lu_%d\\", base, GetCurrentProcessId(), counter++);
-        CreateDirectoryA(m_path, nullptr);
-    }
-    ~TempFolder()
-    {
-        if (!m_previous.IsEmpty())
-            SetCurrentDirectoryA(m_previous);
-        RemoveTree(m_path);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    CString File(const char* name) const { return m_path + name; }
-    const CString& Path() const { return m_path; }
-    // Makes this folder the working folder until the object goes.
-    void Enter()
-    {
-        char previous[MAX_PATH] = {};
-        GetCurrentDirectoryA(MAX_PATH, previous);
-        m_previous = previous;
-        SetCurrentDirectoryA(m_path);
-    }
-
-private:
-    static void RemoveTree(const CString& folder)
-    {
-        CFileFind finder;
-        for (BOOL more = finder.FindFile(folder + "*"); more;) {
-            more = finder.FindNextFile();
-            if (finder.IsDots())
-                continue;
-            if (finder.IsDirectory())
-                RemoveTree(finder.GetFilePath() + "\\");
-            else
-                DeleteFileA(finder.GetFilePath());
-        }
-        finder.Close();
-        RemoveDirectoryA(folder);
-    }
-
-    CString m_path;
-    CString m_previous;
-};
 
 inline std::string ReadFileBytes(const char* path)
 {
