@@ -84,14 +84,16 @@ std::string String(const char* keyword, const std::string& value, const char* co
 {
     std::string text = value.substr(0, kMaxStringLength);
     MakePrintable(text);
+    // A quote inside the value is written twice. The cut to the card's length falls between whole
+    // characters: a doubled quote that does not fit is left out whole, never split, or the string
+    // would run on past its closing quote.
     std::string quoted = "'";
     for (char c : text) {
-        quoted += c;
-        if (c == '\'')
-            quoted += '\'';
+        const size_t written = c == '\'' ? 2 : 1;
+        if (quoted.size() - 1 + written > kMaxStringLength)
+            break;
+        quoted.append(written, c);
     }
-    if (quoted.size() > kMaxStringLength + 1)
-        quoted.resize(kMaxStringLength + 1);
     while (quoted.size() < 9)
         quoted += ' ';
     quoted += '\'';

@@ -12,7 +12,7 @@
 namespace FitsCards {
 constexpr size_t kCardLength = 80;
 constexpr size_t kBlockLength = 2880;
-// The longest string value a card holds.
+// The longest string value a card holds, a quote counting twice (it is written doubled).
 constexpr size_t kMaxStringLength = 68;
 
 std::string Logical(const char* keyword, bool value, const char* comment);

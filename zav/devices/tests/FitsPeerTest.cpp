@@ -1,16 +1,19 @@
 // The Windows half of the FITS checks that tests/fits_peer.py runs from the Linux side. The script
 // starts this executable with a filter and ZAV_PEER_DIR set to a shared folder: first to write our
 // files (which fitsverify, astropy and cfitsio then judge), then to read the files the real FITS tools
-// wrote (the script compares what we report with what it knows they hold). In the ordinary test run
-// these tests skip.
+// wrote (the script compares what we report with what it knows they hold), and to write the long
+// quoted texts it gives. In the ordinary test run these tests skip.
 #include "CFileFind.h"
+#include "CFitsWriter.h"
 #include "CImageCCD.h"
 #include "CStdioFile.h"
+#include "FitsCards.h"
 #include "ImageTestHost.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -113,4 +116,26 @@ TEST(FitsPeer, ReadsReferenceFiles)
         }
         results.WriteString(line + "\n");
     }
+}
+
+// Every line of quote_names.txt becomes one string card, NAME0001 on, of ours_quotes.fit: long texts
+// with quotes around the place where the card cuts them.
+TEST(FitsPeer, WritesQuotedNames)
+{
+    const CString folder = PeerFolder();
+    if (folder.IsEmpty())
+        GTEST_SKIP() << "run by fits_peer.py";
+    CStdioFile names;
+    ASSERT_TRUE(names.Open(folder + "quote_names.txt", CFile::modeRead));
+    CFitsWriter writer;
+    ASSERT_TRUE(writer.Create("!" + folder + "ours_quotes.fit", {1, 1}));
+    CString name;
+    for (int number = 1; names.ReadString(name); ++number) {
+        char keyword[16];
+        snprintf(keyword, sizeof keyword, "NAME%04d", number);
+        writer.AddCard(FitsCards::String(keyword, name.GetString(), "A quote near the cut"));
+    }
+    const int32_t pixel = 0;
+    EXPECT_TRUE(writer.WriteImage(&pixel, 1, 0));
+    EXPECT_TRUE(writer.Close());
 }

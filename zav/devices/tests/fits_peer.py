@@ -3,8 +3,10 @@
 
 Our files (written by zav_devices_tests under Wine) must pass fitsverify without errors or warnings,
 read in astropy with every keyword, comment and pixel as written, and equal byte for byte the file
-cfitsio writes from the same image and keywords. The other way round, files written by astropy (every
-pixel type, cubes, odd and broken files) must read in our reader as the tools read them."""
+cfitsio writes from the same image and keywords; long texts with quotes where the card cuts them must
+read back in cfitsio and astropy as the whole characters that fit. The other way round, files written
+by astropy (every pixel type, cubes, odd and broken files) must read in our reader as the tools read
+them."""
 import argparse
 import os
 import subprocess
@@ -227,6 +229,61 @@ def check_reads(folder, expectations):
         check(name in seen, name + " was not read")
 
 
+def quoted_names():
+    """Texts of 60 to 80 characters with a quote at every place around column 80 of the card, where
+    the text is cut, alone and after an earlier quote that moves the cut by one place."""
+    names = []
+    for length in range(60, 81):
+        base = "".join(chr(ord("a") + i % 26) for i in range(length))
+        names.append(base)
+        for at in range(54, length):
+            names.append(base[:at] + "'" + base[at + 1:])
+            names.append("Pat O'" + base[6:at] + "'" + base[at + 1:])
+            names.append(base[:at] + "''" + base[at + 2:])
+    return names
+
+
+def cut_text(name):
+    """What a card keeps of a text: whole characters while they fit the 68 places between the quotes,
+    a quote taking two."""
+    kept, places = "", 0
+    for c in name:
+        places += 2 if c == "'" else 1
+        if places > 68:
+            break
+        kept += c
+    return kept
+
+
+def check_quotes(args, folder, reference):
+    names = quoted_names()
+    with open(os.path.join(folder, "quote_names.txt"), "w") as listing:
+        listing.write("".join(name + "\n" for name in names))
+    run_windows(args, folder, "FitsPeer.WritesQuotedNames")
+    path = os.path.join(folder, "ours_quotes.fit")
+    if not os.path.exists(path):
+        check(False, "ours_quotes.fit was not written")
+        return
+    verify = subprocess.run(["fitsverify", path], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    report = verify.stdout.decode("latin-1")
+    check(verify.returncode == 0 and "0 warning(s) and 0 error(s)" in report, "fitsverify ours_quotes.fit:\n" + report)
+    read = subprocess.run([reference, "strings", path], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    check(read.returncode == 0, "cfitsio could not read ours_quotes.fit:\n" + read.stdout.decode("latin-1"))
+    by_cfitsio = dict(line.split("\t", 1) for line in read.stdout.decode("latin-1").splitlines() if "\t" in line)
+    with fits.open(path) as hdul:
+        header = hdul[0].header
+        for number, name in enumerate(names, 1):
+            keyword = "NAME%04d" % number
+            expected = cut_text(name)
+            got = by_cfitsio.get(keyword)
+            check(got == expected, "cfitsio reads %s (%r) as %r, expected %r" % (keyword, name, got, expected))
+            try:
+                value = header[keyword]
+            except Exception as error:
+                value = error
+            check(value == expected, "astropy reads %s (%r) as %r, expected %r" % (keyword, name, value, expected))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runner", required=True)
@@ -240,6 +297,7 @@ def main():
         expectations = write_inputs(folder)
         run_windows(args, folder, "FitsPeer.ReadsReferenceFiles")
         check_reads(folder, expectations)
+        check_quotes(args, folder, reference)
     if failures:
         print("%d check(s) failed" % len(failures))
         return 1

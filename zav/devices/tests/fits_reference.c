@@ -1,11 +1,15 @@
 /* The Linux-side reference for our FITS files, built against Debian's cfitsio by fits_peer.py.
  *
  *   fits_reference rewrite <ours.fit> <out.fit>
+ *   fits_reference strings <ours.fit>
  *
  * reads one of our files with cfitsio (image and every keyword after BSCALE) and writes the same
  * image and keywords as a new file through cfitsio's own calls, the way the common FITS stack writes
  * a camera frame: create the file, create an unsigned 16-bit image, write the pixels, then add each
- * keyword with its type and comment. The two files must be equal byte for byte. */
+ * keyword with its type and comment. The two files must be equal byte for byte.
+ *
+ * "strings" prints every string keyword of the primary header as cfitsio reads it, one a line: the
+ * name, a tab and the value, or the name, a tab, "!" and cfitsio's status when it refuses the card. */
 #include <fitsio.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -72,10 +76,40 @@ static int rewrite(const char *inPath, const char *outPath)
     return 0;
 }
 
+static int strings(const char *path)
+{
+    fitsfile *in = NULL;
+    int status = 0, keyCount = 0, more = 0;
+    if (fits_open_file(&in, path, READONLY, &status) || fits_get_hdrspace(in, &keyCount, &more, &status))
+        return fail("open", status);
+    for (int i = 1; i <= keyCount; ++i) {
+        char card[FLEN_CARD], name[FLEN_KEYWORD], text[FLEN_VALUE];
+        int length = 0;
+        if (fits_read_record(in, i, card, &status))
+            return fail("read card", status);
+        fits_get_keyname(card, name, &length, &status);
+        if (status || card[10] != '\'') {
+            status = 0;
+            continue;
+        }
+        if (fits_read_key(in, TSTRING, name, text, NULL, &status)) {
+            printf("%s\t!%d\n", name, status);
+            status = 0;
+            fits_clear_errmsg();
+            continue;
+        }
+        printf("%s\t%s\n", name, text);
+    }
+    fits_close_file(in, &status);
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     if (argc == 4 && strcmp(argv[1], "rewrite") == 0)
         return rewrite(argv[2], argv[3]);
-    fprintf(stderr, "usage: fits_reference rewrite <ours.fit> <out.fit>\n");
+    if (argc == 3 && strcmp(argv[1], "strings") == 0)
+        return strings(argv[2]);
+    fprintf(stderr, "usage: fits_reference rewrite <ours.fit> <out.fit> | strings <ours.fit>\n");
     return 2;
 }
