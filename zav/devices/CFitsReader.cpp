@@ -1,6 +1,7 @@
 #include "CFitsReader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -122,21 +123,21 @@ bool CFitsReader::ReadHeader()
 
 bool CFitsReader::CheckImage()
 {
-    double bitpix = 0.0;
-    double axisCount = 0.0;
-    if (!Number("BITPIX", bitpix) || !Number("NAXIS", axisCount))
+    long long bitpix = 0;
+    long long axisCount = 0;
+    if (!Integer("BITPIX", bitpix) || !Integer("NAXIS", axisCount))
+        return false;
+    const long long valid[] = {8, 16, 32, 64, -32, -64};
+    if (std::find(std::begin(valid), std::end(valid), bitpix) == std::end(valid))
         return false;
     m_bitpix = static_cast<int>(bitpix);
-    const int valid[] = {8, 16, 32, 64, -32, -64};
-    if (std::find(std::begin(valid), std::end(valid), m_bitpix) == std::end(valid))
-        return false;
     if (axisCount < 1 || axisCount > 999)
         return false;
     uint64_t product = 1;
     for (int i = 1; i <= static_cast<int>(axisCount); ++i) {
-        double length = -1.0;
+        long long length = -1;
         const std::string keyword = "NAXIS" + std::to_string(i);
-        if (!Number(keyword.c_str(), length) || length < 0 || length > INT_MAX)
+        if (!Integer(keyword.c_str(), length) || length < 0 || length > INT_MAX)
             return false;
         m_axes.push_back(static_cast<int>(length));
         product *= static_cast<uint64_t>(length);
@@ -251,4 +252,30 @@ bool CFitsReader::Number(const char* keyword, double& value) const
         return true;
     }
     return false;
+}
+
+bool CFitsReader::Integer(const char* keyword, long long& value) const
+{
+    const FitsCards::Parsed* card = Find(keyword);
+    if (!card || card->isString)
+        return false;
+    const std::string& text = card->value;
+    const size_t firstDigit = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    if (firstDigit == text.size() || text.find_first_not_of("0123456789", firstDigit) != std::string::npos)
+        return false;
+    errno = 0;
+    const long long parsed = strtoll(text.c_str(), nullptr, 10);
+    if (errno == ERANGE)
+        return false;
+    value = parsed;
+    return true;
+}
+
+const FitsCards::Parsed* CFitsReader::Find(const char* keyword) const
+{
+    for (const FitsCards::Parsed& card : m_cards) {
+        if (card.hasValue && card.keyword == keyword)
+            return &card;
+    }
+    return nullptr;
 }

@@ -25,6 +25,10 @@ public:
     // A numeric keyword as a double ("32768", "32768.", "3.2768E4", "1.5D2"); false when it is
     // missing, a string or no number.
     bool Number(const char* keyword, double& value) const;
+    // An integer keyword as the standard writes one: an optional sign and decimal digits, nothing
+    // else ("NAN", "1.5", "0x10" and "1E3" are no integers); false when it is missing, not such a
+    // text or beyond the range of a 64-bit integer.
+    bool Integer(const char* keyword, long long& value) const;
 
     const std::vector<int>& Axes() const { return m_axes; }
     size_t PixelCount() const { return m_pixelCount; }
@@ -38,6 +42,8 @@ public:
     bool ReadPixels(int32_t* pixels, uint32_t* levels = nullptr);
 
 private:
+    // The first card with a value under this keyword, or null.
+    const FitsCards::Parsed* Find(const char* keyword) const;
     bool ReadHeader();
     bool CheckImage();
     // Reads, converts and counts the values first..last-1 by positioned reads; safe to run for

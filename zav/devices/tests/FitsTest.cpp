@@ -97,6 +97,35 @@ TEST(FitsCards, FormatsLikeTheCommonFitsLibrary)
     EXPECT_EQ(FitsCards::String("OBJECT", std::string(100, 'x'), "").size(), 80u);
 }
 
+// A long text is cut to the card; a doubled quote at the cut is kept whole or left out whole, so the
+// string always ends in its closing quote and reads back as the cut text.
+TEST(FitsCards, LongStringsAreCutBetweenWholeCharacters)
+{
+    const std::string x66(66, 'x');
+    const struct {
+        std::string value;
+        std::string expected;
+    } cases[] = {
+        {x66 + "ab'cd", x66 + "ab"},  // the doubled quote would take the 69th and 70th places
+        {x66 + "a'bc", x66 + "a"},    // it would take the 68th and 69th
+        {x66 + "'bc", x66 + "'"},     // it fills the 67th and 68th
+        {x66 + "''''", x66 + "'"},
+        {"Barnard's Loop, Orion's Belt, Flame and Horsehead, 4-panel, Pat O'Neil",
+         "Barnard's Loop, Orion's Belt, Flame and Horsehead, 4-panel, Pat O"},
+        {std::string(34, '\''), std::string(34, '\'')},
+        {std::string(40, '\''), std::string(34, '\'')},
+    };
+    for (const auto& c : cases) {
+        const std::string card = FitsCards::String("OBJECT", c.value, "The name of Object Imaged");
+        ASSERT_EQ(card.size(), 80u);
+        EXPECT_EQ(FitsCards::Parse(card.c_str()).value, c.expected) << c.value;
+        // The closing quote stands right after the text, and no quote follows it.
+        const size_t close = 11 + c.expected.size() + std::count(c.expected.begin(), c.expected.end(), '\'');
+        EXPECT_EQ(card[close], '\'') << card;
+        EXPECT_TRUE(close + 1 == 80 || card[close + 1] != '\'') << card;
+    }
+}
+
 TEST(FitsCards, ParsesValuesStringsAndComments)
 {
     std::string card = FitsCards::String("OBJECT", "O'Neil  ", "who");
@@ -292,6 +321,46 @@ TEST(Fits, UnreadableFilesLeaveTheImageEmpty)
     }
     CImageCCD missing(nullptr);
     EXPECT_EQ(missing.LoadFits(folder.File("nothing.fit")), -1);
+}
+
+// The standard's integer keywords are whole decimal numbers; what only a floating-point parser takes
+// (NaN, infinities, hexadecimal, fractions, exponents) makes the file unreadable.
+TEST(Fits, AxisKeywordsMustBeIntegers)
+{
+    const auto card = [](const char* keyword, const std::string& value) {
+        std::string text = keyword;
+        text.resize(8, ' ');
+        text += "= " + std::string(value.size() < 20 ? 20 - value.size() : 0, ' ') + value;
+        text.resize(80, ' ');
+        return text;
+    };
+    const struct {
+        const char* bitpix;
+        const char* naxis;
+        const char* naxis1;
+        const char* naxis2;
+        int result;
+    } cases[] = {
+        {"16", "2", "4", "3", 0},    {"+16", "2", "+4", "03", 0}, {"16", "NAN", "4", "3", -1},
+        {"16", "2", "4", "NAN", -1}, {"16", "2", "INF", "3", -1}, {"16", "2", "0x4", "3", -1},
+        {"16", "2.0", "4", "3", -1}, {"16", "2", "4.5", "3", -1}, {"1.6E1", "2", "4", "3", -1},
+        {"16", "2", "4", "-3", -1},  {"16", "2", "4", "- 3", -1}, {"16", "2", "4", "99999999999999999999", -1},
+        {"16", "2", "'4'", "3", -1}, {"16", "2", "4", "", -1},    {"16", "2", "4", "+", -1},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        std::string header = FitsCards::Logical("SIMPLE", true, "") + card("BITPIX", c.bitpix) +
+                             card("NAXIS", c.naxis) + card("NAXIS1", c.naxis1) + card("NAXIS2", c.naxis2) +
+                             FitsCards::End();
+        header.resize(2880, ' ');
+        ASSERT_TRUE(WriteText(folder.File("case.fit"), header + std::string(2880, '\0')));
+        CImageCCD read(nullptr);
+        EXPECT_EQ(read.LoadFits(folder.File("case.fit")), c.result)
+            << c.bitpix << " " << c.naxis << " " << c.naxis1 << " " << c.naxis2;
+        if (c.result == 0) {
+            EXPECT_EQ(read.m_PixelCount, 12);
+        }
+    }
 }
 
 TEST(Fits, ReaderScalesEveryPixelType)
