@@ -1,6 +1,9 @@
 #include "CMarkup.h"
 
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 bool IsSpace(char c)
@@ -24,42 +27,64 @@ CString FromCodePoint(unsigned long code)
     return CString(&wide, 1);
 }
 
-// Decodes the five predefined entities and character references; an unknown entity stays as written.
-CString DecodeEntities(const char* text, size_t length)
+// The longest reference worth reading: "&#x" and six hexadecimal digits, or a decimal number with
+// a few leading zeros. A longer run is no reference this kit knows, so it stays as written.
+constexpr size_t kLongestReference = 16;
+
+// The text of a reference after "&" up to its ";", when one ends it within the longest reference
+// and before any character that cannot stand in one; otherwise empty. Looking no further keeps
+// decoding linear in the text, however many stray "&" it holds.
+std::string ReferenceName(const char* text, size_t length)
+{
+    for (size_t i = 0; i < length && i <= kLongestReference; ++i) {
+        const char c = text[i];
+        if (c == ';')
+            return std::string(text, i);
+        if (!isalnum(static_cast<unsigned char>(c)) && c != '#')
+            break;
+    }
+    return std::string();
+}
+
+// The character of a known reference; false for an unknown one.
+bool DecodeReference(const std::string& name, CString& out)
 {
     static const struct {
         const char* name;
         char ch;
     } kEntities[] = {{"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}};
+    if (name.size() > 1 && name[0] == '#') {
+        char* end = nullptr;
+        const bool hex = name[1] == 'x' || name[1] == 'X';
+        const unsigned long code = strtoul(name.c_str() + (hex ? 2 : 1), &end, hex ? 16 : 10);
+        if (end && *end == '\0') {
+            out += FromCodePoint(code);
+            return true;
+        }
+    }
+    for (const auto& entity : kEntities) {
+        if (name == entity.name) {
+            out += entity.ch;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Decodes the five predefined entities and character references in one pass; an unknown entity
+// stays as written.
+CString DecodeEntities(const char* text, size_t length)
+{
     CString out;
     for (size_t i = 0; i < length; ++i) {
-        const char* semicolon = text[i] == '&' ? static_cast<const char*>(memchr(text + i, ';', length - i)) : nullptr;
-        if (!semicolon) {
-            out += text[i];
-            continue;
-        }
-        const std::string name(text + i + 1, semicolon);
-        bool known = false;
-        if (name.size() > 1 && name[0] == '#') {
-            char* end = nullptr;
-            unsigned long code = name[1] == 'x' || name[1] == 'X' ? strtoul(name.c_str() + 2, &end, 16)
-                                                                  : strtoul(name.c_str() + 1, &end, 10);
-            if (end && *end == '\0') {
-                out += FromCodePoint(code);
-                known = true;
+        if (text[i] == '&') {
+            const std::string name = ReferenceName(text + i + 1, length - i - 1);
+            if (!name.empty() && DecodeReference(name, out)) {
+                i += name.size() + 1;
+                continue;
             }
         }
-        for (const auto& entity : kEntities) {
-            if (!known && name == entity.name) {
-                out += entity.ch;
-                known = true;
-            }
-        }
-        if (!known) {
-            out += '&';
-            continue;
-        }
-        i = semicolon - text;
+        out += text[i];
     }
     return out;
 }
@@ -237,6 +262,7 @@ void CMarkup::ResetPos()
 {
     m_level = 0;
     m_slot = -1;
+    m_outerSlots.clear();
 }
 
 int CMarkup::Current() const
@@ -261,6 +287,7 @@ bool CMarkup::IntoElem()
     const int current = Current();
     if (current < 0)
         return false;
+    m_outerSlots.push_back(m_slot);
     m_level = current;
     m_slot = -1;
     return true;
@@ -268,15 +295,11 @@ bool CMarkup::IntoElem()
 
 bool CMarkup::OutOfElem()
 {
-    if (m_level == 0)
+    if (m_level == 0 || m_outerSlots.empty())
         return false;
-    const int child = m_level;
-    m_level = m_elements[child].parent;
-    const std::vector<int>& siblings = m_elements[m_level].children;
-    for (size_t slot = 0; slot < siblings.size(); ++slot) {
-        if (siblings[slot] == child)
-            m_slot = static_cast<int>(slot);
-    }
+    m_level = m_elements[m_level].parent;
+    m_slot = m_outerSlots.back();
+    m_outerSlots.pop_back();
     return true;
 }
 
@@ -365,23 +388,47 @@ CString CMarkup::GetDoc() const
     return out;
 }
 
-void CMarkup::Write(int index, CString& out) const
+// Depth first with a stack of its own, not by recursion: a document nested thousands deep (a file
+// of unclosed elements, say) must not run out of the thread's stack.
+void CMarkup::Write(int top, CString& out) const
+{
+    struct Open {
+        int element;
+        size_t next;  // the child to write next
+    };
+    std::vector<Open> open;
+    WriteStart(top, out);
+    if (!m_elements[top].children.empty())
+        open.push_back({top, 0});
+    while (!open.empty()) {
+        Open& parent = open.back();
+        const Element& element = m_elements[parent.element];
+        if (parent.next == element.children.size()) {
+            out += "</" + element.name + ">\r\n";
+            open.pop_back();
+            continue;
+        }
+        const int child = element.children[parent.next++];
+        WriteStart(child, out);
+        if (!m_elements[child].children.empty())
+            open.push_back({child, 0});
+    }
+}
+
+// The start tag with its attributes; a leaf is written whole.
+void CMarkup::WriteStart(int index, CString& out) const
 {
     const Element& element = m_elements[index];
     out += '<';
     out += element.name;
     for (const auto& [key, value] : element.attributes)
         out += " " + key + "=\"" + EscapeText(value, true) + "\"";
-    if (!element.children.empty()) {
+    if (!element.children.empty())
         out += ">\r\n";
-        for (int child : element.children)
-            Write(child, out);
-        out += "</" + element.name + ">\r\n";
-    } else if (element.data.IsEmpty()) {
+    else if (element.data.IsEmpty())
         out += "/>\r\n";
-    } else {
+    else
         out += ">" + EscapeText(element.data) + "</" + element.name + ">\r\n";
-    }
 }
 
 CString CMarkup::EscapeText(const char* text, bool forAttribute)

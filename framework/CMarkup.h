@@ -64,10 +64,12 @@ private:
 
     int Current() const;
     void Write(int element, CString& out) const;
+    void WriteStart(int element, CString& out) const;
 
     std::vector<Element> m_elements;  // element 0 is the document; its children are the top level
     int m_level = 0;                  // the element whose children are searched
     int m_slot = -1;                  // index of the current element among them, -1 for none
+    std::vector<int> m_outerSlots;    // m_slot of each level IntoElem left, innermost last
     bool m_wellFormed = false;
     CString m_error;
 };

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
 namespace {
 const char kCatalogue[] =
     "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n"
@@ -142,4 +147,111 @@ TEST(CMarkup, BuildsAndWritesEntities)
     EXPECT_EQ(again.GetData(), "M31 & <friends> \"x\" 'y'");
     EXPECT_EQ(again.GetAttrib("note"), "a\"b'c<&>");
     EXPECT_EQ(again.GetDoc(), doc);
+}
+
+// Hostile documents: time and stack must grow at most linearly with the text. Each case carries a
+// generous limit, a guard against hanging only (the faults these mend took 15 to 50 seconds).
+namespace {
+double SecondsFor(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+constexpr double kHangGuardSeconds = 10.0;
+}  // namespace
+
+TEST(CMarkup, DecodesReferencesWithoutLookingFarAhead)
+{
+    const struct {
+        const char* text;
+        const char* decoded;
+    } cases[] = {
+        {"a &amp; b", "a & b"},
+        {"&lt;&gt;&quot;&apos;&#65;&#x42;&#X43;", "<>\"'ABC"},
+        {"&amp", "&amp"},
+        {"& amp;", "& amp;"},
+        {"&&amp;;", "&&;"},
+        {"&#0000000065;", "A"},
+        {"&averyveryverylongname;", "&averyveryverylongname;"},
+        {"&bogus; &#xZZ; &#;", "&bogus; &#xZZ; &#;"},
+        {"x & y ; z", "x & y ; z"},
+    };
+    for (const auto& c : cases) {
+        CMarkup xml(CString("<A b=\"") + c.text + "\">" + c.text + "</A>");
+        ASSERT_TRUE(xml.FindElem("A")) << c.text;
+        EXPECT_EQ(xml.GetData(), c.decoded) << c.text;
+        EXPECT_EQ(xml.GetAttrib("b"), c.decoded) << c.text;
+    }
+
+    // 400,000 stray ampersands, with a semicolon only at the very end.
+    const std::string strays(400000, '&');
+    CMarkup xml;
+    const double seconds = SecondsFor([&] { xml.SetDoc(("<A b=\"" + strays + ";\">" + strays + ";</A>").c_str()); });
+    EXPECT_LT(seconds, kHangGuardSeconds);
+    ASSERT_TRUE(xml.FindElem("A"));
+    EXPECT_EQ(xml.GetData(), (strays + ";").c_str());
+    EXPECT_EQ(xml.GetAttrib("b").GetLength(), 400001);
+}
+
+// Leaving an element returns to it without walking its siblings.
+TEST(CMarkup, LeavingElementsAmongManySiblings)
+{
+    const int count = 100000;
+    std::string text = "<List>";
+    for (int i = 0; i < count; ++i)
+        text += "<Item><N>" + std::to_string(i) + "</N></Item>";
+    text += "<Last/></List>";
+    CMarkup xml(text.c_str());
+    ASSERT_TRUE(xml.IsWellFormed());
+    ASSERT_TRUE(xml.FindElem("List") && xml.IntoElem());
+    long long sum = 0;
+    int visited = 0;
+    const double seconds = SecondsFor([&] {
+        while (xml.FindElem("Item") && xml.IntoElem()) {
+            if (xml.FindElem("N"))
+                sum += atoi(xml.GetData());
+            ++visited;
+            xml.OutOfElem();
+        }
+    });
+    EXPECT_LT(seconds, kHangGuardSeconds);
+    EXPECT_EQ(visited, count);
+    EXPECT_EQ(sum, static_cast<long long>(count) * (count - 1) / 2);
+    EXPECT_EQ(xml.GetTagName(), "Item");  // the last one, left again
+    EXPECT_TRUE(xml.FindElem("Last"));
+    ASSERT_TRUE(xml.OutOfElem());
+    EXPECT_EQ(xml.GetTagName(), "List");
+    EXPECT_FALSE(xml.OutOfElem());
+}
+
+// Thousands of nested elements write back without running out of stack, closed or not.
+TEST(CMarkup, WritesDeeplyNestedDocuments)
+{
+    const int depth = 100000;
+    std::string nested;
+    for (int i = 0; i < depth; ++i)
+        nested += "<a>";
+    nested += "x";
+    for (int i = 0; i < depth; ++i)
+        nested += "</a>";
+    CMarkup xml(nested.c_str());
+    ASSERT_TRUE(xml.IsWellFormed());
+    const CString doc = xml.GetDoc();
+    std::string expected;
+    for (int i = 1; i < depth; ++i)
+        expected += "<a>\r\n";
+    expected += "<a>x</a>\r\n";
+    for (int i = 1; i < depth; ++i)
+        expected += "</a>\r\n";
+    EXPECT_TRUE(doc.Str() == expected);
+    EXPECT_EQ(CMarkup(doc).GetDoc(), doc);
+
+    // 6,000 elements left open: not well-formed, and the tree read so far still writes out.
+    std::string open;
+    for (int i = 0; i < 6000; ++i)
+        open += "<b>";
+    CMarkup unclosed;
+    EXPECT_FALSE(unclosed.SetDoc(open.c_str()));
+    EXPECT_EQ(unclosed.GetDoc().GetLength(), 5999 * (5 + 6) + 6);  // "<b>" and "</b>" lines, "<b/>" inside
 }
