@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <string>
 
 namespace {
 CPlanStep* DslrStep(CPlan& plan, const char* exp, int iso, int quality, double pause, int count,
@@ -380,6 +382,44 @@ TEST(ConfigurationFile, TextValuesSurviveEntitiesAnsiBytesAndCdata)
     const std::string text = CConfigurationWriter::Format(model.configuration, model.settings).Str();
     EXPECT_NE(text.find("<PhdIpAddress>10.0.0.&lt;2&gt;</PhdIpAddress>"), std::string::npos);
     EXPECT_NE(text.find("<LastCamera>a \"b\" 'c'</LastCamera>"), std::string::npos);
+}
+
+// Large and hostile files read in time linear in their size. The limit is generous, a guard against
+// hanging only: before, 100,000 plans took 15 s, as many points or profiles as long again and 400,000
+// stray ampersands 36 s; now the whole file reads in a few seconds even on a loaded machine.
+TEST(ConfigurationFile, LargeFilesReadInLinearTime)
+{
+    const auto seconds = [](const std::function<void()>& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const int count = 100000;
+    std::string plans = "<Plans><LightPlans>";
+    std::string masks = "<FramingMasks><Mask><Name>many</Name>";
+    std::string profiles = "<FocuserProfiles>";
+    for (int i = 0; i < count; ++i) {
+        plans += "<Plan><Name>p</Name><Exposures><Exp>1</Exp><Count>" + std::to_string(i) + "</Count></Exposures></Plan>";
+        masks += "<Point><X>" + std::to_string(i) + "</X><Y>1</Y></Point>";
+        profiles += "<Profile><Name>f</Name><Step>" + std::to_string(i) + "</Step></Profile>";
+    }
+    plans += "</LightPlans></Plans>";
+    masks += "</Mask></FramingMasks>";
+    profiles += "</FocuserProfiles>";
+    const std::string strays(400000, '&');
+    Model model;
+    const double taken = seconds([&] {
+        ReadInto(model, Doc("<LastCamera>" + strays + "</LastCamera>", plans + masks + profiles));
+    });
+    EXPECT_LT(taken, 60.0);
+    ASSERT_EQ(model.result, 0);
+    ASSERT_EQ(model.configuration.m_LightPlans.GetSize(), count);
+    EXPECT_EQ(model.configuration.m_LightPlans[count - 1]->m_Steps[0]->m_Count, count - 1);
+    ASSERT_EQ(model.configuration.m_FramingMasks.GetSize(), 1);
+    EXPECT_EQ(model.configuration.m_FramingMasks[0]->m_Points.GetSize(), count);
+    ASSERT_EQ(model.configuration.m_FocuserProfiles.GetSize(), count);
+    EXPECT_EQ(model.configuration.m_FocuserProfiles[count - 1]->m_Step, std::to_string(count - 1).c_str());
+    EXPECT_EQ(model.settings.m_LastCamera.GetLength(), 400000);
 }
 
 class ConfigurationFileOnDisk : public testing::Test {
