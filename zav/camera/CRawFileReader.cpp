@@ -15,6 +15,7 @@ constexpr uint32_t REPORTED_READ_FAILURES = 8;
 constexpr int MAX_DIRECTORY_DEPTH = 3;
 
 constexpr uint16_t TIFF_MAGIC = 42;
+constexpr uint32_t ENTRY_SIZE = 12;      // tag, type, count and value field of a directory entry
 constexpr uint32_t TEXT_LIMIT = 64;        // bytes a text tag may fill, terminator included
 
 // TIFF field types.
@@ -91,6 +92,10 @@ int CRawFileReader::GetRawSensorTemperature(const std::string& path, int index)
     m_fileLength = (_fseeki64(m_file, 0, SEEK_END) == 0) ? static_cast<uint64_t>(_ftelli64(m_file)) : 0;
     m_record = RawParseRecord();
     m_visitedDirectories.clear();
+    // Entries of sound directories and notes never share bytes, so no walk of a real file reads more
+    // of them than the file holds; overlapping ones would otherwise multiply without end.
+    m_entriesLeft = m_fileLength / ENTRY_SIZE;
+    m_bulkBytesLeft = m_fileLength;
     m_cameraInfoLength = 0;
 
     int result = RAW_TEMPERATURE_NOT_READ;
@@ -175,7 +180,10 @@ uint32_t CRawFileReader::Get4R()
 
 bool CRawFileReader::ReadExactly(void* out, size_t size)
 {
-    return fread(out, 1, size, m_file) == size;
+    if (fread(out, 1, size, m_file) == size)
+        return true;
+    m_readFailed = true;
+    return false;
 }
 
 void CRawFileReader::ReportReadFailure(const char* reader)
@@ -201,25 +209,49 @@ void CRawFileReader::Report(const std::string& line)
         m_sink(line);
 }
 
-CRawFileReader::TagEntry CRawFileReader::ReadEntry()
+bool CRawFileReader::ReadEntry(TagEntry& entry)
 {
-    TagEntry entry;
+    m_readFailed = false;
+    // The first read that fails ends the entry: the rest of it lies past the end of the file too.
     entry.tag = Get2();
-    entry.type = Get2();
-    entry.count = Get4();
+    if (!m_readFailed)
+        entry.type = Get2();
+    if (!m_readFailed)
+        entry.count = Get4();
     entry.valueField = Tell();
-    return entry;
+    if (m_readFailed || m_entriesLeft == 0)
+        return false;
+    --m_entriesLeft;
+    return true;
+}
+
+uint64_t CRawFileReader::TakeBulkBytes(uint64_t wanted)
+{
+    const uint64_t granted = std::min(wanted, m_bulkBytesLeft);
+    m_bulkBytesLeft -= granted;
+    return granted;
+}
+
+bool CRawFileReader::FirstVisit(uint32_t offset)
+{
+    return m_visitedDirectories.insert(offset).second;
 }
 
 int CRawFileReader::TiffParseIFD(uint32_t offset, int depth)
 {
-    if (depth > MAX_DIRECTORY_DEPTH || !m_visitedDirectories.insert(offset).second)
+    if (depth > MAX_DIRECTORY_DEPTH || !FirstVisit(offset))
         return 1;
     if (!Seek(offset))
         return 1;
     const uint16_t entries = Get2();
     for (uint16_t i = 0; i < entries; ++i) {
-        const TagEntry entry = ReadEntry();
+        TagEntry entry;
+        if (!ReadEntry(entry)) {
+            if (m_readFailed)
+                return 0;  // the directory runs past the end of the file: what it held is read
+            Report("more IFD entries than the file holds\n");
+            return 1;
+        }
         if (!HandleDirectoryTag(entry, depth)) {
             char line[48];
             snprintf(line, sizeof line, "corrupt IFD, TagID=0x%04X\n", entry.tag);
@@ -315,7 +347,8 @@ bool CRawFileReader::ReadTagValue(const TagEntry& entry, uint32_t wanted, TagVal
     case TYPE_SSHORT:
         if (!Seek(ValueLocation(entry, 2)))
             return false;
-        for (uint32_t i = 0; i < n; ++i) {
+        m_readFailed = false;
+        for (uint32_t i = 0; i < n && !m_readFailed; ++i) {
             const uint16_t v = Get2();
             value.numbers.push_back(entry.type == TYPE_SSHORT ? static_cast<int16_t>(v) : v);
         }
@@ -325,7 +358,8 @@ bool CRawFileReader::ReadTagValue(const TagEntry& entry, uint32_t wanted, TagVal
     case TYPE_FLOAT:
         if (!Seek(ValueLocation(entry, 4)))
             return false;
-        for (uint32_t i = 0; i < n; ++i) {
+        m_readFailed = false;
+        for (uint32_t i = 0; i < n && !m_readFailed; ++i) {
             const uint32_t v = Get4();
             if (entry.type == TYPE_SLONG) {
                 value.numbers.push_back(static_cast<int32_t>(v));
@@ -358,7 +392,8 @@ bool CRawFileReader::ReadTagValue(const TagEntry& entry, uint32_t wanted, TagVal
         Seek(entry.valueField);
         if (!Seek(Get4()))
             return false;
-        for (uint32_t i = 0; i < n; ++i) {
+        m_readFailed = false;
+        for (uint32_t i = 0; i < n && !m_readFailed; ++i) {
             // The two halves come in the file's byte order, the high half first in a big-endian file.
             const uint32_t first = Get4();
             const uint32_t second = Get4();
@@ -406,7 +441,8 @@ bool CRawFileReader::ReadText(const TagEntry& entry, std::string& text)
 bool CRawFileReader::ReadStrips(const TagEntry& entry, std::vector<uint32_t>& values)
 {
     // The count comes from the file: no more values than the file could hold.
-    const uint64_t mostValues = m_fileLength / ElementSize(entry.type);
+    const uint64_t mostValues = TakeBulkBytes(static_cast<uint64_t>(entry.count) * ElementSize(entry.type)) /
+                                ElementSize(entry.type);
     TagValue value;
     const uint32_t wanted = static_cast<uint32_t>(std::min<uint64_t>(entry.count, mostValues));
     if (!ReadTagValue(entry, wanted, value))
@@ -423,7 +459,7 @@ int CRawFileReader::TiffParseXMP(uint32_t offset, uint32_t size)
         return 0;
     // The size comes from the file: never ask for more than it holds after the offset.
     const uint64_t available = offset < m_fileLength ? m_fileLength - offset : 0;
-    const size_t wanted = static_cast<size_t>(std::min<uint64_t>(size, available));
+    const size_t wanted = static_cast<size_t>(TakeBulkBytes(std::min<uint64_t>(size, available)));
     if (wanted == 0 || !Seek(offset))
         return 1;
     std::vector<char> packet(wanted + 1, '\0');
@@ -439,12 +475,15 @@ int CRawFileReader::TiffParseXMP(uint32_t offset, uint32_t size)
 
 void CRawFileReader::WalkMakerNote(uint32_t offset)
 {
-    if (m_record.make != "Canon" || !Seek(offset))
+    if (m_record.make != "Canon" || !FirstVisit(offset) || !Seek(offset))
         return;
-    // A failing read in here costs at most the values it touches; it does not fail the walk.
+    // A failing read in here costs at most the values it touches; it does not fail the walk, and the
+    // walk ends where the file does.
     const uint16_t entries = Get2();
     for (uint16_t i = 0; i < entries; ++i) {
-        const TagEntry entry = ReadEntry();
+        TagEntry entry;
+        if (!ReadEntry(entry))
+            return;
         switch (entry.tag) {
         case 0x0007:
             m_record.firmware = ReadMakerNoteText(entry);

@@ -9,8 +9,9 @@
 // counts that disagree) marks a file we do not trust.
 //
 // Every offset and size comes from the file, so all of them are checked against its length, and the
-// Exif recursion is bounded: a bad file gives RAW_TEMPERATURE_NOT_READ, never a crash or a huge
-// allocation. Diagnostics go to a sink (the error stream by default), as single lines.
+// walk is bounded: each directory and maker note is walked once, a walk ends where the file does,
+// the Exif recursion is shallow and no more entries are read than the file can hold. A bad file gives
+// RAW_TEMPERATURE_NOT_READ, never a crash, a hang or a huge allocation. Diagnostics go to a sink (the error stream by default), as single lines.
 
 #include <cstdint>
 #include <cstdio>
@@ -79,10 +80,10 @@ private:
     static constexpr size_t CAMERA_INFO_SIZE = 32;
 
     struct TagEntry {
-        uint16_t tag;
-        uint16_t type;
-        uint32_t count;
-        uint64_t valueField;  // file position of the entry's 4-byte value field
+        uint16_t tag = 0;
+        uint16_t type = 0;
+        uint32_t count = 0;
+        uint64_t valueField = 0;  // file position of the entry's 4-byte value field
     };
 
     // One tag value read by its TIFF type: the numbers, and for byte types also the raw bytes.
@@ -115,7 +116,15 @@ private:
     void WalkMakerNote(uint32_t offset);
     void ReadCameraInformation(const TagEntry& entry);
     std::string ReadMakerNoteText(const TagEntry& entry);
-    TagEntry ReadEntry();
+    // The next directory entry; false when the walk must end there: the entry runs past the end of
+    // the file, or the walk has read as many entries as the file can hold.
+    bool ReadEntry(TagEntry& entry);
+    // Of the bytes asked for strip tables and XMP packets, the part still within the walk's budget of
+    // one file length (all of them in a real file); the rest is never read, however many such tags
+    // a file repeats.
+    uint64_t TakeBulkBytes(uint64_t wanted);
+    // False when a directory or maker note at this offset was walked already.
+    bool FirstVisit(uint32_t offset);
     void Report(const std::string& line);
 
     DiagnosticSink m_sink;
@@ -124,7 +133,10 @@ private:
     bool m_reversed = false;
     uint16_t m_fileOrder = 0;
     RawParseRecord m_record;
-    std::set<uint32_t> m_visitedDirectories;
+    std::set<uint32_t> m_visitedDirectories;  // directories and maker notes
+    uint64_t m_entriesLeft = 0;
+    uint64_t m_bulkBytesLeft = 0;
+    bool m_readFailed = false;  // set by a failed read; cleared by whoever is about to watch it
     uint8_t m_cameraInfo[CAMERA_INFO_SIZE] = {};
     size_t m_cameraInfoLength = 0;  // bytes of the block actually present; 0 when none was found
 };

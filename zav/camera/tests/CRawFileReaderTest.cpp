@@ -148,7 +148,7 @@ TEST(CRawFileReader, ReadsTemperatureAndRejectsBadFiles)
         {"deeply nested Exif directories",
          [] { return Built([](TiffFixtureWriter& f) { f.extraExifNesting = 50; }); }, 25, -200,
          "corrupt IFD, TagID=0x8769\n"},
-        {"truncated inside the maker note", TruncatedInsideMakerNote, 25, -200, "can't Get2F()\n"},
+        {"truncated inside the maker note", TruncatedInsideMakerNote, 25, -200, "can't Get4F()\n"},
         {"truncated inside the camera information", TruncatedInsideCameraInformation, 25, -200, ""},
         {"camera information in the value field",
          [] { return Built([](TiffFixtureWriter& f) { f.cameraInfo = {128, 129, 130, 131}; }); }, 2, 2, ""},
@@ -219,14 +219,14 @@ TEST(CRawFileReader, ReportsOnlyTheFirstEightReadFailuresOfAProcess)
     TiffFixtureWriter fixture = SixtyD();
     TiffFixtureWriter::Layout layout;
     fixture.Build(&layout);
-    fixture.truncateAt = layout.makerNote + 2;  // the maker note promises four entries: a dozen failing reads
+    fixture.truncateAt = layout.makerNote + 2;  // the maker note promises four entries: a failing read
     const std::string path = TempFilePath("truncated.cr2");
     ASSERT_TRUE(fixture.Write(path));
     CRawFileReader::ResetReadFailureCount();
     std::string diagnostics;
     CRawFileReader reader([&](const std::string& line) { diagnostics += line; });
-    EXPECT_EQ(-200, reader.GetRawSensorTemperature(path, 25));
-    EXPECT_EQ(-200, reader.GetRawSensorTemperature(path, 25));
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(-200, reader.GetRawSensorTemperature(path, 25));
     DeleteFileA(path.c_str());
 
     size_t lines = 0;
@@ -241,4 +241,143 @@ TEST(CRawFileReader, MissingFileIsNotRead)
     CRawFileReader reader([&](const std::string& line) { diagnostics += line; });
     EXPECT_EQ(-200, reader.GetRawSensorTemperature(TempFilePath("does-not-exist.cr2"), 25));
     EXPECT_EQ(-200, GetRawSensorTemperature(TempFilePath("does-not-exist.cr2"), 25));
+}
+
+// Hand-made hostile files of a few kilobytes. Each once took 15 to 35 seconds; the limit is a
+// generous guard against hanging, not a measure of speed.
+namespace {
+// A little-endian TIFF built entry by entry: the header, IFD0 at offset 8 claiming `claimed` entries
+// (more than are written when the file is cut short), then whatever the case appends.
+struct HostileTiff {
+    std::vector<uint8_t> bytes;
+
+    void Put2(uint32_t value)
+    {
+        bytes.push_back(static_cast<uint8_t>(value));
+        bytes.push_back(static_cast<uint8_t>(value >> 8));
+    }
+    void Put4(uint32_t value)
+    {
+        Put2(value & 0xFFFF);
+        Put2(value >> 16);
+    }
+    void Entry(uint16_t tag, uint16_t type, uint32_t count, uint32_t value)
+    {
+        Put2(tag);
+        Put2(type);
+        Put4(count);
+        Put4(value);
+    }
+    explicit HostileTiff(uint16_t claimed)
+    {
+        bytes = {'I', 'I', 42, 0};
+        Put4(8);
+        Put2(claimed);
+    }
+};
+
+ReadResult TimedRead(const std::vector<uint8_t>& bytes, int index, double& seconds)
+{
+    const DWORD start = GetTickCount();
+    ReadResult result = ReadTemperature(bytes, index);
+    seconds = (GetTickCount() - start) / 1000.0;
+    return result;
+}
+
+size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t found = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++found;
+    return found;
+}
+
+constexpr double kHangGuardSeconds = 10.0;
+constexpr uint16_t kMake = 0x010F, kExif = 0x8769, kMakerNote = 0x927C, kXmp = 0x02BC;
+}  // namespace
+
+// IFD0 makes "Canon" known, then links the same maker note 600 times; the note claims 65,535 entries
+// and the file ends after its camera information. The note is walked once, up to the end of the file.
+TEST(CRawFileReader, MakerNoteIsWalkedOnceAndOnlyUpToTheEndOfTheFile)
+{
+    const uint16_t links = 600;
+    HostileTiff file(1 + links);
+    const uint32_t text = 8 + 2 + (1 + links) * 12 + 4;
+    const uint32_t info = text + 6;
+    const uint32_t note = info + 32;
+    file.Entry(kMake, 2, 6, text);
+    for (int i = 0; i < links; ++i)
+        file.Entry(kMakerNote, 7, 100, note);
+    file.Put4(0);  // no next directory
+    for (char c : std::string("Canon", 6))
+        file.bytes.push_back(static_cast<uint8_t>(c));
+    for (int i = 0; i < 32; ++i)
+        file.bytes.push_back(static_cast<uint8_t>(128 + i));
+    file.Put2(0xFFFF);
+    file.Entry(0x000D, 7, 32, info);
+    file.Put2(0x0001);  // the next entry stops after its tag
+    double seconds = 0;
+    const ReadResult result = TimedRead(file.bytes, 25, seconds);
+    EXPECT_LT(seconds, kHangGuardSeconds);
+    EXPECT_EQ(25, result.temperature);
+    EXPECT_EQ("Canon", result.record.make);
+    EXPECT_EQ(CountOf(result.diagnostics, "can't "), 1u) << result.diagnostics;
+}
+
+// A directory that claims 65,535 entries but ends with the file after two: its walk stops there and
+// what it held counts (the Make is read), without a read failure for every missing entry.
+TEST(CRawFileReader, DirectoryWalkStopsAtTheEndOfTheFile)
+{
+    HostileTiff file(0xFFFF);
+    file.Entry(kMake, 2, 4, 'N' | ('i' << 8) | ('k' << 16));
+    file.Entry(0x0100, 3, 1, 640);
+    file.bytes.push_back(0x10);
+    double seconds = 0;
+    const ReadResult result = TimedRead(file.bytes, 25, seconds);
+    EXPECT_LT(seconds, kHangGuardSeconds);
+    EXPECT_EQ(-200, result.temperature);
+    EXPECT_EQ("Nik", result.record.make);
+    EXPECT_EQ(640u, result.record.width);
+    EXPECT_EQ(CountOf(result.diagnostics, "can't "), 1u) << result.diagnostics;
+}
+
+// Exif links to 300 overlapping offsets, each one byte after the last, into 4 KB of 0xFF: every
+// offset is new, but together the directories would read the same bytes over and over. The walk stops
+// once it has read as many entries as the file can hold, and the file is not trusted.
+TEST(CRawFileReader, OverlappingDirectoriesAreBoundedByTheFileSize)
+{
+    const uint16_t links = 300;
+    HostileTiff file(links);
+    const uint32_t area = 8 + 2 + links * 12 + 4;
+    for (uint32_t i = 0; i < links; ++i)
+        file.Entry(kExif, 4, 1, area + i);
+    file.Put4(0);
+    file.bytes.resize(area + 4096, 0xFF);
+    double seconds = 0;
+    const ReadResult result = TimedRead(file.bytes, 25, seconds);
+    EXPECT_LT(seconds, kHangGuardSeconds);
+    EXPECT_EQ(-200, result.temperature);
+    EXPECT_NE(std::string::npos, result.diagnostics.find("more IFD entries than the file holds\n"))
+        << result.diagnostics;
+}
+
+// 2,000 XMP tags naming the same 512 KB packet: the packets read together are held to one file
+// length, and the first one still gives its values.
+TEST(CRawFileReader, RepeatedXmpPacketsAreReadWithinTheFileSize)
+{
+    const uint16_t tags = 2000;
+    HostileTiff file(tags);
+    const uint32_t packet = 8 + 2 + tags * 12 + 4;
+    const uint32_t size = 512 * 1024;
+    for (int i = 0; i < tags; ++i)
+        file.Entry(kXmp, 7, size, packet);
+    file.Put4(0);
+    const std::string serial = "<aux:SerialNumber>083021001234</aux:SerialNumber>";
+    file.bytes.insert(file.bytes.end(), serial.begin(), serial.end());
+    file.bytes.resize(packet + size, ' ');
+    double seconds = 0;
+    const ReadResult result = TimedRead(file.bytes, 25, seconds);
+    EXPECT_LT(seconds, kHangGuardSeconds);
+    EXPECT_EQ(-200, result.temperature);
+    EXPECT_EQ("083021001234", result.record.serialNumber);
 }
