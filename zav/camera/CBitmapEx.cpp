@@ -760,7 +760,8 @@ bool CBitmapEx::ReadBitmapFile(FILE* file, uint64_t fileLength)
     const int64_t height = signedHeight < 0 ? -signedHeight : signedHeight;
     const int bits = ih.biBitCount;
     if (fh.bfType != BITMAP_FILE_TYPE || ih.biSize < sizeof(BITMAPINFOHEADER) || ih.biSize > fileLength ||
-        width <= 0 || height <= 0 || ih.biCompression != BI_RGB || (bits != 8 && bits != 16 && bits != 24 && bits != 32))
+        width <= 0 || height <= 0 || ih.biPlanes != 1 || ih.biCompression != BI_RGB ||
+        (bits != 8 && bits != 16 && bits != 24 && bits != 32))
         return false;
     if (!FitsInBuffer(static_cast<uint64_t>(width), static_cast<uint64_t>(height), 4))
         return false;

@@ -562,6 +562,8 @@ TEST(CBitmapEx, RefusesCorruptHeadersAndKeepsThePicture)
         {"huge width", patched(18, 0x7FFFFFFF)},
         {"huge height", patched(22, 0x40000000)},
         {"most negative height", patched(22, 0x80000000)},
+        {"zero planes", patched16(26, 0)},
+        {"two planes", patched16(26, 2)},
         {"zero bits per pixel", patched16(28, 0)},
         {"4 bits per pixel", patched16(28, 4)},
         {"12 bits per pixel", patched16(28, 12)},
