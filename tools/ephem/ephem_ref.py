@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Reference events of the night computed with PyEphem, an independent ephemeris.
 
-Writes three tables the C++ tests read:
+Writes four tables the C++ tests read:
   events:   for each site and local date, the day fractions of the last upward and downward crossing of
             the reference altitude by the Sun (-0.83333 deg), nautical (-12) and astronomical (-18)
             twilight and the Moon (+0.125 deg, geocentric), -1 when there is none, each with a flag for
             a grazing crossing whose time and presence are not pinned;
   darkness: for each site and night, the longest stretch of the astronomical night with the Moon
             below +0.125 deg, counted independently of our decision rules;
+  slow:     the same events at sites and dates where the Sun only just reaches an altitude, so that it
+            crosses slowly; these times are pinned, unlike those of the grazing flag;
   planets:  heliocentric positions of the planets and Pluto at a few dates.
 The altitudes are geometric: no refraction (the reference altitudes stand in for it) and geocentric
 (the Moon's parallax is in its reference altitude).
@@ -43,6 +45,15 @@ DATES = ['2000-01-01', '2024-01-10', '2024-01-25', '2024-02-29', '2024-03-20', '
          '2024-09-22', '2024-10-02', '2024-12-21']
 
 KINDS = [(0, -0.83333), (1, 0.125), (3, -12.0), (4, -18.0)]
+
+# Site, date and kind where the Sun's altitude changes slowly at the crossing, yet not so close to its
+# extremum that the presence of the event is in doubt: at 48.9 N on 2027-06-03 the Sun gets down to
+# -18.69 degrees, and it crosses -18 at about 0.03 degrees a minute.
+SLOW_CROSSINGS = [
+    (('Lake Superior', 48.9, -87.6, -6, 0), '2027-06-03', 4),
+    (('Lake Superior', 48.9, -87.6, -6, 0), '2027-06-04', 4),
+    (('Helsinki', 60.1699, 24.9384, 2, 0), '2024-04-17', 4),
+]
 SUN_KINDS = (0, 3, 4)
 
 SCAN_STEP_DAYS = 5.0 / 1440.0
@@ -157,6 +168,17 @@ def event_rows():
     return rows
 
 
+def slow_rows():
+    rows = []
+    for (name, lat, lon, tz, dts), text, kind in SLOW_CROSSINGS:
+        alt = Altitudes(lat, lon)
+        date = datetime.date.fromisoformat(text)
+        h0 = dict(KINDS)[kind]
+        rise, set_, _, _ = day_events(alt, midnight_jd(date, tz, dts), kind, h0)
+        rows.append([name, lat, lon, tz, dts, text, kind, '%.6f' % rise, '%.6f' % set_])
+    return rows
+
+
 def longest_dark_stretch(alt, dusk, dawn):
     """Longest stretch in [dusk, dawn] (JDs) with the Moon below its reference altitude."""
     f = lambda jd: alt('moon', jd) - 0.125
@@ -226,8 +248,10 @@ EVENT_HEADER = ['site', 'latitude', 'longitude', 'timezone', 'dts', 'date', 'kin
                 'rise_grazing', 'set_grazing']
 DARKNESS_HEADER = ['site', 'latitude', 'longitude', 'timezone', 'dts', 'date', 'astro_dusk', 'astro_dawn',
                    'start', 'end', 'hours']
+SLOW_HEADER = ['site', 'latitude', 'longitude', 'timezone', 'dts', 'date', 'kind', 'rise', 'set']
 PLANET_HEADER = ['date', 'body', 'longitude', 'latitude', 'radius']
 TABLES = [('EphemReference.csv', EVENT_HEADER, event_rows),
+          ('SlowCrossingReference.csv', SLOW_HEADER, slow_rows),
           ('PlanetReference.csv', PLANET_HEADER, planet_rows),
           ('DarknessReference.csv', DARKNESS_HEADER, darkness_rows)]
 

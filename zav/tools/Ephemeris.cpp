@@ -14,9 +14,10 @@ namespace {
 constexpr int CalendarDayNumberOffset = 1721061;
 constexpr int MonthLengths[13] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31, 0};
 constexpr int SampleCount = HoursPerDay + 1;
-constexpr int MaxRefinementSteps = 10;
-// Refinement ends once a step is below 8.64 seconds; far finer than the minute the clock shows.
-constexpr double RefinementTolerance = 0.0001;
+// Enough for any crossing: even halving the hour every step would get below the tolerance in twelve.
+constexpr int MaxRefinementSteps = 30;
+// Refinement ends with a step below two seconds; far finer than the minute the clock shows.
+constexpr double RefinementTolerance = 2.0 / (HoursPerDay * MinutesPerHour * SecondsPerMinute);
 constexpr double HalfTurn = TwoPi / 2.0;
 
 bool IsLeapYear(int year, int calendarFlag)
@@ -56,19 +57,65 @@ double ReferenceAltitudeDegrees(int kind)
     }
 }
 
-// Newton steps with the slope of the sampled hour held fixed. The test is on the signed step, so a
-// step backwards ends the refinement at once: that costs at most seconds and keeps the search cheap.
-double RefineCrossing(int hour, double fAtHour, double slopePerHour, int body, double h0, double startJD,
+// Hours after `hour` at which the parabola through that hour's samples and one neighbour's crosses
+// zero (the samples have opposite signs, so exactly one crossing lies within the hour); the straight
+// line's crossing when the parabola is flat. The Sun's and the Moon's altitudes curve little within
+// a few hours, so this lands within seconds of the crossing and one secant step confirms it.
+double FirstGuess(int hour, const std::array<double, SampleCount>& f)
+{
+    const double y0 = f[hour], y1 = f[hour + 1];
+    const double linear = y0 / (y0 - y1);
+    const int third = hour + 2 < SampleCount ? 2 : -1;
+    const double y2 = f[hour + third];
+    const double slope = y1 - y0;
+    const double curve = (y2 - y0 - slope * third) / (third * (third - 1));
+    // curve u^2 + (slope - curve) u + y0 = 0, solved without cancellation.
+    const double B = slope - curve;
+    const double discriminant = B * B - 4.0 * curve * y0;
+    if (std::fabs(curve) < 1e-12 || discriminant < 0.0)
+        return linear;
+    const double q = -0.5 * (B + std::copysign(std::sqrt(discriminant), B));
+    for (double u : {q / curve, q != 0.0 ? y0 / q : -1.0}) {
+        if (u >= 0.0 && u <= 1.0)
+            return u;
+    }
+    return linear;
+}
+
+// The crossing inside the sampled hour: secant steps through the two latest points, kept inside the
+// part of the hour still known to bracket the crossing (a step that would leave it halves it
+// instead). It ends when a step is below the tolerance; the steps shrink faster than linearly near the
+// crossing, so the time is then known to about a second. A step of fixed slope would stop minutes
+// short where the body barely reaches the altitude and its curve is flat.
+double RefineCrossing(int hour, const std::array<double, SampleCount>& f, int body, double h0, double startJD,
                       const Site& site)
 {
-    double x = static_cast<double>(hour) / HoursPerDay;
-    double f = fAtHour;
+    double a = static_cast<double>(hour) / HoursPerDay, fa = f[hour];
+    double b = static_cast<double>(hour + 1) / HoursPerDay;
+    double previous = a, fPrevious = fa;
+    double latest = b, fLatest = f[hour + 1];
+    double x = a + FirstGuess(hour, f) / HoursPerDay;
     for (int n = 0; n < MaxRefinementSteps; ++n) {
-        double step = -f / slopePerHour / HoursPerDay;
-        x += step;
-        if (step <= RefinementTolerance)
-            break;
-        f = Altitude(body, startJD + x, site) - h0;
+        const double fx = Altitude(body, startJD + x, site) - h0;
+        if (fx == 0.0)
+            return x;
+        if ((fx > 0.0) == (fa > 0.0)) {
+            a = x;
+            fa = fx;
+        } else {
+            b = x;
+        }
+        previous = latest;
+        fPrevious = fLatest;
+        latest = x;
+        fLatest = fx;
+        double next = fLatest != fPrevious ? latest - fLatest * (latest - previous) / (fLatest - fPrevious)
+                                           : (a + b) / 2;
+        if (!(next > a && next < b))
+            next = (a + b) / 2;
+        if (std::fabs(next - latest) <= RefinementTolerance)
+            return next;
+        x = next;
     }
     return x;
 }
@@ -266,9 +313,9 @@ void RiseSetSearch(RiseSet* results, const int* kinds, int count, double startJD
         // A later crossing of the same sense overwrites an earlier one: the day's last rise and set.
         for (int i = 0; i < HoursPerDay; ++i) {
             if (f[i] <= 0.0 && f[i + 1] > 0.0)
-                result.rise = RefineCrossing(i, f[i], f[i + 1] - f[i], body, h0, startJD, site);
+                result.rise = RefineCrossing(i, f, body, h0, startJD, site);
             else if (f[i] > 0.0 && f[i + 1] <= 0.0)
-                result.set = RefineCrossing(i, f[i], f[i + 1] - f[i], body, h0, startJD, site);
+                result.set = RefineCrossing(i, f, body, h0, startJD, site);
         }
     }
 }

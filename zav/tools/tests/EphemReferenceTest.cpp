@@ -1,14 +1,16 @@
 // Our night's events against PyEphem's, computed by tools/ephem/ephem_ref.py from the same definitions
 // (geometric altitudes, the same reference altitudes). The budget of the method: nutation, aberration
 // and the difference of universal and dynamical time are left out, the series are abridged and the
-// search refines to 8.6 seconds. Grazing crossings move by minutes for a tiny change of altitude, and
-// hourly sampling can miss two crossings inside one hour: their presence is not pinned.
+// search refines to a second. Grazing crossings move by minutes for a tiny change of altitude, and
+// hourly sampling can miss two crossings inside one hour: their presence is not pinned. Slow crossings
+// short of that, where the Sun only just reaches the altitude, are pinned to the minute.
 
 #include <gtest/gtest.h>
 
 #include "CNightEvents.h"
 #include "DarknessReference.h"
 #include "EphemReference.h"
+#include "SlowCrossingReference.h"
 #include "FixedZoneClock.h"
 #include "ReferenceCsv.h"
 
@@ -120,5 +122,25 @@ TEST(EphemReference, DarknessWindowAgreesWithAnIndependentCount)
             << what << ": start " << FormatClockTime(events.m_DsdStart) << ", reference " << FormatClockTime(start);
         EXPECT_LT(ClockDifferenceDays(events.m_DsdEnd, end), 2 * Minute)
             << what << ": end " << FormatClockTime(events.m_DsdEnd) << ", reference " << FormatClockTime(end);
+    }
+}
+
+// Where the Sun only just reaches the altitude (-18.69 degrees at its lowest over Lake Superior on
+// 2027-06-03) it crosses at a few hundredths of a degree a minute: a refinement that stops early is
+// minutes off, though the hourly samples bracket the crossing well.
+TEST(EphemReference, SlowCrossingsAgreeWithPyEphemToTheMinute)
+{
+    auto rows = ParseCsv(SlowCrossingReferenceCsv);
+    ASSERT_GE(rows.size(), 3u);
+    for (const auto& row : rows) {
+        Place place = PlaceOf(row);
+        CNightEvents events(place.site);
+        RiseSet sun, astronomical, nautical, moon;
+        events.ComputeDay(JulianDayNumber(place.day, place.month, place.year, Gregorian), sun, astronomical,
+                          nautical, moon);
+        const RiseSet& ours = std::atoi(row[6].c_str()) == AstronomicalTwilight ? astronomical : nautical;
+        const std::string what = row[0] + " " + row[5] + " kind " + row[6];
+        ExpectEvent(ours.rise, std::atof(row[7].c_str()), SunRiseSet, false, what + " rise");
+        ExpectEvent(ours.set, std::atof(row[8].c_str()), SunRiseSet, false, what + " set");
     }
 }

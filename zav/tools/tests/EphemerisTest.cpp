@@ -186,6 +186,25 @@ TEST(RiseSetSearch, RefinesToTheReferenceAltitude)
     }
 }
 
+// At 48.9 N, 87.6 W on 2027-06-03 the Sun gets only to -18.69 degrees: astronomical dusk and dawn
+// cross -18 slowly, and the refinement must still land on the altitude, not stop minutes short.
+TEST(RiseSetSearch, RefinesSlowCrossingsToTheSecond)
+{
+    const Site site{-87.6 * DegreesToRadians, 48.9 * DegreesToRadians};
+    const double start = MidnightUT(3, 6, 2027) + 6.0 / 24;
+    RiseSet result;
+    RiseSetSearch(result, AstronomicalTwilight, start, site);
+    for (double x : {result.rise, result.set}) {
+        ASSERT_GT(x, 0.0);
+        const double degreesPerMinute = std::fabs(Degrees(Altitude(Sun, start + x + 30.0 / 86400, site) -
+                                                          Altitude(Sun, start + x - 30.0 / 86400, site)));
+        EXPECT_LT(degreesPerMinute, 0.05) << "a slow crossing";
+        // Two seconds of the Sun's motion there.
+        EXPECT_NEAR(Degrees(Altitude(Sun, start + x, site)), AstronomicalTwilightAltitude, degreesPerMinute / 30)
+            << FormatClockTime(x);
+    }
+}
+
 TEST(RiseSetSearch, UnknownKindFindsNothing)
 {
     RiseSet result{0.3, 0.7};
