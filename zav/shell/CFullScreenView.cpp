@@ -1,22 +1,88 @@
 #include "CFullScreenView.h"
 
+#include "CAsyncSocket.h"
 #include "CCameraLog.h"
 #include "CConfigurationFile.h"
 #include "CDC.h"
+#include "CDialogSK.h"
 #include "CFullScreenApp.h"
+#include "CImageFolder.h"
 #include "CMainFrame.h"
+#include "CPanelPlaceholder.h"
 #include "CSeams.h"
+#include "CSkinMessage.h"
+#include "CSocketLibrary.h"
+#include "CStatusDialog.h"
 #include "CWinApp.h"
+#include "ViewTimers.h"
+#include "ZavMessages.h"
 
-#include <cstdlib>
+#include <ctime>
+#include <shellapi.h>
 
 namespace {
 const char kDefaultImagesPath[] = "C:\\ZAV_Images\\";
 // How long "Clear skies !" stays on the splash screen before it closes.
 constexpr DWORD kLastSplashTextMs = 700;
+// The API server's listening socket: FD_READ | FD_ACCEPT | FD_CONNECT | FD_CLOSE.
+constexpr long kApiSocketEvents = 0x39;
+constexpr int kApiListenBacklog = 1;
+
+struct FontShape {
+    const char* face;
+    int height;
+};
+// Small text, status, and six symbol fonts.
+constexpr FontShape kViewFonts[] = {{"Verdana", 12},   {"Verdana", 24},     {"Wingdings", 24}, {"Wingdings", 23},
+                                    {"Wingdings", 28}, {"Wingdings 2", 24}, {"Webdings", 23},  {"Webdings", 28}};
+
+const char kSiteReminder[] =
+    "The site location coordinates are not set. Please use the Settings dialog to set them. Currently the "
+    "'Darkness Clock' and 'Deep Sky Darkness (DSD) Calculator' are using the coordinates of Greenwich "
+    "Observatory!\n\nDo you want to set the coordinates now?";
+
+// The commands of the main screen and the handler each calls.
+struct CommandEntry {
+    UINT id;
+    void (CFullScreenView::*handler)();
+};
+constexpr CommandEntry kCommands[] = {
+    {CFullScreenView::kCmdMinimize, &CFullScreenView::OnMinimize},
+    {CFullScreenView::kCmdExit, &CFullScreenView::OnExit},
+    {CFullScreenView::kCmdSettings, &CFullScreenView::OnSettings},
+    {CFullScreenView::kCmdLensControl, &CFullScreenView::OnLensControl},
+    {CFullScreenView::kCmdFocusAid, &CFullScreenView::OnFocusAid},
+    {CFullScreenView::kCmdHistogram, &CFullScreenView::OnHistogram},
+    {CFullScreenView::kCmdUserGuide, &CFullScreenView::OnUserGuide},
+    {CFullScreenView::kCmdWindowMode, &CFullScreenView::OnWindowMode},
+    {CFullScreenView::kCmdCameraTab, &CFullScreenView::OnCameraTab},
+    {CFullScreenView::kCmdTelescopeTab, &CFullScreenView::OnTelescopeTab},
+    {CFullScreenView::kCmdToolsTab, &CFullScreenView::OnToolsTab},
+};
 }  // namespace
 
-CFullScreenView::CFullScreenView() : m_pConfiguration(std::make_unique<CConfiguration>()) {}
+CFullScreenView::CFullScreenView()
+    : m_pConfiguration(std::make_unique<CConfiguration>()),
+      m_PictureBox(theApp.m_Palette.Colour(47)),
+      m_BackgroundColour(theApp.m_Palette.Colour(1)),
+      m_TextColour(theApp.m_Palette.Colour(3)),
+      m_BackgroundBrush(m_BackgroundColour)
+{
+    for (int i = 0; i < 3; ++i) {
+        CRoundButtonLook::Style style;
+        theApp.m_ButtonLooks[i].GetLook(&style);
+        if (i == 1) {
+            style.m_Radius = 5.5;
+            style.m_RimFraction = 0.85;
+        }
+        m_Looks[i].SetLook(&style);
+    }
+    for (int i = 0; i < kViewFontCount; ++i)
+        m_ViewFonts[i].Create(kViewFonts[i].height, false, kViewFonts[i].face);
+    for (CPanelFrame& frame : m_Frames)
+        frame.m_pOwner = this;
+    m_MgRemoteDither = RegisterWindowMessageA("MG_RemoteDither");
+}
 
 CFullScreenView::~CFullScreenView()
 {
@@ -25,9 +91,13 @@ CFullScreenView::~CFullScreenView()
 
 int CFullScreenView::InstanceFromCommandLine(const char* commandLine)
 {
-    const std::vector<CString> arguments = CCommandLineInfo::Split(commandLine);
-    const int number = arguments.empty() ? 0 : atoi(arguments.front());
-    return number > 1 ? number : 1;
+    return CMainScreenGeometry::InstanceNumber(CMainScreenGeometry::RawInstanceArgument(commandLine));
+}
+
+BOOL CFullScreenView::PreCreateWindow(CREATESTRUCTA& cs)
+{
+    cs.style &= ~WS_BORDER;
+    return CView::PreCreateWindow(cs);
 }
 
 void CFullScreenView::OnInitialUpdate()
@@ -35,54 +105,263 @@ void CFullScreenView::OnInitialUpdate()
     theApp.m_Splash.SetProgressText(10, L"Initializing User Interface...");
     CView::OnInitialUpdate();
 
-    m_Instance = InstanceFromCommandLine(theApp.m_lpCmdLine);
+    const int rawInstance = CMainScreenGeometry::RawInstanceArgument(theApp.m_lpCmdLine);
+    m_Instance = CMainScreenGeometry::InstanceNumber(rawInstance);
     m_InstanceText.Format("%d", m_Instance);
+    SetTitleAndLayout(rawInstance);
     m_pCameraLog = new CCameraLog(m_Instance);
+    ::GetWindowRect(::GetDesktopWindow(), &m_ScreenRect);
 
     theApp.m_Splash.SetProgressText(10, L"Loading Configuration...");
     LoadConfiguration();
+    m_pSocketLibrary = std::make_unique<CSocketLibrary>();
+    if (!m_pSocketLibrary->IsStarted())
+        CCameraLog::WriteTo(m_pCameraLog, "Can't init sockets.", 7);
+    OpenApiSocket();
 
+    theApp.m_Splash.SetProgressText(11, L"Initializing User Interface....");
+    m_NarrowScreen = CMainScreenGeometry::IsNarrowScreen(m_ScreenRect.right, m_ScreenRect.bottom);
+    m_Layout.m_Container = m_ScreenRect;
+    {
+        CClientDC dc(this);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(m_TextColour);
+        BuildTitleRow(dc);
+        // The climate sensor's reader starts its thread and lays out its fields here.
+        BuildSensorSlots(dc);
+        theApp.m_Splash.SetProgressText(11, L"Initializing User Interface.....");
+        BuildPictureArea();
+        BuildCaptureButtons();
+        BuildStatusLines(dc);
+    }
+    // The darkness clock takes slot 42 here and the battery line is drawn once.
+    SetTimer(TIMER_STATUS_REFRESH, kStatusRefreshPeriodMs);
+    BuildLogList();
+    RegisterTimers();
+    ShowClockLine();
+    SetTimer(TIMER_CLOCK, kClockPeriodMs);
+    BuildPanels();
+    BuildViewLastButton();
+    m_ScreenBuilt = true;
+
+    // The guiding link connects here when PHD is the guiding program, and the object browser is made.
     if (auto* frame = dynamic_cast<CMainFrame*>(GetParent()))
         frame->PlaceWindow(false);
     CheckImagesPath();
+    // The camera of the configured kind, then the mount, the focuser and the filter wheel connect here.
 
     theApp.m_Splash.SetProgressText(11, L"Clear skies !");
     CSeams::Sleep(kLastSplashTextMs);
     theApp.m_Splash.Stop();
 
+    SelectTab(kCameraTab);
     if (theApp.m_Window)
         OnWindowMode();
+    if (theApp.m_Histogram)
+        OnHistogram();
+    SetTimer(TIMER_SITE_REMINDER, kSiteReminderPeriodMs);
+}
+
+void CFullScreenView::SetTitleAndLayout(int rawInstance)
+{
+    m_pStatusDialog = std::make_unique<CStatusDialog>();
+    if (!m_pStatusDialog->CreateStrip(this, rawInstance, theApp.m_Palette.Colour(1)))
+        m_pStatusDialog.reset();
+}
+
+void CFullScreenView::OpenApiSocket()
+{
+    const int port = CMainScreenGeometry::ApiPort(m_Instance);
+    if (port == 0) {
+        CString message;
+        message.Format("Camera instance %d has no API port; the API server is off.", m_Instance);
+        CCameraLog::WriteTo(m_pCameraLog, message, 1);
+        return;
+    }
+    m_pApiListenSocket = std::make_unique<CAsyncSocket>();
+    CAsyncSocket& socket = *m_pApiListenSocket;
+    if (!socket.Create()) {
+        CCameraLog::WriteTo(m_pCameraLog, "Can't create API socket.", 7);
+        m_pApiListenSocket.reset();
+        return;
+    }
+    const char* failure = nullptr;
+    if (!socket.Bind("127.0.0.1", port))
+        failure = "Can't bind API socket.";
+    else if (!socket.Listen(kApiListenBacklog))
+        failure = "Can't listen API socket.";
+    else if (!socket.AsyncSelect(m_hWnd, WM_ZAV_API_SOCKET, kApiSocketEvents))
+        failure = "Can't listen API socket.";
+    if (failure) {
+        CCameraLog::WriteTo(m_pCameraLog, failure, 7);
+        m_pApiListenSocket.reset();
+    }
+}
+
+LRESULT CFullScreenView::OnApiSocket(WPARAM, LPARAM)
+{
+    // The API server answers its clients here; until it does, connections wait in the backlog.
+    return 0;
+}
+
+void CFullScreenView::RegisterTimers()
+{
+    m_TimerHub.Register(TIMER_CLOCK, [this](UINT_PTR) { ShowClockLine(); });
+    m_TimerHub.Register(TIMER_SITE_REMINDER, [this](UINT_PTR) { OnSiteReminder(); });
+    m_TimerHub.Register(TIMER_EXIT_DELAY, [this](UINT_PTR) { OnExitDelay(); });
+}
+
+void CFullScreenView::OnTimer(UINT_PTR id)
+{
+    m_TimerHub.Dispatch(id);
+}
+
+void CFullScreenView::ShowClockLine()
+{
+    m_ClockBlink = !m_ClockBlink;
+    const time_t now = CSeams::Now();
+    tm local{};
+    if (localtime_s(&local, &now) != 0)
+        return;
+    char text[32] = {};
+    strftime(text, sizeof(text), m_ClockBlink ? "%Y/%m/%d - %H:%M %S" : "%Y/%m/%d - %H:%M:%S", &local);
+    m_Frames[7].m_Caption = text;
+    m_Frames[7].Repaint();
+}
+
+void CFullScreenView::OnSiteReminder()
+{
+    KillTimer(TIMER_SITE_REMINDER);
+    if (theApp.m_SiteSet)
+        return;
+    if (SkinMessageBox("Reminder", kSiteReminder, MB_OKCANCEL))
+        OnSettings();
+}
+
+bool CFullScreenView::OnCommandId(UINT id)
+{
+    for (const CommandEntry& entry : kCommands) {
+        if (entry.id == id) {
+            (this->*entry.handler)();
+            return true;
+        }
+    }
+    return CView::OnCommandId(id);
+}
+
+bool CFullScreenView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    switch (message) {
+    case WM_ZAV_API_SOCKET:
+        result = OnApiSocket(wParam, lParam);
+        return true;
+    case WM_ZAV_SETTINGS_CLOSED:
+        result = OnSettingsClosed(wParam);
+        return true;
+    default:
+        return CView::OnMessage(message, wParam, lParam, result);
+    }
+}
+
+void CFullScreenView::OnExit()
+{
+    if (!SkinMessageBox("Confirmation", "Are you sure that want to close ZAV?", MB_OKCANCEL))
+        return;
+    StopRunningWork();
+    if (m_LiveViewOn) {
+        m_LiveViewOn = false;
+        if (theApp.m_CameraType == 1) {
+            KillTimer(TIMER_CCD_EXPOSURE);
+            KillTimer(TIMER_CCD_IMAGE_POLL);
+        } else {
+            // The camera gets a second to end its live view ("endEVF") before the frame closes.
+            SetTimer(TIMER_EXIT_DELAY, kExitDelayMs);
+            return;
+        }
+    }
+    PostCloseToFrame(true);
+}
+
+void CFullScreenView::StopRunningWork()
+{
+    // The guiding link closes, a running plan and a drift-alignment drive stop, and the DSLR is
+    // disconnected here, so that no camera event reaches a view that is going.
+}
+
+void CFullScreenView::OnExitDelay()
+{
+    KillTimer(TIMER_EXIT_DELAY);
+    PostCloseToFrame(false);
+}
+
+void CFullScreenView::PostCloseToFrame(bool wait)
+{
+    CWnd* frame = GetParent();
+    if (!frame)
+        return;
+    if (wait)
+        frame->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    else
+        frame->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void CFullScreenView::OnSettings()
+{
+    if (m_pSettings)
+        return;
+    // The settings dialog's pages come with the configuration dialogs; the window, its size and place
+    // and the result message are the view's part.
+    auto settings = std::make_unique<CPanelPlaceholder>(106, CPanelPlaceholder::kToolWindow, "ZAV Settings");
+    if (!settings->CreateIn(this, theApp.m_Palette.Colour(2)))
+        return;
+    constexpr int kWidth = 600;
+    constexpr int kHeight = 450;
+    CRect desktop;
+    ::GetWindowRect(::GetDesktopWindow(), &desktop);
+    settings->SetWindowPos(HWND_TOP, desktop.left + (desktop.Width() - kWidth) / 2,
+                           desktop.top + (desktop.Height() - kHeight) / 2, kWidth, kHeight, SWP_SHOWWINDOW);
+    settings->SetForegroundWindow();
+    m_pSettings = std::move(settings);
+}
+
+LRESULT CFullScreenView::OnSettingsClosed(WPARAM ok)
+{
+    m_pSettings.reset();
+    if (ok == 1) {
+        SaveConfiguration();
+        GetImageFolder();
+    }
+    return 1;
+}
+
+CString CFullScreenView::GetImageFolder() const
+{
+    return CImageFolder::Resolve(theApp.m_ImagesPath, theApp.m_CameraType == 1, m_Instance);
 }
 
 void CFullScreenView::OnDestroy()
 {
-    // The view's objects outlive its window only until the process ends; the log's End banner is
-    // written now, while the program is still orderly, not during static destruction.
+    // The log goes first: its End banner is the file's last line, and nothing is logged after it.
     CCameraLog::DeleteLog(m_pCameraLog);
+    KillTimer(TIMER_CLOCK);
+    KillTimer(TIMER_STATUS_REFRESH);
+    KillTimer(TIMER_SITE_REMINDER);
+    KillTimer(TIMER_EXIT_DELAY);
+    m_pStatusDialog.reset();
+    m_ToolWindows[CMainScreenGeometry::kFocusAid].reset();
+    m_ToolWindows[CMainScreenGeometry::kMagnifier].reset();
+    m_ToolWindows[CMainScreenGeometry::kPlanetary].reset();
+    m_ToolWindows[CMainScreenGeometry::kCollimationAid].reset();
+    m_pAscom.reset();
+    m_pCameraDialog.reset();
+    m_pCameraCCDDialog.reset();
+    m_pToolsDialog.reset();
+    m_ToolWindows[CMainScreenGeometry::kHistogram].reset();
+    m_ToolWindows[CMainScreenGeometry::kLensControl].reset();
+    m_pSettings.reset();
+    m_pApiListenSocket.reset();
+    m_pSocketLibrary.reset();
     CView::OnDestroy();
-}
-
-BOOL CFullScreenView::OnEraseBkgnd(CDC* dc)
-{
-    CRect client;
-    GetClientRect(&client);
-    dc->FillSolidRect(&client, theApp.m_Palette.Colour(1));
-    return TRUE;
-}
-
-void CFullScreenView::Relayout(bool, const CRect&)
-{
-    Invalidate(TRUE);
-}
-
-void CFullScreenView::OnWindowMode()
-{
-    auto* frame = dynamic_cast<CMainFrame*>(GetParent());
-    if (!frame)
-        return;
-    frame->PlaceWindow(true);
-    theApp.m_Window = frame->m_bFullScreen ? 0 : 1;
-    SaveProfileSettings();
 }
 
 void CFullScreenView::LoadConfiguration()
@@ -91,6 +370,14 @@ void CFullScreenView::LoadConfiguration()
         return;
     const CProfile profile(theApp.GetProfilePath());
     CConfigurationFile(*m_pConfiguration, theApp, profile, *m_pCameraLog).LoadConfiguration();
+}
+
+void CFullScreenView::SaveConfiguration()
+{
+    if (!m_pCameraLog)
+        return;
+    const CProfile profile(theApp.GetProfilePath());
+    CConfigurationFile(*m_pConfiguration, theApp, profile, *m_pCameraLog).SaveConfiguration();
 }
 
 void CFullScreenView::SaveProfileSettings()

@@ -1,46 +1,196 @@
 #pragma once
-// The one main view. It owns the per-camera objects; here it opens the camera log, reads the
-// configuration, places the frame and ends the splash screen during its initial update, and takes the
-// log down again when its window goes.
+// The one main view and the composition root of ZAV: it owns every per-camera object (the status strip,
+// the camera log, the configuration, the panels, the tool windows, the picture box, the layout of the
+// main screen, the API server's listening socket), builds the main screen in its initial update, and
+// receives every command, timer and private message of the main screen. Its handlers decode and
+// dispatch; the logic of each feature lives in a class of its own (CMainScreenGeometry, CImageFolder,
+// CTargetText, CTimerHub ...).
+//
+// Where later features plug in:
+// - the plan runner, the guiding link, the API server, the mount panel and the sensor reader become
+//   owned members created in OnInitialUpdate, at the step marked for each in the .cpp;
+// - their window timers register with m_TimerHub (ViewTimers.h has the ids); OnTimer only forwards;
+// - socket notifications arrive at OnApiSocket / OnPhdSocket (ZavMessages.h has every private message);
+// - the placeholders (CPanelPlaceholder, CPictureBoxPlaceholder) give way to the real panels, tool
+//   windows and picture box by changing the member's type and its creation line.
+//
+// Tear-down: OnDestroy deletes the camera log first (its End banner is the file's last line), then the
+// windows in the order the program has always used, then closes the API socket and ends the socket
+// library; embedded members go with the object.
 #include "CConfiguration.h"
+#include "CGdiObject.h"
+#include "CLayoutTable.h"
+#include "CMainScreenGeometry.h"
+#include "CPanelFrame.h"
+#include "CPictureBoxPlaceholder.h"
 #include "CRect.h"
+#include "CRoundButton2.h"
+#include "CRoundButtonLook.h"
+#include "CSkinListCtrl.h"
 #include "CString.h"
+#include "CTimerHub.h"
+#include "CUiFont.h"
 #include "CView.h"
 
+#include <array>
 #include <memory>
 
+class CAsyncSocket;
 class CCameraLog;
+class CDialogSK;
+class CSocketLibrary;
+class CStatusDialog;
 
-class CFullScreenView : public CView {
+class CFullScreenView : public CView, public CPanelFrameOwner {
 public:
+    // Commands of the main screen and of the panels that reach the view.
+    enum Command : UINT {
+        kCmdMinimize = 10001,
+        kCmdExit = 10002,
+        kCmdObjectBrowser = 10027,
+        kCmdSettings = 10028,
+        kCmdLensControl = 10036,
+        kCmdInfoTab = 10038,
+        kCmdFocusAid = 10046,
+        kCmdHistogram = 10047,
+        kCmdUserGuide = 10048,
+        kCmdWindowMode = 10054,
+        kCmdCameraTab = 10055,
+        kCmdTelescopeTab = 10056,
+        kCmdToolsTab = 10057,
+    };
+    enum Tab { kCameraTab, kTelescopeTab, kToolsTab };
+
     CFullScreenView();
     ~CFullScreenView() override;
 
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
     void OnInitialUpdate() override;
     void OnDestroy() override;
     BOOL OnEraseBkgnd(CDC* dc) override;
+    void OnDraw(CDC* dc) override;
+    void OnTimer(UINT_PTR id) override;
+    void OnRButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    bool OnCommandId(UINT id) override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
     // Lays the main screen out for a new client area (called by the frame).
     void Relayout(bool fullScreen, const CRect& area);
     // Toggles between full screen and window mode and remembers the choice in the profile.
     void OnWindowMode();
-    // The status strip replaces the main window while it is minimised; it does not exist yet.
-    bool IsStatusStripVisible() const { return false; }
+    void OnMinimize();
+    // The status strip replaces the main window while it is minimised.
+    bool IsStatusStripVisible() const;
 
-    // The camera instance number from the first command-line argument (its leading digits as atoi
-    // reads them): 1 when absent, 0 or 1.
+    // Commands (the message map in the .cpp says which id calls which).
+    void OnExit();
+    void OnCameraTab() { SelectTab(kCameraTab); }
+    void OnTelescopeTab() { SelectTab(kTelescopeTab); }
+    void OnToolsTab() { SelectTab(kToolsTab); }
+    void OnFocusAid() { ToggleToolWindow(CMainScreenGeometry::kFocusAid); }
+    void OnHistogram() { ToggleToolWindow(CMainScreenGeometry::kHistogram); }
+    void ToggleMagnifier() { ToggleToolWindow(CMainScreenGeometry::kMagnifier); }
+    void ToggleCollimationAid() { ToggleToolWindow(CMainScreenGeometry::kCollimationAid); }
+    void TogglePlanetary() { ToggleToolWindow(CMainScreenGeometry::kPlanetary); }
+    void OnLensControl();
+    void OnUserGuide();
+    void OnSettings();
+    // The result of the settings dialog (wParam 1 OK, 0 cancel).
+    LRESULT OnSettingsClosed(WPARAM ok);
+    // Socket notifications of the API server's sockets; the server takes them over when it lands.
+    LRESULT OnApiSocket(WPARAM socket, LPARAM event);
+
+    // The root folder of this camera's images, created when missing.
+    CString GetImageFolder() const;
+    // The window of an open tool window, null when it is closed.
+    CWnd* ToolWindow(CMainScreenGeometry::ToolWindow window) const;
+    CWnd* Panel(Tab tab) const;
+    CSkinListCtrl& LogList() { return m_LogList; }
+
+    // What the panel frames paint on: a view DC with the status colours, font and brush.
+    HDC GetStatusDC() override;
+    int ReleaseStatusDC(HDC dc) override;
+
+    // The camera instance number from the first command-line argument (never below 1).
     static int InstanceFromCommandLine(const char* commandLine);
 
     CCameraLog* m_pCameraLog = nullptr;
-    int m_Instance = 1;
-    CString m_InstanceText = "1";
+    int m_Instance = 0;
+    CString m_InstanceText;
+    bool m_LiveViewOn = false;
+    // The pending plan action, "none".
+    int m_PendingState = 16;
+    int m_PendingWait = 16;
+    int m_PendingEvent = 10;
+    UINT m_MgRemoteDither = 0;
     // Set the first time the frame enters window mode; until then size changes are not remembered.
     BYTE m_WindowModeEntered = 0;
+    CRect m_ScreenRect;
+    bool m_NarrowScreen = false;
+    bool m_LensControlOpen = false;
 
 private:
+    static constexpr int kViewSlotLimit = 51;
+    static constexpr int kViewFontCount = 8;
+
+    // Initial update, in steps (CFullScreenView_Layout.cpp builds the screen).
+    void SetTitleAndLayout(int rawInstance);
+    void OpenApiSocket();
+    void BuildTitleRow(CDC& dc);
+    void BuildSensorSlots(CDC& dc);
+    void BuildPictureArea();
+    void BuildCaptureButtons();
+    void BuildStatusLines(CDC& dc);
+    void BuildLogList();
+    void BuildPanels();
+    void BuildViewLastButton();
+    void ShowCameraKindFrames(bool paint);
+
+    void AddButton(int slot, const char* caption, UINT id, int look, int width, int height, bool enabled);
+    void AddGlyphFrame(int slot, CDC& dc, char glyph, int font);
+
+    void SelectTab(Tab tab);
+    void ToggleToolWindow(CMainScreenGeometry::ToolWindow window);
+    void ShowClockLine();
+    void OnSiteReminder();
+    void OnExitDelay();
+    // Ends what runs before the frame closes: the guiding link, a running plan, a drift-alignment drive
+    // and the DSLR connection. Nothing of them exists yet; their owners join here.
+    void StopRunningWork();
+    void PostCloseToFrame(bool wait);
+
     void LoadConfiguration();
+    void SaveConfiguration();
     void SaveProfileSettings();
     void CheckImagesPath();
+    void RegisterTimers();
 
     std::unique_ptr<CConfiguration> m_pConfiguration;
+    std::unique_ptr<CStatusDialog> m_pStatusDialog;
+    std::unique_ptr<CSocketLibrary> m_pSocketLibrary;
+    std::unique_ptr<CAsyncSocket> m_pApiListenSocket;
+    // The panels of the three tabs; the Camera tab shows the panel of the camera kind.
+    std::unique_ptr<CDialogSK> m_pCameraDialog;
+    std::unique_ptr<CDialogSK> m_pCameraCCDDialog;
+    std::unique_ptr<CDialogSK> m_pToolsDialog;
+    std::unique_ptr<CDialogSK> m_pAscom;
+    std::unique_ptr<CDialogSK> m_pSettings;
+    std::array<std::unique_ptr<CDialogSK>, CMainScreenGeometry::kToolWindowCount> m_ToolWindows;
+    Tab m_SelectedTab = kCameraTab;
+
+    CTimerHub m_TimerHub;
+    CLayoutTable m_Layout;
+    CRoundButtonLook m_Looks[3];
+    std::array<CPanelFrame, kViewSlotLimit> m_Frames;
+    std::array<CRoundButton2, kViewSlotLimit> m_Buttons;
+    CRoundButton2 m_ViewLastButton;
+    CSkinListCtrl m_LogList;
+    CPictureBoxPlaceholder m_PictureBox;
+    CUiFont m_ViewFonts[kViewFontCount];
+    COLORREF m_BackgroundColour;
+    COLORREF m_TextColour;
+    CBrush m_BackgroundBrush;
+    bool m_ScreenBuilt = false;
+    bool m_ClockBlink = false;
 };

@@ -6,7 +6,7 @@
 // waits (up to 5 s) until its window exists; SetProgressText posts a heap copy of the text to the
 // thread's queue, and the window takes it over; Stop posts WM_QUIT and waits for the thread. Only the
 // splash thread touches the window and its status text.
-#include <windows.h>
+#include <winsock2.h>  // windows.h with WinSock first, as the framework includes it
 
 #include <atomic>
 #include <mutex>

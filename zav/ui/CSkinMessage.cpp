@@ -44,6 +44,8 @@ CSkinMessage::CSkinMessage(CWnd* parent)
 BOOL CSkinMessage::OnInitDialog()
 {
     CDialogSK::OnInitDialog();
+    // The box has no caption bar; the window text names it for the task list and for test drivers.
+    SetWindowText(m_Title);
     BuildControls();
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     CUiHost::Current().PlayAppSound("Default Beep", nullptr, SND_ALIAS | SND_ASYNC);

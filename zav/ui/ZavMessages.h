@@ -16,3 +16,33 @@ constexpr UINT WM_ZAV_EDIT_REFOCUS = 0x419;
 // Two legs. CListWnd -> its CDropButton (SendMessage): wParam the chosen row index, lParam 0.
 // CDropButton -> its parent (PostMessage): wParam the button's control id, lParam the row index.
 constexpr UINT WM_ZAV_DROPLIST_SELECT = 0x466;
+
+// The splash screen's thread message (CSplashScreen::SetProgressText -> the splash window).
+// wParam: progress position 0 to 100. lParam: a wchar_t text allocated with new[] or 0; the splash
+// window owns it once the message is posted, the sender only when posting fails.
+constexpr UINT WM_ZAV_SPLASH_PROGRESS = 0x402;
+// Plans editor -> the main view (SendMessage) when the editor closes. No payload.
+constexpr UINT WM_ZAV_PLANS_EDITED = 0x7E8;
+// The main view -> itself (SendMessage from the camera command thread): wParam 1 a transfer completed,
+// 2 the pending plan action is due. lParam 0.
+constexpr UINT WM_ZAV_PLAN_CONTINUE = 0x7E9;
+// Settings dialog -> the main view (SendMessage) when it closes: wParam 1 OK, 0 cancel. The view owns
+// and deletes the dialog.
+constexpr UINT WM_ZAV_SETTINGS_CLOSED = 0x84C;
+// Guide settings dialog -> the main view, as WM_ZAV_SETTINGS_CLOSED.
+constexpr UINT WM_ZAV_GUIDE_SETTINGS_CLOSED = 0x84D;
+// WinSock -> the main view (WSAAsyncSelect) for the guiding program's socket: wParam the socket, lParam
+// the event and error (event mask 0x39).
+constexpr UINT WM_ZAV_PHD_SOCKET = 0xBD3;
+// Focus aid -> the main view (SendMessage) after each measured frame of an auto-focus run. No payload.
+constexpr UINT WM_ZAV_AUTOFOCUS_STEP = 0xBD5;
+// WinSock -> the main view (WSAAsyncSelect) for the API server's sockets, as WM_ZAV_PHD_SOCKET.
+constexpr UINT WM_ZAV_API_SOCKET = 0xBD6;
+// Object browser -> the main view (SendMessage) when a target is chosen: wParam 0 cancelled, 1 deep-sky
+// object, 2 star, 3 sky map; the values stay in the browser's pages.
+constexpr UINT WM_ZAV_TARGET_CHOSEN = 0xFB8;
+// The picture box -> itself (SendMessage from the camera command thread): a live-view frame, a JPEG and
+// a raw picture to show. The payload belongs to the sender, which waits.
+constexpr UINT WM_ZAV_LIVEVIEW_FRAME = 0x8064;
+constexpr UINT WM_ZAV_SHOW_JPEG = 0x8065;
+constexpr UINT WM_ZAV_SHOW_RAW = 0x8066;

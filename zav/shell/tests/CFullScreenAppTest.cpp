@@ -1,6 +1,5 @@
 #include "CFullScreenApp.h"
 
-#include "CFullScreenView.h"
 #include "ShellTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -138,16 +137,4 @@ TEST_F(CFullScreenAppTest, LooksOneAndThreeShareGeometryAndDifferInTheirFirstCol
     EXPECT_EQ(look[0].m_Colours[4], palette[31]);
     EXPECT_EQ(look[0].m_Colours[5], palette[20]);
     EXPECT_EQ(look[0].m_Colours[14], palette[33]);
-}
-
-TEST(CFullScreenView, InstanceNumberComesFromTheFirstArgument)
-{
-    struct Case {
-        const char* commandLine;
-        int instance;
-    };
-    const Case cases[] = {{"", 1},   {"0", 1},     {"1", 1},      {"3", 3},      {"12 7", 12},
-                          {"3abc", 3}, {"x.zav", 1}, {"\"4\"", 4}, {"-2", 1}};
-    for (const Case& c : cases)
-        EXPECT_EQ(CFullScreenView::InstanceFromCommandLine(c.commandLine), c.instance) << c.commandLine;
 }

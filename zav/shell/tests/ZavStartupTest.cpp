@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "CAsyncSocket.h"
 #include "CCameraLog.h"
 #include "CGdiPlusSession.h"
+#include "CMainScreenGeometry.h"
+#include "CSocketLibrary.h"
+#include "CView.h"
 #include "CSplashScreen.h"
 #include "ChildProcess.h"
 #include "ShellTestSupport.h"
+
+#include <functional>
+#include <iostream>
 
 namespace {
 const char kFrameCaption[] = "ZAV -";
@@ -39,6 +46,77 @@ ProcessWindows VisibleWindows(DWORD processId)
     EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&found));
     return found;
 }
+
+struct WindowByText {
+    DWORD processId;
+    const char* text;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchWindowText(HWND window, LPARAM param)
+{
+    auto* search = reinterpret_cast<WindowByText*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char text[64] = {};
+    GetWindowTextA(window, text, sizeof(text));
+    if (owner != search->processId || strcmp(text, search->text) != 0)
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+// A top-level window of the process with this text, shown or hidden.
+HWND FindTopLevel(DWORD processId, const char* text)
+{
+    WindowByText search{processId, text};
+    EnumWindows(MatchWindowText, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (!done()) {
+        if (GetTickCount64() >= deadline)
+            return false;
+        Sleep(10);
+    }
+    return true;
+}
+
+CRect ChildRectIn(HWND parent, int id)
+{
+    CRect rect;
+    HWND child = GetDlgItem(parent, id);
+    if (!child)
+        return rect;
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+bool AcceptsConnection(UINT port)
+{
+    CSocketLibrary sockets;
+    CAsyncSocket client;
+    return sockets.IsStarted() && client.Create() && client.Connect("127.0.0.1", port);
+}
+
+// Answers the skinned message box titled `caption` as the user would, by its button `id`, and waits
+// until the box is gone.
+bool AnswerMessageBox(const ChildProcess& zav, const char* caption, int id)
+{
+    HWND box = zav.WaitForWindow(caption, 20000);
+    return box && PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0) &&
+           WaitFor([box] { return !IsWindow(box); }, 20000);
+}
+
+// Without "ZAV.xml" the site is not set, and half a second after start-up ZAV reminds of it.
+bool DeclineSiteReminder(const ChildProcess& zav)
+{
+    return AnswerMessageBox(zav, "Reminder", IDCANCEL);
+}
 }  // namespace
 
 TEST(ZavStartup, OpensItsMainWindowAndExitsCleanlyWhenClosed)
@@ -49,6 +127,7 @@ TEST(ZavStartup, OpensItsMainWindowAndExitsCleanlyWhenClosed)
     ASSERT_TRUE(zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()));
     HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
     ASSERT_NE(frame, nullptr) << "no visible window captioned " << kFrameCaption;
+    ASSERT_TRUE(DeclineSiteReminder(zav));
 
     PostMessageA(frame, WM_CLOSE, 0, 0);
     ASSERT_TRUE(zav.WaitForExit(20000));
@@ -97,6 +176,7 @@ TEST(ZavStartup, SplashShowsCentredAndGoesBeforeTheMainWindowShows)
     EXPECT_EQ(splashRect.top, m.top + (m.bottom - m.top - 300) / 2);
     EXPECT_EQ(splashRect.right - splashRect.left, 500);
 
+    ASSERT_TRUE(DeclineSiteReminder(zav));
     PostMessageA(seen.frame, WM_CLOSE, 0, 0);
     ASSERT_TRUE(zav.WaitForExit(20000));
     EXPECT_EQ(zav.ExitCode(), 0u);
@@ -109,4 +189,86 @@ TEST(ZavStartup, RunsInTheWesternAnsiCodePage)
     // The program's texts and files are code page 1252; the runner fixes it for every test.
     EXPECT_EQ(GetACP(), 1252u);
     EXPECT_EQ(static_cast<unsigned char>("°"[0]), 0xB0);
+}
+
+TEST(ZavMainScreen, InstanceThreeBuildsItsScreenAndClosesOnlyWhenConfirmed)
+{
+    TempFolder folder;
+    ChildProcess zav;
+    ASSERT_TRUE(zav.Start(ChildProcess::BesideMe("ZAV.exe"), "3", folder.Path().GetString()));
+    HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(DeclineSiteReminder(zav));
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    ASSERT_NE(view, nullptr);
+
+    HWND strip = FindTopLevel(zav.Id(), "ZAV [3]");
+    ASSERT_NE(strip, nullptr) << "no status strip";
+    EXPECT_FALSE(IsWindowVisible(strip));
+    RECT stripRect{};
+    GetWindowRect(strip, &stripRect);
+    EXPECT_EQ(stripRect.left, 800);
+    EXPECT_EQ(stripRect.top, 0);
+    EXPECT_EQ(stripRect.right - stripRect.left, 150);
+    EXPECT_TRUE(AcceptsConnection(21703));
+
+    // The picture box (3:2, as wide as the screen allows) and, on this 5:4 screen, the log below the
+    // status area below the picture.
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    const bool narrow = CMainScreenGeometry::IsNarrowScreen(screenWidth, screenHeight);
+    const int g = static_cast<int>(GetPrivateProfileIntA("Zavora", "FontScaleMode", 0, "ZAV.INI"));
+    // The title row is well under 200 pixels high: with that much room the width alone sets the size.
+    const int tallestTitle = 200;
+    const CMainScreenGeometry::Picture widthBound =
+        CMainScreenGeometry::StartupPicture(g, narrow, screenWidth, screenHeight - tallestTitle, 0);
+    const CMainScreenGeometry::Picture anyTitle =
+        CMainScreenGeometry::StartupPicture(g, narrow, screenWidth, screenHeight, 0);
+    const CRect pictureBox = ChildRectIn(view, 10016);
+    const CRect logList = ChildRectIn(view, 10053);
+    if (widthBound.width == anyTitle.width) {
+        EXPECT_EQ(pictureBox.Width(), anyTitle.width - 2);
+    }
+    EXPECT_NEAR(pictureBox.Width() * 2.0 / 3.0, pictureBox.Height(), 2.0);
+    if (narrow) {
+        EXPECT_GE(logList.top - pictureBox.bottom, 60);
+    }
+    PrintTo(pictureBox, &std::cout);
+    std::cout << " picture box on " << screenWidth << "x" << screenHeight << "\n";
+
+    // Each tool-window command opens its window, the next closes it.
+    for (const auto& [command, name] : {std::pair{10046, "Focus Aid"}, std::pair{10047, "Histogram"}}) {
+        PostMessageA(view, WM_COMMAND, command, 0);
+        EXPECT_TRUE(WaitFor([&] { return FindTopLevel(zav.Id(), name) != nullptr; }, 10000)) << name;
+        PostMessageA(view, WM_COMMAND, command, 0);
+        EXPECT_TRUE(WaitFor([&] { return FindTopLevel(zav.Id(), name) == nullptr; }, 10000)) << name;
+    }
+    // A tab command leaves exactly its panel shown.
+    const char* const panels[] = {"Camera", "CCD Camera", "Telescope", "Tools"};
+    auto shownPanels = [&] {
+        std::string shown;
+        for (const char* panel : panels) {
+            HWND window = FindWindowExA(view, nullptr, nullptr, panel);
+            if (window && IsWindowVisible(window))
+                shown += panel;
+        }
+        return shown;
+    };
+    for (const auto& [command, panel] : {std::pair{10057, "Tools"}, std::pair{10056, "Telescope"}}) {
+        PostMessageA(view, WM_COMMAND, command, 0);
+        EXPECT_TRUE(WaitFor([&] { return shownPanels() == panel; }, 10000)) << panel << ": " << shownPanels();
+    }
+
+    PostMessageA(view, WM_COMMAND, 10002, 0);
+    ASSERT_TRUE(AnswerMessageBox(zav, "Confirmation", IDCANCEL));
+    EXPECT_FALSE(zav.WaitForExit(0));
+    EXPECT_TRUE(IsWindow(frame));
+
+    PostMessageA(view, WM_COMMAND, 10002, 0);
+    ASSERT_TRUE(AnswerMessageBox(zav, "Confirmation", IDOK));
+    ASSERT_TRUE(zav.WaitForExit(20000));
+    EXPECT_EQ(zav.ExitCode(), 0u);
+    const std::string log = ReadFileBytes(folder.File("ZAV_Camera_3.log"));
+    EXPECT_NE(log.find("Start 2.20---\r\n"), std::string::npos);
+    EXPECT_EQ(log.rfind("End---\r\n"), log.size() - 8);
 }

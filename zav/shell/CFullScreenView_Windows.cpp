@@ -1,0 +1,193 @@
+// The main view's windows: panel tabs, the tool windows that one command opens and the next closes,
+// window mode and minimising, the user guide, painting and the mouse.
+#include "CFullScreenView.h"
+
+#include "CCameraLog.h"
+#include "CDC.h"
+#include "CFullScreenApp.h"
+#include "CMainFrame.h"
+#include "CPanelPlaceholder.h"
+#include "CStatusDialog.h"
+
+#include <shellapi.h>
+
+namespace {
+const char* const kToolWindowNames[CMainScreenGeometry::kToolWindowCount] = {
+    "Focus Aid", "Magnifier", "Collimation Aid", "Histogram", "Planetary", "Lens Control"};
+}  // namespace
+
+bool CFullScreenView::IsStatusStripVisible() const
+{
+    return m_pStatusDialog && m_pStatusDialog->IsWindow() && m_pStatusDialog->IsWindowVisible();
+}
+
+CWnd* CFullScreenView::ToolWindow(CMainScreenGeometry::ToolWindow window) const
+{
+    return m_ToolWindows[window].get();
+}
+
+CWnd* CFullScreenView::Panel(Tab tab) const
+{
+    switch (tab) {
+    case kTelescopeTab:
+        return m_pAscom.get();
+    case kToolsTab:
+        return m_pToolsDialog.get();
+    case kCameraTab:
+    default:
+        return theApp.m_CameraType == 1 ? m_pCameraCCDDialog.get() : m_pCameraDialog.get();
+    }
+}
+
+void CFullScreenView::SelectTab(Tab tab)
+{
+    m_SelectedTab = tab;
+    for (int i = 0; i < 3; ++i) {
+        CRoundButton2& button = m_Buttons[47 + i];
+        button.m_Checked = i == tab;
+        if (button.IsWindow())
+            button.Invalidate(FALSE);
+    }
+    CWnd* shown = Panel(tab);
+    for (CDialogSK* panel : {m_pCameraDialog.get(), m_pCameraCCDDialog.get(), m_pAscom.get(), m_pToolsDialog.get()}) {
+        if (panel && panel != shown)
+            panel->ShowWindow(SW_HIDE);
+    }
+    if (shown)
+        shown->ShowWindow(SW_SHOW);
+}
+
+void CFullScreenView::ToggleToolWindow(CMainScreenGeometry::ToolWindow window)
+{
+    std::unique_ptr<CDialogSK>& open = m_ToolWindows[window];
+    if (open) {
+        open.reset();
+        if (window == CMainScreenGeometry::kLensControl)
+            m_LensControlOpen = false;
+        return;
+    }
+    const int g = theApp.m_FontScaleMode;
+    const CMainScreenGeometry::ToolWindowShape shape = CMainScreenGeometry::ToolWindowShapeOf(window, g);
+    auto tool = std::make_unique<CPanelPlaceholder>(shape.templateId, CPanelPlaceholder::kToolWindow,
+                                                    kToolWindowNames[window]);
+    if (!tool->CreateIn(this, theApp.m_Palette.Colour(2)))
+        return;
+    tool->SetTransparent(shape.alpha);
+    CPoint origin = CMainScreenGeometry::ToolWindowOrigin(window, m_Layout.Slot(15).Rect(), m_Layout.Slot(21).Rect(),
+                                                          g, m_NarrowScreen);
+    ClientToScreen(&origin);
+    tool->SetWindowPos(HWND_TOP, origin.x, origin.y, shape.width, shape.height, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    if (window == CMainScreenGeometry::kLensControl)
+        m_LensControlOpen = true;
+    open = std::move(tool);
+}
+
+void CFullScreenView::OnLensControl()
+{
+    if (!m_LensControlOpen && !m_LiveViewOn) {
+        CCameraLog::WriteTo(m_pCameraLog, "Lens control works only in Live View session and lens in AF mode.", -1);
+        CCameraLog::WriteTo(m_pCameraLog,
+                            "Don't forget that lens must be in MF mode if you want to execute a plan!!!", -1);
+        return;
+    }
+    ToggleToolWindow(CMainScreenGeometry::kLensControl);
+}
+
+void CFullScreenView::OnWindowMode()
+{
+    auto* frame = dynamic_cast<CMainFrame*>(GetParent());
+    if (!frame)
+        return;
+    frame->PlaceWindow(true);
+    if (m_Buttons[5].IsWindow())
+        m_Buttons[5].EnableWindow(frame->m_bFullScreen ? TRUE : FALSE);
+    theApp.m_Window = frame->m_bFullScreen ? 0 : 1;
+    SaveProfileSettings();
+}
+
+void CFullScreenView::OnMinimize()
+{
+    if (m_pStatusDialog && m_pStatusDialog->IsWindow())
+        m_pStatusDialog->SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    CWnd* frame = GetParent();
+    if (!frame)
+        return;
+    frame->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    if (auto* mainFrame = dynamic_cast<CMainFrame*>(frame))
+        mainFrame->PlaceWindow(false);
+    if (m_pSettings)
+        m_pSettings->ShowWindow(SW_HIDE);
+}
+
+void CFullScreenView::OnUserGuide()
+{
+    OnMinimize();
+    // A missing file gets the shell's own message.
+    ShellExecuteA(m_hWnd, "open", "UserGiudeNM.rtf", nullptr, ".\\Documents\\", SW_SHOWMAXIMIZED);
+}
+
+void CFullScreenView::OnRButtonDown(UINT flags, CPoint point)
+{
+    CView::OnRButtonDown(flags, point);
+    auto* frame = dynamic_cast<CMainFrame*>(GetParent());
+    if (frame && frame->m_bFullScreen)
+        OnMinimize();
+}
+
+void CFullScreenView::OnLButtonDown(UINT flags, CPoint point)
+{
+    auto* frame = dynamic_cast<CMainFrame*>(GetParent());
+    const CRect pictureFrame = m_Layout.Slot(15).Rect();
+    const bool inPicture = PtInRect(&pictureFrame, point) != FALSE;
+    if (!inPicture && frame && !frame->m_bFullScreen) {
+        // Window mode: the main window is dragged by any free spot of the view.
+        CPoint screen = point;
+        ClientToScreen(&screen);
+        frame->PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
+    }
+    CView::OnLButtonDown(flags, point);
+}
+
+HDC CFullScreenView::GetStatusDC()
+{
+    HDC dc = GetDC();
+    SetBkMode(dc, TRANSPARENT);
+    SetBkColor(dc, m_BackgroundColour);
+    SetTextColor(dc, m_TextColour);
+    SelectObject(dc, m_BackgroundBrush.m_hObject);
+    SelectObject(dc, GetStockObject(WHITE_PEN));
+    return dc;
+}
+
+int CFullScreenView::ReleaseStatusDC(HDC dc)
+{
+    return ReleaseDC(dc);
+}
+
+BOOL CFullScreenView::OnEraseBkgnd(CDC* dc)
+{
+    if (m_pStatusDialog && m_pStatusDialog->IsWindow())
+        m_pStatusDialog->ShowWindow(SW_HIDE);
+    if (m_pSettings)
+        m_pSettings->ShowWindow(IsWindowVisible() ? SW_SHOWNA : SW_HIDE);
+    if (CWnd* panel = Panel(m_SelectedTab); panel && !panel->IsWindowVisible())
+        panel->ShowWindow(SW_SHOW);
+    CRect client;
+    GetClientRect(&client);
+    dc->FillSolidRect(&client, m_BackgroundColour);
+    return TRUE;
+}
+
+void CFullScreenView::OnDraw(CDC* dc)
+{
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetBkColor(m_BackgroundColour);
+    dc->SetTextColor(m_TextColour);
+    CDC::Selection brush(dc->m_hDC, m_BackgroundBrush.m_hObject);
+    CDC::Selection pen(dc->m_hDC, GetStockObject(WHITE_PEN));
+    CDC::Selection font(dc->m_hDC, m_ViewFonts[1].m_Font.m_hObject);
+    for (int slot = 0; slot < kViewSlotLimit; ++slot) {
+        if (m_Layout.Slot(slot).m_Kind == CLayoutSlot::kFrame && m_Layout.Slot(slot).m_pFrame == &m_Frames[slot])
+            m_Frames[slot].Paint(dc, nullptr);
+    }
+}
