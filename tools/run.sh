@@ -35,7 +35,7 @@ register_simulated_drivers
 shot="$top/build/win64/zav-screenshot.png"
 "$WINE64" "$zav_exe" "$@" </dev/null >/dev/null 2>&1 &
 zav_pid=$!
-sleep "${ZAV_SHOT_DELAY:-6}"
+sleep "${ZAV_SHOT_DELAY:-10}"
 bash tools/screenshot.sh "$shot"
 kill "$zav_pid" 2>/dev/null || true
 echo "No display: ZAV ran on a virtual display; its screenshot is $shot"

@@ -314,6 +314,7 @@ void CFullScreenView::OnSettings()
     auto settings = std::make_unique<CPanelPlaceholder>(106, CPanelPlaceholder::kToolWindow, "ZAV Settings");
     if (!settings->CreateIn(this, theApp.m_Palette.Colour(2)))
         return;
+    settings->SetCloseMessage(this, WM_ZAV_SETTINGS_CLOSED);
     constexpr int kWidth = 600;
     constexpr int kHeight = 450;
     CRect desktop;

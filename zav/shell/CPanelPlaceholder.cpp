@@ -17,3 +17,9 @@ bool CPanelPlaceholder::CreateIn(CWnd* parent, COLORREF background)
     SetBackgroundColor(background);
     return true;
 }
+
+void CPanelPlaceholder::PostClose(WPARAM ok)
+{
+    if (m_pCloseTarget)
+        m_pCloseTarget->PostMessage(m_CloseMessage, ok, 0);
+}

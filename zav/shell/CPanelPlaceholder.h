@@ -13,7 +13,21 @@ public:
 
     // A child panel is created hidden inside `parent`; a tool window as a hidden popup owned by it.
     bool CreateIn(CWnd* parent, COLORREF background);
+    // Enter and Escape post `message` to `target` with wParam 1 (OK) or 0 (cancel): the target owns
+    // the window and deletes it there, so the message is posted, never sent from inside this window.
+    void SetCloseMessage(CWnd* target, UINT message)
+    {
+        m_pCloseTarget = target;
+        m_CloseMessage = message;
+    }
+
+    void OnOK() override { PostClose(1); }
+    void OnCancel() override { PostClose(0); }
 
 private:
+    void PostClose(WPARAM ok);
+
     CString m_Name;
+    CWnd* m_pCloseTarget = nullptr;
+    UINT m_CloseMessage = 0;
 };

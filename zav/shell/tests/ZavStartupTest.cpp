@@ -198,7 +198,9 @@ TEST(ZavMainScreen, InstanceThreeBuildsItsScreenAndClosesOnlyWhenConfirmed)
     ASSERT_TRUE(zav.Start(ChildProcess::BesideMe("ZAV.exe"), "3", folder.Path().GetString()));
     HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(DeclineSiteReminder(zav));
+    // Accepting the site reminder opens the settings; Escape there closes them again.
+    ASSERT_TRUE(AnswerMessageBox(zav, "Reminder", IDOK));
+    ASSERT_TRUE(AnswerMessageBox(zav, "ZAV Settings", IDCANCEL));
     HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
     ASSERT_NE(view, nullptr);
 
