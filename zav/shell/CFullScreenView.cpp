@@ -51,6 +51,7 @@ constexpr CommandEntry kCommands[] = {
     {CFullScreenView::kCmdExit, &CFullScreenView::OnExit},
     {CFullScreenView::kCmdSettings, &CFullScreenView::OnSettings},
     {CFullScreenView::kCmdLensControl, &CFullScreenView::OnLensControl},
+    {CFullScreenView::kCmdInfoTab, &CFullScreenView::OnInfoTab},
     {CFullScreenView::kCmdFocusAid, &CFullScreenView::OnFocusAid},
     {CFullScreenView::kCmdHistogram, &CFullScreenView::OnHistogram},
     {CFullScreenView::kCmdUserGuide, &CFullScreenView::OnUserGuide},
@@ -82,6 +83,10 @@ CFullScreenView::CFullScreenView()
     for (CPanelFrame& frame : m_Frames)
         frame.m_pOwner = this;
     m_MgRemoteDither = RegisterWindowMessageA("MG_RemoteDither");
+    CBuiltInPlans::Fill(m_BulbShootPlan, "Bulb Shoot", 1, "0");
+    CBuiltInPlans::Fill(m_AstroTortillaPlan, "Sys:AstroTortilla", 1, "");
+    CBuiltInPlans::Fill(m_AstroTortillaPlanCCD, "Sys:AstroTortillaCCD", 1, "");
+    CBuiltInPlans::Fill(m_BulbShootPlanCCD, "Bulb Shoot", 0, "0");
 }
 
 CFullScreenView::~CFullScreenView()

@@ -17,6 +17,7 @@
 // Tear-down: OnDestroy deletes the camera log first (its End banner is the file's last line), then the
 // windows in the order the program has always used, then closes the API socket and ends the socket
 // library; embedded members go with the object.
+#include "CBuiltInPlans.h"
 #include "CConfiguration.h"
 #include "CGdiObject.h"
 #include "CLayoutTable.h"
@@ -72,6 +73,8 @@ public:
     void OnTimer(UINT_PTR id) override;
     void OnRButtonDown(UINT flags, CPoint point) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
+    // The wheel does nothing on the main screen.
+    BOOL OnMouseWheel(UINT, short, CPoint) override { return FALSE; }
     bool OnCommandId(UINT id) override;
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
@@ -94,6 +97,9 @@ public:
     void ToggleCollimationAid() { ToggleToolWindow(CMainScreenGeometry::kCollimationAid); }
     void TogglePlanetary() { ToggleToolWindow(CMainScreenGeometry::kPlanetary); }
     void OnLensControl();
+    // Switches the information area between the status lines ("Information") and the image-effect
+    // buttons ("Image Effects").
+    void OnInfoTab();
     void OnUserGuide();
     void OnSettings();
     // The result of the settings dialog (wParam 1 OK, 0 cancel).
@@ -129,6 +135,12 @@ public:
     CRect m_ScreenRect;
     bool m_NarrowScreen = false;
     bool m_LensControlOpen = false;
+    bool m_EffectsTabShown = false;
+    // The single exposure's and the API exposure command's one-step plans.
+    CPlan m_BulbShootPlan;
+    CPlanCCD m_BulbShootPlanCCD;
+    CPlan m_AstroTortillaPlan;
+    CPlanCCD m_AstroTortillaPlanCCD;
 
 private:
     static constexpr int kViewSlotLimit = 51;

@@ -93,6 +93,24 @@ void CFullScreenView::OnLensControl()
     ToggleToolWindow(CMainScreenGeometry::kLensControl);
 }
 
+void CFullScreenView::OnInfoTab()
+{
+    if (m_LensControlOpen)
+        OnLensControl();
+    m_EffectsTabShown = !m_EffectsTabShown;
+    m_Frames[21].m_Caption = m_EffectsTabShown ? "Image Effects" : "Information";
+    // The effect buttons themselves belong to the tools tab; the status lines they cover go.
+    for (int slot : {26, 29, 32, 37}) {
+        m_Frames[slot].m_Visible = m_EffectsTabShown ? 0 : 1;
+        m_Layout.Slot(slot).m_Visible = m_Frames[slot].m_Visible;
+    }
+    if (!m_EffectsTabShown)
+        ShowCameraKindFrames(false);
+    CRect area = m_Layout.Slot(21).Rect();
+    area.top -= 10;
+    InvalidateRect(&area, TRUE);
+}
+
 void CFullScreenView::OnWindowMode()
 {
     auto* frame = dynamic_cast<CMainFrame*>(GetParent());

@@ -266,6 +266,9 @@ TEST(ZavMainScreen, InstanceThreeBuildsItsScreenAndClosesOnlyWhenConfirmed)
     EXPECT_FALSE(zav.WaitForExit(0));
     EXPECT_TRUE(IsWindow(frame));
 
+    // Exit with a tool window open: it goes with the view.
+    PostMessageA(view, WM_COMMAND, 10046, 0);
+    EXPECT_TRUE(WaitFor([&] { return FindTopLevel(zav.Id(), "Focus Aid") != nullptr; }, 10000));
     PostMessageA(view, WM_COMMAND, 10002, 0);
     ASSERT_TRUE(AnswerMessageBox(zav, "Confirmation", IDOK));
     ASSERT_TRUE(zav.WaitForExit(20000));
