@@ -1,10 +1,11 @@
-# zav_add_module(<target> [LIBS <libs...>] [TEST_LIBS <libs...>])
+# zav_add_module(<target> [LIBS <libs...>] [TEST_LIBS <libs...>] [TEST_RUN_WITH <cmd...>])
 #
 # The module in the current folder: a static library <target> from its *.cpp files (when it has any),
-# whose folder is a public include directory, and one test executable <target>_tests from tests/*.cpp.
+# whose folder is a public include directory, and one test executable <target>_tests from tests/*.cpp
+# (run inside the Linux-side peer TEST_RUN_WITH names, when it needs one).
 # Files named *Main.cpp belong to a program, not to the library.
 function(zav_add_module target)
-    cmake_parse_arguments(ARG "" "" "LIBS;TEST_LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LIBS;TEST_LIBS;TEST_RUN_WITH" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     list(FILTER sources EXCLUDE REGEX "Main\\.cpp$")
     if(sources)
@@ -19,7 +20,8 @@ function(zav_add_module target)
     if(tests)
         zav_add_test_executable(${target}_tests
             SOURCES ${tests}
-            LIBS ${module_lib} zav_testsupport ${ARG_TEST_LIBS})
+            LIBS ${module_lib} zav_testsupport ${ARG_TEST_LIBS}
+            RUN_WITH ${ARG_TEST_RUN_WITH})
         target_include_directories(${target}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     endif()
 endfunction()

@@ -32,11 +32,12 @@ constexpr UINT WM_ZAV_SETTINGS_CLOSED = 0x84C;
 // Guide settings dialog -> the main view, as WM_ZAV_SETTINGS_CLOSED.
 constexpr UINT WM_ZAV_GUIDE_SETTINGS_CLOSED = 0x84D;
 // WinSock -> the main view (WSAAsyncSelect) for the guiding program's socket: wParam the socket, lParam
-// the event and error (event mask 0x39).
+// the event and error (event mask 0x39). The view hands it unchanged to CGuideLink::OnSocketNotify.
 constexpr UINT WM_ZAV_PHD_SOCKET = 0xBD3;
 // Focus aid -> the main view (SendMessage) after each measured frame of an auto-focus run. No payload.
 constexpr UINT WM_ZAV_AUTOFOCUS_STEP = 0xBD5;
-// WinSock -> the main view (WSAAsyncSelect) for the API server's sockets, as WM_ZAV_PHD_SOCKET.
+// WinSock -> the main view (WSAAsyncSelect) for the API server's sockets, as WM_ZAV_PHD_SOCKET; the view
+// hands it to CApiServer::OnSocketNotify.
 constexpr UINT WM_ZAV_API_SOCKET = 0xBD6;
 // Object browser -> the main view (SendMessage) when a target is chosen: wParam 0 cancelled, 1 deep-sky
 // object, 2 star, 3 sky map; the values stay in the browser's pages.
