@@ -159,7 +159,6 @@ bool CGuideLink::SendCommand(int kind, int size)
 {
     if (!m_Connected)
         return false;
-    m_Request = kind;
     const int byte = RequestByte(kind, size);
     if (byte < 0)
         return false;

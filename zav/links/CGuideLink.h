@@ -113,7 +113,6 @@ private:
     CAsyncSocket m_Socket;
     bool m_Connecting = false;
     bool m_Connected = false;
-    int m_Request = 0;              // kind of the last request sent
     std::deque<int> m_Outstanding;  // kinds of the requests whose reply has not come yet
     int m_Distance = 0;             // hundredths of a pixel
     int m_DitherState = DITHER_IDLE;
