@@ -1,6 +1,5 @@
 #include "CFullScreenView.h"
 
-#include "CAsyncSocket.h"
 #include "CCameraLog.h"
 #include "CConfigurationFile.h"
 #include "CDC.h"
@@ -13,6 +12,7 @@
 #include "CSkinMessage.h"
 #include "CSocketLibrary.h"
 #include "CStatusDialog.h"
+#include "CViewLinks.h"
 #include "CWinApp.h"
 #include "ViewTimers.h"
 #include "ZavMessages.h"
@@ -24,9 +24,6 @@ namespace {
 const char kDefaultImagesPath[] = "C:\\ZAV_Images\\";
 // How long "Clear skies !" stays on the splash screen before it closes.
 constexpr DWORD kLastSplashTextMs = 700;
-// The API server's listening socket: FD_READ | FD_ACCEPT | FD_CONNECT | FD_CLOSE.
-constexpr long kApiSocketEvents = 0x39;
-constexpr int kApiListenBacklog = 1;
 
 struct FontShape {
     const char* face;
@@ -122,7 +119,14 @@ void CFullScreenView::OnInitialUpdate()
     m_pSocketLibrary = std::make_unique<CSocketLibrary>();
     if (!m_pSocketLibrary->IsStarted())
         CCameraLog::WriteTo(m_pCameraLog, "Can't init sockets.", 7);
+    m_pLinks = std::make_unique<CViewLinks>(CViewLinks::ViewParts{m_hWnd, m_pCameraLog, *m_pConfiguration, theApp,
+                                                                  m_Instance, m_AstroTortillaPlan,
+                                                                  m_AstroTortillaPlanCCD, [this] { OnMinimize(); }});
     OpenApiSocket();
+    if (m_pConfiguration->m_GuideProgram == CGuideLink::PROGRAM_PHD) {
+        theApp.m_Splash.SetProgressText(10, L"Connecting to PHD...");
+        m_pLinks->Guide().Connect();
+    }
 
     theApp.m_Splash.SetProgressText(11, L"Initializing User Interface....");
     m_NarrowScreen = CMainScreenGeometry::IsNarrowScreen(m_ScreenRect.right, m_ScreenRect.bottom);
@@ -183,30 +187,21 @@ void CFullScreenView::OpenApiSocket()
         CCameraLog::WriteTo(m_pCameraLog, message, 1);
         return;
     }
-    m_pApiListenSocket = std::make_unique<CAsyncSocket>();
-    CAsyncSocket& socket = *m_pApiListenSocket;
-    if (!socket.Create()) {
-        CCameraLog::WriteTo(m_pCameraLog, "Can't create API socket.", 7);
-        m_pApiListenSocket.reset();
-        return;
-    }
-    const char* failure = nullptr;
-    if (!socket.Bind("127.0.0.1", port))
-        failure = "Can't bind API socket.";
-    else if (!socket.Listen(kApiListenBacklog))
-        failure = "Can't listen API socket.";
-    else if (!socket.AsyncSelect(m_hWnd, WM_ZAV_API_SOCKET, kApiSocketEvents))
-        failure = "Can't listen API socket.";
-    if (failure) {
-        CCameraLog::WriteTo(m_pCameraLog, failure, 7);
-        m_pApiListenSocket.reset();
-    }
+    m_pLinks->Api().Open(m_Instance);
 }
 
-LRESULT CFullScreenView::OnApiSocket(WPARAM, LPARAM)
+LRESULT CFullScreenView::OnApiSocket(WPARAM socket, LPARAM event)
 {
-    // The API server answers its clients here; until it does, connections wait in the backlog.
-    return 0;
+    if (m_pLinks)
+        m_pLinks->Api().OnSocketNotify(socket, event);
+    return 1;
+}
+
+LRESULT CFullScreenView::OnPhdSocket(WPARAM socket, LPARAM event)
+{
+    if (m_pLinks)
+        m_pLinks->Guide().OnSocketNotify(socket, event);
+    return 1;
 }
 
 void CFullScreenView::RegisterTimers()
@@ -214,6 +209,8 @@ void CFullScreenView::RegisterTimers()
     m_TimerHub.Register(TIMER_CLOCK, [this](UINT_PTR) { ShowClockLine(); });
     m_TimerHub.Register(TIMER_SITE_REMINDER, [this](UINT_PTR) { OnSiteReminder(); });
     m_TimerHub.Register(TIMER_EXIT_DELAY, [this](UINT_PTR) { OnExitDelay(); });
+    for (UINT id : CViewLinks::kGuideTimers)
+        m_TimerHub.Register(id, [this](UINT_PTR timer) { m_pLinks->Guide().OnTimer(static_cast<UINT>(timer)); });
 }
 
 void CFullScreenView::OnTimer(UINT_PTR id)
@@ -260,6 +257,9 @@ bool CFullScreenView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     case WM_ZAV_API_SOCKET:
         result = OnApiSocket(wParam, lParam);
         return true;
+    case WM_ZAV_PHD_SOCKET:
+        result = OnPhdSocket(wParam, lParam);
+        return true;
     case WM_ZAV_SETTINGS_CLOSED:
         result = OnSettingsClosed(wParam);
         return true;
@@ -289,8 +289,10 @@ void CFullScreenView::OnExit()
 
 void CFullScreenView::StopRunningWork()
 {
-    // The guiding link closes, a running plan and a drift-alignment drive stop, and the DSLR is
-    // disconnected here, so that no camera event reaches a view that is going.
+    // A running plan and a drift-alignment drive stop, and the DSLR is disconnected here too, so that
+    // no camera event reaches a view that is going.
+    if (m_pLinks)
+        m_pLinks->Guide().Close();
 }
 
 void CFullScreenView::OnExitDelay()
@@ -365,7 +367,7 @@ void CFullScreenView::OnDestroy()
     m_ToolWindows[CMainScreenGeometry::kHistogram].reset();
     m_ToolWindows[CMainScreenGeometry::kLensControl].reset();
     m_pSettings.reset();
-    m_pApiListenSocket.reset();
+    m_pLinks.reset();
     m_pSocketLibrary.reset();
     CView::OnDestroy();
 }

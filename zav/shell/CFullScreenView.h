@@ -1,21 +1,22 @@
 #pragma once
 // The one main view and the composition root of ZAV: it owns every per-camera object (the status strip,
 // the camera log, the configuration, the panels, the tool windows, the picture box, the layout of the
-// main screen, the API server's listening socket), builds the main screen in its initial update, and
+// main screen, the guiding link and the API server), builds the main screen in its initial update, and
 // receives every command, timer and private message of the main screen. Its handlers decode and
 // dispatch; the logic of each feature lives in a class of its own (CMainScreenGeometry, CImageFolder,
 // CTargetText, CTimerHub ...).
 //
 // Where later features plug in:
-// - the plan runner, the guiding link, the API server, the mount panel and the sensor reader become
-//   owned members created in OnInitialUpdate, at the step marked for each in the .cpp;
+// - the plan runner, the mount panel and the sensor reader become owned members created in
+//   OnInitialUpdate, at the step marked for each in the .cpp, as the guiding link and the API server
+//   (CViewLinks) are;
 // - their window timers register with m_TimerHub (ViewTimers.h has the ids); OnTimer only forwards;
 // - socket notifications arrive at OnApiSocket / OnPhdSocket (ZavMessages.h has every private message);
 // - the placeholders (CPanelPlaceholder, CPictureBoxPlaceholder) give way to the real panels, tool
 //   windows and picture box by changing the member's type and its creation line.
 //
 // Tear-down: OnDestroy deletes the camera log first (its End banner is the file's last line), then the
-// windows in the order the program has always used, then closes the API socket and ends the socket
+// windows in the order the program has always used, then closes the links' sockets and ends the socket
 // library; embedded members go with the object.
 #include "CBuiltInPlans.h"
 #include "CConfiguration.h"
@@ -36,11 +37,11 @@
 #include <array>
 #include <memory>
 
-class CAsyncSocket;
 class CCameraLog;
 class CDialogSK;
 class CSocketLibrary;
 class CStatusDialog;
+class CViewLinks;
 
 class CFullScreenView : public CView, public CPanelFrameOwner {
 public:
@@ -104,8 +105,9 @@ public:
     void OnSettings();
     // The result of the settings dialog (wParam 1 OK, 0 cancel).
     LRESULT OnSettingsClosed(WPARAM ok);
-    // Socket notifications of the API server's sockets; the server takes them over when it lands.
+    // Socket notifications of the API server's sockets and of the guiding link's.
     LRESULT OnApiSocket(WPARAM socket, LPARAM event);
+    LRESULT OnPhdSocket(WPARAM socket, LPARAM event);
 
     // The root folder of this camera's images, created when missing.
     CString GetImageFolder() const;
@@ -181,7 +183,8 @@ private:
     std::unique_ptr<CConfiguration> m_pConfiguration;
     std::unique_ptr<CStatusDialog> m_pStatusDialog;
     std::unique_ptr<CSocketLibrary> m_pSocketLibrary;
-    std::unique_ptr<CAsyncSocket> m_pApiListenSocket;
+    // The guiding link and the API server, with their host.
+    std::unique_ptr<CViewLinks> m_pLinks;
     // The panels of the three tabs; the Camera tab shows the panel of the camera kind.
     std::unique_ptr<CDialogSK> m_pCameraDialog;
     std::unique_ptr<CDialogSK> m_pCameraCCDDialog;

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <iostream>
+#include <string>
 
 namespace {
 const char kFrameCaption[] = "ZAV -";
@@ -96,11 +97,26 @@ CRect ChildRectIn(HWND parent, int id)
     return rect;
 }
 
-bool AcceptsConnection(UINT port)
+// What the API server on `port` answers to a status request ("" when nobody answers).
+std::string ApiStatus(UINT port)
 {
     CSocketLibrary sockets;
     CAsyncSocket client;
-    return sockets.IsStarted() && client.Create() && client.Connect("127.0.0.1", port);
+    if (!sockets.IsStarted() || !client.Create() || !client.Connect("127.0.0.1", port))
+        return "";
+    const DWORD limitMs = 10000;
+    setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&limitMs), sizeof(limitMs));
+    if (client.Send("S", 1) != 1)
+        return "";
+    char reply[3] = {};
+    int received = 0;
+    while (received < 3) {
+        const int n = client.Receive(reply + received, 3 - received);
+        if (n <= 0)
+            break;
+        received += n;
+    }
+    return std::string(reply, static_cast<size_t>(received));
 }
 
 // Answers the skinned message box titled `caption` as the user would, by its button `id`, and waits
@@ -212,7 +228,8 @@ TEST(ZavMainScreen, InstanceThreeBuildsItsScreenAndClosesOnlyWhenConfirmed)
     EXPECT_EQ(stripRect.left, 800);
     EXPECT_EQ(stripRect.top, 0);
     EXPECT_EQ(stripRect.right - stripRect.left, 150);
-    EXPECT_TRUE(AcceptsConnection(21703));
+    // The API server of instance 3 answers; no camera is connected.
+    EXPECT_EQ(ApiStatus(21703), "NCC");
 
     // The picture box (3:2, as wide as the screen allows) and, on this 5:4 screen, the log below the
     // status area below the picture.

@@ -1,0 +1,86 @@
+#pragma once
+// The main view's guiding link and API server, and the host both of them talk to. Until the plan
+// runner, the camera panels and the telescope panel join the view, the host answers for them as a
+// program without them: no plan runs and none can start, no frame is stored, no telescope is connected.
+// Those answers move to the real owners as they land; the link and the server do not change.
+#include "CApiServer.h"
+#include "CAppSettings.h"
+#include "CConfiguration.h"
+#include "CGuideLink.h"
+
+#include <functional>
+
+class CCameraLog;
+
+class CViewLinks : public CGuideLinkHost, public CApiServerHost {
+public:
+    // Everything given is the view's and outlives this object. `log` is the view's log pointer, read at
+    // each message (it is cleared before the log goes); the plans are the view's built-in plans of a
+    // capture request; `minimize` minimises ZAV the way the view's Minimize command does.
+    struct ViewParts {
+        HWND view;
+        CCameraLog* const& log;
+        const CConfiguration& configuration;
+        const CAppSettings& settings;
+        int instance;
+        CPlan& apiPlan;
+        CPlanCCD& apiPlanCCD;
+        std::function<void()> minimize;
+    };
+    explicit CViewLinks(const ViewParts& parts);
+    ~CViewLinks() override;
+    CViewLinks(const CViewLinks&) = delete;
+    CViewLinks& operator=(const CViewLinks&) = delete;
+
+    CGuideLink& Guide() { return m_Guide; }
+    CApiServer& Api() { return m_Api; }
+    // The timer ids whose expiry goes to the guiding link.
+    static constexpr UINT kGuideTimers[] = {CGuideLink::TIMER_PHD_CONNECT, CGuideLink::TIMER_PHD_POLL,
+                                            CGuideLink::TIMER_DITHER_REPLY, CGuideLink::TIMER_DITHER_SETTLE,
+                                            CGuideLink::TIMER_DITHER_TIMEOUT};
+
+    // Both hosts.
+    HWND NotifyWindow() const override { return m_View; }
+    void Log(const CString& message, int level) override;
+    int CameraKind() const override;
+    bool RunnerBusy() const override { return false; }
+
+    // The guiding link's host.
+    void StartTimer(UINT id, UINT milliseconds) override;
+    void StopTimer(UINT id) override;
+    const CConfiguration& Configuration() const override { return m_Configuration; }
+    int InstanceNumber() const override { return m_Instance; }
+    int RunnerState() const override { return 0; }
+    int RunningPlanType() const override { return 0; }
+    void StepRunner(int) override {}
+    void MarkExposureAborted() override {}
+    bool TelescopeConnected() const override { return false; }
+    CString FocalLengthText() const override { return CString(); }
+    bool CameraModelSensor(double&, int&) const override { return false; }
+    CString CcdPixelSizeText() const override { return CString(); }
+    CString CcdSizeText() const override { return CString(); }
+    void DitherMount(float) override {}
+    void StopMountSlew() override {}
+    void MinimizeMainWindow() override { m_Minimize(); }
+
+    // The API server's host.
+    CString LastFile() const override { return CString(); }
+    void ClearLastFile() override {}
+    CPlan& ApiPlan() override { return m_ApiPlan; }
+    CPlanCCD& ApiPlanCCD() override { return m_ApiPlanCCD; }
+    int ApiIso() const override { return m_Settings.m_ATortillaISO; }
+    bool CanStartPlan() override { return false; }
+    void StartPlan() override {}
+
+private:
+    HWND m_View;
+    CCameraLog* const& m_Log;
+    const CConfiguration& m_Configuration;
+    const CAppSettings& m_Settings;
+    int m_Instance;
+    std::function<void()> m_Minimize;
+    CPlan& m_ApiPlan;
+    CPlanCCD& m_ApiPlanCCD;
+    CGuideLink m_Guide;
+    CApiServer m_Api;
+};
