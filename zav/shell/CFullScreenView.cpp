@@ -11,6 +11,7 @@
 #include "CSeams.h"
 #include "CSkinMessage.h"
 #include "CSocketLibrary.h"
+#include "CToolsDialog.h"
 #include "CStatusDialog.h"
 #include "CViewLinks.h"
 #include "CWinApp.h"
@@ -99,6 +100,8 @@ int CFullScreenView::InstanceFromCommandLine(const char* commandLine)
 BOOL CFullScreenView::PreCreateWindow(CREATESTRUCTA& cs)
 {
     cs.style &= ~WS_BORDER;
+    // The view paints its frames around its child windows, never over them.
+    cs.style |= WS_CLIPCHILDREN;
     return CView::PreCreateWindow(cs);
 }
 
@@ -163,11 +166,14 @@ void CFullScreenView::OnInitialUpdate()
     CSeams::Sleep(kLastSplashTextMs);
     theApp.m_Splash.Stop();
 
+    if (m_pToolsDialog)
+        m_pToolsDialog->ApplySectionStates();
     SelectTab(kCameraTab);
     if (theApp.m_Window)
         OnWindowMode();
     if (theApp.m_Histogram)
         OnHistogram();
+    ShowEffectCaptions();
     SetTimer(TIMER_SITE_REMINDER, kSiteReminderPeriodMs);
 }
 
@@ -342,7 +348,7 @@ LRESULT CFullScreenView::OnSettingsClosed(WPARAM ok)
     return 1;
 }
 
-CString CFullScreenView::GetImageFolder() const
+CString CFullScreenView::GetImageFolder()
 {
     return CImageFolder::Resolve(theApp.m_ImagesPath, theApp.m_CameraType == 1, m_Instance);
 }
@@ -366,6 +372,7 @@ void CFullScreenView::OnDestroy()
     m_pToolsDialog.reset();
     m_ToolWindows[CMainScreenGeometry::kHistogram].reset();
     m_ToolWindows[CMainScreenGeometry::kLensControl].reset();
+    m_ToolWindows[CMainScreenGeometry::kBahtinovAid].reset();
     m_pSettings.reset();
     m_pLinks.reset();
     m_pSocketLibrary.reset();

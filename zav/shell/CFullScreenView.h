@@ -21,6 +21,7 @@
 #include "CBuiltInPlans.h"
 #include "CConfiguration.h"
 #include "CGdiObject.h"
+#include "CImageEffects.h"
 #include "CLayoutTable.h"
 #include "CMainScreenGeometry.h"
 #include "CPanelFrame.h"
@@ -31,6 +32,7 @@
 #include "CSkinListCtrl.h"
 #include "CString.h"
 #include "CTimerHub.h"
+#include "CToolsHost.h"
 #include "CUiFont.h"
 #include "CView.h"
 
@@ -41,9 +43,10 @@ class CCameraLog;
 class CDialogSK;
 class CSocketLibrary;
 class CStatusDialog;
+class CToolsDialog;
 class CViewLinks;
 
-class CFullScreenView : public CView, public CPanelFrameOwner {
+class CFullScreenView : public CView, public CPanelFrameOwner, public CToolsHost {
 public:
     // Commands of the main screen and of the panels that reach the view.
     enum Command : UINT {
@@ -92,25 +95,62 @@ public:
     void OnCameraTab() { SelectTab(kCameraTab); }
     void OnTelescopeTab() { SelectTab(kTelescopeTab); }
     void OnToolsTab() { SelectTab(kToolsTab); }
-    void OnFocusAid() { ToggleToolWindow(CMainScreenGeometry::kFocusAid); }
-    void OnHistogram() { ToggleToolWindow(CMainScreenGeometry::kHistogram); }
-    void ToggleMagnifier() { ToggleToolWindow(CMainScreenGeometry::kMagnifier); }
-    void ToggleCollimationAid() { ToggleToolWindow(CMainScreenGeometry::kCollimationAid); }
-    void TogglePlanetary() { ToggleToolWindow(CMainScreenGeometry::kPlanetary); }
-    void OnLensControl();
+    void OnFocusAid() override { ToggleToolWindow(CMainScreenGeometry::kFocusAid); }
+    void OnHistogram() override { ToggleToolWindow(CMainScreenGeometry::kHistogram); }
+    void ToggleMagnifier() override { ToggleToolWindow(CMainScreenGeometry::kMagnifier); }
+    void ToggleCollimationAid() override { ToggleToolWindow(CMainScreenGeometry::kCollimationAid); }
+    void TogglePlanetary() override { ToggleToolWindow(CMainScreenGeometry::kPlanetary); }
+    void ToggleBahtinovAid() override;
+    void OnLensControl() override;
     // Switches the information area between the status lines ("Information") and the image-effect
     // buttons ("Image Effects").
     void OnInfoTab();
     void OnUserGuide();
-    void OnSettings();
+    void OnSettings() override;
     // The result of the settings dialog (wParam 1 OK, 0 cancel).
     LRESULT OnSettingsClosed(WPARAM ok);
     // Socket notifications of the API server's sockets and of the guiding link's.
     LRESULT OnApiSocket(WPARAM socket, LPARAM event);
     LRESULT OnPhdSocket(WPARAM socket, LPARAM event);
 
+    // The tools tab's side (CFullScreenView_Tools.cpp): display effects, field of view, the object
+    // calculator's camera choice, and what the tab asks of the view.
+    void OnLvPlus() override;
+    void OnLvStack() override;
+    void OnSharpen() override;
+    void OnFlipHorizontal() override;
+    void OnFlipVertical() override;
+    void OnNegative() override;
+    void StepGamma() override;
+    void ResetGamma() override;
+    void StepBrightness() override;
+    void ResetBrightness() override;
+    void StepRotation() override;
+    void ResetRotation() override;
+    void OnFov() override;
+    void OnObjectBrowser() override;
+    void OnDropListSelect(UINT controlId, int index) override;
+    // The field of view of the chosen camera; with `show` its lines go to the on-screen log.
+    void ShowDslrFov(bool show);
+    // Lights the tools tab's effect buttons and writes their captions from the remembered effects.
+    void ShowEffectCaptions();
+    CLayoutTable& Layout() override { return m_Layout; }
+    CAppSettings& Settings() override;
+    const CTypedPtrArray<CPtrArray, CFocalLengthProfile*>& FocalLengthProfiles() override;
+    CString ToolTipText(int slot) override;
+    void SaveProfileSettings() override;
+    void SaveConfiguration() override;
+    void RelayoutMain() override;
+    void LogScreen(const char* text) override;
+    void ShowImageFile(const CString& path) override;
+    void FocalLengthChosen(const CString& length) override;
+    void OpenFocalLengthProfiles(const CRect& editRect) override;
+    bool ChooseFolder(const char* title, CString& folder) override;
+    CToolsDialog* ToolsTab() const { return m_pToolsDialog.get(); }
+    const CImageEffects& Effects() const { return m_Effects; }
+
     // The root folder of this camera's images, created when missing.
-    CString GetImageFolder() const;
+    CString GetImageFolder() override;
     // The window of an open tool window, null when it is closed.
     CWnd* ToolWindow(CMainScreenGeometry::ToolWindow window) const;
     CWnd* Panel(Tab tab) const;
@@ -173,10 +213,18 @@ private:
     // and the DSLR connection. Nothing of them exists yet; their owners join here.
     void StopRunningWork();
     void PostCloseToFrame(bool wait);
+    void BuildToolsTab(int width, int height, COLORREF background);
+    void RedrawPicture();
+    // The tools tab's button of a tool window, lit while the window is open; -1 for none.
+    void LightToolButton(CMainScreenGeometry::ToolWindow window, bool on);
+    void ShowEffectButton(int slot, bool on, const char* caption = nullptr);
+    // After an effect changed: the remembered value saved, the picture redrawn when live view is off.
+    void EffectChanged(CImageEffects::Key key, int stored);
+    void ToggleEffect(CImageEffects::Key key, int slot);
+    void ShowSteppedEffect(CImageEffects::Key key, int slot, const CImageEffects::Step& step);
+    void ToggleLiveViewEffect(CImageEffects::Key key, int slot, const char* refusal);
 
     void LoadConfiguration();
-    void SaveConfiguration();
-    void SaveProfileSettings();
     void CheckImagesPath();
     void RegisterTimers();
 
@@ -188,11 +236,14 @@ private:
     // The panels of the three tabs; the Camera tab shows the panel of the camera kind.
     std::unique_ptr<CDialogSK> m_pCameraDialog;
     std::unique_ptr<CDialogSK> m_pCameraCCDDialog;
-    std::unique_ptr<CDialogSK> m_pToolsDialog;
+    std::unique_ptr<CToolsDialog> m_pToolsDialog;
     std::unique_ptr<CDialogSK> m_pAscom;
     std::unique_ptr<CDialogSK> m_pSettings;
     std::array<std::unique_ptr<CDialogSK>, CMainScreenGeometry::kToolWindowCount> m_ToolWindows;
     Tab m_SelectedTab = kCameraTab;
+    CImageEffects m_Effects;
+    // The tools tab's chosen camera row (the drop-down's row index), -1 before the first choice.
+    int m_FovCameraRow = -1;
 
     CTimerHub m_TimerHub;
     CLayoutTable m_Layout;
@@ -207,5 +258,7 @@ private:
     COLORREF m_TextColour;
     CBrush m_BackgroundBrush;
     bool m_ScreenBuilt = false;
+    // Whether the last layout was for the full screen (window mode otherwise).
+    bool m_FullScreen = true;
     bool m_ClockBlink = false;
 };

@@ -28,7 +28,6 @@ struct PanelShape {
 };
 constexpr PanelShape kCameraPanel{50, 138, "Camera"};
 constexpr PanelShape kCcdPanel{72, 148, "CCD Camera"};
-constexpr PanelShape kToolsPanel{169, 139, "Tools"};
 constexpr PanelShape kTelescopePanel{92, 111, "Telescope"};
 
 // The frames whose visibility follows the camera kind: the CCD cooler and temperature, and the
@@ -137,6 +136,8 @@ void CFullScreenView::BuildPictureArea()
     m_Layout.AddFrame(15, &m_Frames[15], "", kDashedFrame, 3, false, nullptr, w, picture.height, 1);
     m_Layout.SetAnchors(217, 15, 1, 0, kNone, kNone, kNone, kNone);
     m_Layout.AddCreatedWindow(217, &m_PictureBox, 10016, this, w - 2, picture.height - 2);
+    // The capture buttons stand over the picture: it stays below every sibling and clips them out.
+    m_PictureBox.SetWindowPos(HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void CFullScreenView::BuildCaptureButtons()
@@ -239,7 +240,7 @@ void CFullScreenView::BuildPanels()
     };
     build(m_pCameraDialog, kCameraPanel);
     build(m_pCameraCCDDialog, kCcdPanel);
-    build(m_pToolsDialog, kToolsPanel);
+    BuildToolsTab(width, height, theApp.m_Palette.Colour(1));
     build(m_pAscom, kTelescopePanel);
 }
 
@@ -308,6 +309,7 @@ void CFullScreenView::Relayout(bool fullScreen, const CRect& area)
     for (int slot : CLayoutTable::kPanelSlots)
         size(slot, 60 * g + 298, m_Layout.Slot(43).m_Bottom - m_Layout.Slot(49).m_Bottom);
     size(217, w - 2, picture.height - 2);
+    m_FullScreen = fullScreen;
     m_Layout.Relayout(fullScreen);
     Invalidate(TRUE);
 }

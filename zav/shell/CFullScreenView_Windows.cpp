@@ -2,6 +2,8 @@
 // window mode and minimising, the user guide, painting and the mouse.
 #include "CFullScreenView.h"
 
+#include "CToolsDialog.h"
+
 #include "CCameraLog.h"
 #include "CDC.h"
 #include "CFullScreenApp.h"
@@ -13,7 +15,7 @@
 
 namespace {
 const char* const kToolWindowNames[CMainScreenGeometry::kToolWindowCount] = {
-    "Focus Aid", "Magnifier", "Collimation Aid", "Histogram", "Planetary", "Lens Control"};
+    "Focus Aid", "Magnifier", "Collimation Aid", "Histogram", "Planetary", "Lens Control", "Bahtinov Aid"};
 }  // namespace
 
 bool CFullScreenView::IsStatusStripVisible() const
@@ -49,7 +51,8 @@ void CFullScreenView::SelectTab(Tab tab)
             button.Invalidate(FALSE);
     }
     CWnd* shown = Panel(tab);
-    for (CDialogSK* panel : {m_pCameraDialog.get(), m_pCameraCCDDialog.get(), m_pAscom.get(), m_pToolsDialog.get()}) {
+    for (CDialogSK* panel : {m_pCameraDialog.get(), m_pCameraCCDDialog.get(), m_pAscom.get(),
+                             static_cast<CDialogSK*>(m_pToolsDialog.get())}) {
         if (panel && panel != shown)
             panel->ShowWindow(SW_HIDE);
     }
@@ -64,6 +67,7 @@ void CFullScreenView::ToggleToolWindow(CMainScreenGeometry::ToolWindow window)
         open.reset();
         if (window == CMainScreenGeometry::kLensControl)
             m_LensControlOpen = false;
+        LightToolButton(window, false);
         return;
     }
     const int g = theApp.m_FontScaleMode;
@@ -80,6 +84,7 @@ void CFullScreenView::ToggleToolWindow(CMainScreenGeometry::ToolWindow window)
     if (window == CMainScreenGeometry::kLensControl)
         m_LensControlOpen = true;
     open = std::move(tool);
+    LightToolButton(window, true);
 }
 
 void CFullScreenView::OnLensControl()

@@ -92,6 +92,8 @@ CMainScreenGeometry::ToolWindowShape CMainScreenGeometry::ToolWindowShapeOf(Tool
         return {108, 134, 180, 230};
     case kPlanetary:
         return {141, 80 * g + 210, 10 * g + 241, 255};
+    case kBahtinovAid:
+        return {150, 292, 330, 254};
     case kLensControl:
     default:
         return {114, 600, 50, 255};
@@ -112,6 +114,8 @@ CPoint CMainScreenGeometry::ToolWindowOrigin(ToolWindow window, const CRect& f, 
         return narrow ? CPoint(f.right - 134, f.top + 1) : CPoint(status.right - 136, status.bottom - 182);
     case kPlanetary:
         return CPoint(f.right - 80 * g - 217, f.bottom - 10 * g - 248);
+    case kBahtinovAid:
+        return CPoint(f.left + (f.right - f.left - 292) / 2, f.bottom - 351);
     case kLensControl:
     default:
         return CPoint(f.left + 21, f.bottom - 71);

@@ -44,7 +44,9 @@ public:
                                    int frameX, int frameY, int osMajorVersion);
 
     // Tool windows and where they open, relative to the picture frame (slot 15) in client coordinates.
-    enum ToolWindow { kFocusAid, kMagnifier, kCollimationAid, kHistogram, kPlanetary, kLensControl, kToolWindowCount };
+    enum ToolWindow {
+        kFocusAid, kMagnifier, kCollimationAid, kHistogram, kPlanetary, kLensControl, kBahtinovAid, kToolWindowCount
+    };
     struct ToolWindowShape {
         UINT templateId;
         int width;
