@@ -109,6 +109,9 @@ public:
     void OnSettings() override;
     // The result of the settings dialog (wParam 1 OK, 0 cancel).
     LRESULT OnSettingsClosed(WPARAM ok);
+    // Asks for the camera kind (EOS or ASCOM) and saves it; the kind after the dialog. An open histogram
+    // closes for the dialog and opens again in the variant of the new kind.
+    int ChooseCameraType();
     // Socket notifications of the API server's sockets and of the guiding link's.
     LRESULT OnApiSocket(WPARAM socket, LPARAM event);
     LRESULT OnPhdSocket(WPARAM socket, LPARAM event);

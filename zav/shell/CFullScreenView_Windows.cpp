@@ -2,14 +2,15 @@
 // window mode and minimising, the user guide, painting and the mouse.
 #include "CFullScreenView.h"
 
-#include "CToolsDialog.h"
-
+#include "CCamTypeSelect.h"
 #include "CCameraLog.h"
 #include "CDC.h"
 #include "CFullScreenApp.h"
 #include "CMainFrame.h"
 #include "CPanelPlaceholder.h"
 #include "CStatusDialog.h"
+#include "CToolsDialog.h"
+#include "ViewTimers.h"
 
 #include <shellapi.h>
 
@@ -213,4 +214,24 @@ void CFullScreenView::OnDraw(CDC* dc)
         if (m_Layout.Slot(slot).m_Kind == CLayoutSlot::kFrame && m_Layout.Slot(slot).m_pFrame == &m_Frames[slot])
             m_Frames[slot].Paint(dc, nullptr);
     }
+}
+
+int CFullScreenView::ChooseCameraType()
+{
+    const bool histogramOpen = ToolWindow(CMainScreenGeometry::kHistogram) != nullptr;
+    if (histogramOpen)
+        OnHistogram();
+    CCamTypeSelect dialog(&theApp.m_ButtonLooks[1], &theApp.m_ButtonLooks[0]);
+    dialog.m_CameraType = theApp.m_CameraType;
+    dialog.m_AdvancedFlatBias = theApp.m_AdvancedFlatBias;
+    dialog.m_Debayer = theApp.m_Debayer;
+    dialog.DoModal();
+    theApp.m_CameraType = dialog.m_CameraType;
+    theApp.m_AdvancedFlatBias = dialog.m_AdvancedFlatBias;
+    theApp.m_Debayer = dialog.m_Debayer;
+    SaveConfiguration();
+    SetTimer(TIMER_STATUS_REFRESH, kStatusRefreshPeriodMs);
+    if (histogramOpen)
+        OnHistogram();
+    return theApp.m_CameraType;
 }
