@@ -37,6 +37,9 @@ CCameraLog::CCameraLog(int instance)
 
 CCameraLog::~CCameraLog()
 {
+    WaitForWriters();
+    if (m_NoWriters)
+        CloseHandle(m_NoWriters);
     if (!m_File.IsOpen())
         return;
     std::lock_guard<std::mutex> lock(m_FileLock);
@@ -46,12 +49,56 @@ CCameraLog::~CCameraLog()
 
 void CCameraLog::Write(CString message, int level)
 {
-    if (m_pList && GoesToList(level))
+    if (!EnterWriter())
+        return;
+    struct Leave {
+        CCameraLog* log;
+        ~Leave() { log->LeaveWriter(); }
+    } leave{this};
+    if (m_pList && GoesToList(level) && !m_Closing)
         AddToList(message, level);
     if (!m_File.IsOpen() || !GoesToFile(level))
         return;
     std::lock_guard<std::mutex> lock(m_FileLock);
     AppendToFile(TimeStamp(CSeams::Now()) + Tag(level) + message + "\n");
+}
+
+bool CCameraLog::EnterWriter()
+{
+    std::lock_guard<std::mutex> lock(m_WritersLock);
+    if (m_Closing)
+        return false;
+    if (m_Writers++ == 0 && m_NoWriters)
+        ResetEvent(m_NoWriters);
+    return true;
+}
+
+void CCameraLog::LeaveWriter()
+{
+    std::lock_guard<std::mutex> lock(m_WritersLock);
+    if (--m_Writers == 0 && m_NoWriters)
+        SetEvent(m_NoWriters);
+}
+
+void CCameraLog::WaitForWriters()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_WritersLock);
+        m_Closing = true;
+        if (m_Writers == 0 || !m_NoWriters)
+            return;
+    }
+    // A writer on another thread may be inside the synchronous message that inserts its row into the
+    // list of this thread: those messages are let through, everything else stays queued.
+    // Messages already waiting count too (MWMO_INPUTAVAILABLE): a look at the queue may have made
+    // them "old" for a plain wait.
+    for (;;) {
+        MSG message;
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        if (MsgWaitForMultipleObjectsEx(1, &m_NoWriters, INFINITE, QS_SENDMESSAGE, MWMO_INPUTAVAILABLE) !=
+            WAIT_OBJECT_0 + 1)
+            break;
+    }
 }
 
 void CCameraLog::DeleteLog(CCameraLog*& log)

@@ -12,6 +12,11 @@
 //   the calls took it. The list part runs outside the lock: list rows are inserted by synchronous
 //   window messages, and a camera thread holding the lock while the user-interface thread waited on it
 //   would deadlock.
+// - No writer is inside the log when it is destroyed: the destructor shuts the door to new calls, then
+//   waits for the calls already inside to leave, letting messages sent to its thread through meanwhile
+//   (a camera thread may be parked in the synchronous message that inserts its row). A call that
+//   reaches the list once the door is shut drops its row; a call that arrives after it is dropped.
+//   The owner still stops the threads that hold its pointer before it deletes the log.
 // - Owners delete the log with DeleteLog, which clears their pointer before the End banner is written,
 //   and log through WriteTo, which drops messages once the pointer is cleared.
 #include "CLogSink.h"
@@ -20,6 +25,9 @@
 #include "CListCtrl.h"
 #include "CString.h"
 
+#include <windows.h>
+
+#include <atomic>
 #include <ctime>
 #include <mutex>
 
@@ -54,6 +62,11 @@ public:
     static bool IsMarked(int level) { return level == 1 || level == 4 || level == 5 || level == 8; }
 
 private:
+    // Counts a call in; false once the log is closing (the call then does nothing).
+    bool EnterWriter();
+    void LeaveWriter();
+    // Shuts the door and returns when no call is inside any more.
+    void WaitForWriters();
     void AddToList(const CString& message, int level);
     // Text-mode semantics: every LF becomes CR LF on the way to the file.
     void AppendToFile(const CString& text);
@@ -61,4 +74,10 @@ private:
     CFile m_File;
     CListCtrl* m_pList = nullptr;
     std::mutex m_FileLock;
+
+    std::mutex m_WritersLock;
+    int m_Writers = 0;
+    std::atomic<bool> m_Closing{false};
+    // Set while no call is inside.
+    HANDLE m_NoWriters = CreateEventA(nullptr, TRUE, TRUE, nullptr);
 };

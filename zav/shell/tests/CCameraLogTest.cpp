@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <thread>
@@ -224,4 +225,35 @@ TEST_F(CCameraLogTest, DeletedLogTakesNoMoreMessages)
     EXPECT_EQ(log, nullptr);
     CCameraLog::WriteTo(log, "Disconnected from Camera x", 2);
     EXPECT_EQ(LogText(), kStart + kStamp + "Op\talive\r\n" + kEnd);
+}
+
+// A camera thread is parked in the synchronous message that inserts its row into the list of this
+// (the user-interface) thread when the owner deletes the log: the delete lets the row through and waits
+// for the writer to leave, so the writer never resumes on a freed log.
+TEST_F(CCameraLogTest, DeleteWaitsForAWriterParkedInItsListRow)
+{
+    LogListWindow window;
+    auto* log = new CCameraLog(1);
+    log->SetList(&window.List());
+    std::atomic<bool> written{false};
+    std::thread writer([log, &written] {
+        log->Write("from the camera thread", 1);
+        written = true;
+    });
+    const ULONGLONG end = GetTickCount64() + 5000;
+    while (!(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) && GetTickCount64() < end)
+        Sleep(1);
+    ASSERT_TRUE(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) << "the writer never reached the list";
+
+    CCameraLog::DeleteLog(log);
+    // The user-interface thread goes on with its messages.
+    while (!written && GetTickCount64() < end + 5000) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+        Sleep(1);
+    }
+    writer.join();
+    EXPECT_EQ(window.Rows(), (std::vector<std::pair<std::string, std::string>>{{"!", "from the camera thread"}}));
+    EXPECT_EQ(LogText(), kStart + kStamp + "OpErr\tfrom the camera thread\r\n" + kEnd);
 }
