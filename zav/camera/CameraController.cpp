@@ -3,6 +3,7 @@
 #include "BulbStartCommand.h"
 #include "BulbStopCommand.h"
 #include "CameraModel.h"
+#include "CameraSdkCallbacks.h"
 #include "CloseSessionCommand.h"
 #include "DoEvfAFCommand.h"
 #include "DownloadCommand.h"
@@ -193,8 +194,9 @@ const ActionEntry kActions[] = {
 
 CameraController::~CameraController()
 {
-    // The owner closes first; a controller deleted while its worker still runs is stopped here rather
-    // than left running on a dead object.
+    // The owner removes the SDK handlers and closes first; a controller deleted while a callback or its
+    // worker still runs waits for them here rather than leaving them on a dead object.
+    DetachSdkCallbacks(this);
     m_processor.Stop();
     m_processor.Join();
 }

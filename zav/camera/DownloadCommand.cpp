@@ -87,9 +87,25 @@ struct DownloadCommand::Target {
 DownloadCommand::DownloadCommand(CameraModel* model, CamSdkRef item, bool showOnly, bool newerBody)
     : Command(model), m_item(item), m_bShowOnly(showOnly), m_bNewerBody(newerBody)
 {
+    // The item is looked up on the worker (ResolveItem): an action may arrive from inside an SDK
+    // callback, where no SDK call is made and the model's references are not touched.
+}
+
+// On the worker, before anything else: a given item of a show-only command becomes the model's last
+// item (the one kept before is released).
+void DownloadCommand::AdoptGivenItem()
+{
+    if (m_item && (m_bShowOnly || m_item == m_pModel->m_captureSettings.m_lastItem))
+        KeepAsLastItem();
+}
+
+// On the worker, when the camera is read: with no item, the last item is used when there is one,
+// otherwise the newest file on the card.
+void DownloadCommand::ResolveItem()
+{
     CaptureSettings& settings = m_pModel->m_captureSettings;
     if (m_item) {
-        m_bItemOwned = m_item != settings.m_lastItem;
+        return;
     } else if (settings.m_lastItem) {
         m_item = settings.m_lastItem;
         m_bItemOwned = false;
@@ -186,6 +202,7 @@ std::string DownloadCommand::FileName(const std::string& cameraName, bool movie,
 
 bool DownloadCommand::Execute()
 {
+    AdoptGivenItem();
     CaptureSettings& settings = m_pModel->m_captureSettings;
     const int32_t dest = settings.m_nImageDest;
     const int32_t preview = settings.m_nImagePreview;
@@ -193,6 +210,7 @@ bool DownloadCommand::Execute()
         Notify("TransferCompleted");
         return true;
     }
+    ResolveItem();
     CameraSdk& sdk = Sdk();
     Target target;
     CamSdkDirItemInfo info{};
@@ -343,12 +361,17 @@ void DownloadCommand::ShowFile(const std::string& path, bool raw)
 
 CamSdkError WINAPI OnDownloadProgress(uint32_t percent, void* context, BOOL*)
 {
-    auto* command = static_cast<DownloadCommand*>(context);
-    if (command && command->m_pModel) {
-        ModelEvent progress("ProgressReport", &percent);
-        command->m_pModel->NotifyObservers(&progress);
+    // Nothing an observer throws may unwind through the SDK's frames.
+    try {
+        auto* command = static_cast<DownloadCommand*>(context);
+        if (command && command->m_pModel) {
+            ModelEvent progress("ProgressReport", &percent);
+            command->m_pModel->NotifyObservers(&progress);
+        }
+        return CamSdkOk;
+    } catch (...) {
+        return kProgressFailed;
     }
-    return CamSdkOk;
 }
 
 void SaveRawAsTiff(CamSdkRef rawStream, const std::string& rawPath)

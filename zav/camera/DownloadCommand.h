@@ -5,7 +5,8 @@
 // Runs once: failures are reported as "error" events and never repeated.
 //
 // The camera item: owned by the command, unless it is the model's last item (a show-only command gets
-// that one) or the command hands it over to the model as the new last item.
+// that one, or makes the item it was given the last item) or the command hands it over to the model as
+// the new last item. The item and the model's references are only touched on the worker, in Execute.
 #include "Command.h"
 
 #include <string>
@@ -23,6 +24,8 @@ public:
 
 private:
     struct Target;
+    void AdoptGivenItem();
+    void ResolveItem();
     void FindNewestItem();
     void StoreOnComputer(Target& target);
     void ShowFile(const std::string& path, bool raw);
@@ -33,7 +36,9 @@ private:
     bool m_bItemOwned = true;
 };
 
-// The SDK's progress callback during a download: notifies "ProgressReport" with the percent.
+// The SDK's progress callback during a download: notifies "ProgressReport" with the percent. Answers
+// 0, or kProgressFailed when an observer threw.
+constexpr CamSdkError kProgressFailed = 2;
 CamSdkError WINAPI OnDownloadProgress(uint32_t percent, void* context, BOOL* cancel);
 // Writes a 16-bit TIFF beside a raw file (".CR2" -> ".TIF", ".cr2" -> ".tif"); nothing for other names.
 void SaveRawAsTiff(CamSdkRef rawStream, const std::string& rawPath);

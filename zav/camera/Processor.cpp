@@ -30,7 +30,14 @@ void Processor::Enqueue(Command* command)
     if (!command)
         return;
     m_lock.Lock();
-    m_queue.push_back(command);
+    if (m_bStopRequested) {
+        // Told to stop: the command would never run. It is deleted (and gives back what it holds)
+        // under the lock, so a refusal that comes before the worker picks up its final command is
+        // complete before the session closes.
+        delete command;
+    } else {
+        m_queue.push_back(command);
+    }
     m_lock.Unlock();
 }
 

@@ -21,6 +21,7 @@ public:
     Processor() = default;
     ~Processor() override;
 
+    // A command that arrives once the worker has been told to stop is refused: deleted at once.
     void Enqueue(Command* command);
     // The next command, or null once the worker is told to stop (even with commands queued). While the
     // queue is empty it waits in 10 ms steps holding the lock between them.

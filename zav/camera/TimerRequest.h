@@ -1,6 +1,10 @@
 #pragma once
 // A window timer that a camera command sets on behalf of the sender of its action ("TakePicture",
 // "StartBulb", "startEVF"). Made on the heap by the sender; the command that receives it frees it.
+//
+// A timer must be set by the thread that owns the window: the command, on the camera worker, posts the
+// request to the window (WM_ZAV_SET_TIMER), and the window's procedure hands that message to
+// SetRequestedTimer, which sets the timer on the window's own thread.
 #include <windows.h>
 
 struct TimerRequest {
@@ -9,13 +13,9 @@ struct TimerRequest {
     UINT periodMs;
 };
 
-// Sets the requested timer (a worker may set a timer on a window of another thread; its WM_TIMER
-// arrives on the window's own thread) and frees the request.
-inline void StartRequestedTimer(TimerRequest*& request)
-{
-    if (!request)
-        return;
-    SetTimer(request->window, request->timerId, request->periodMs, nullptr);
-    delete request;
-    request = nullptr;
-}
+// Asks the request's window to set its timer, and frees the request.
+void StartRequestedTimer(TimerRequest*& request);
+
+// For the window procedure of a window that receives timer requests: sets the requested timer when the
+// message is one, and tells whether it was.
+bool SetRequestedTimer(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -47,3 +47,7 @@ constexpr UINT WM_ZAV_TARGET_CHOSEN = 0xFB8;
 constexpr UINT WM_ZAV_LIVEVIEW_FRAME = 0x8064;
 constexpr UINT WM_ZAV_SHOW_JPEG = 0x8065;
 constexpr UINT WM_ZAV_SHOW_RAW = 0x8066;
+// A camera command on the camera worker -> the window of a TimerRequest (PostMessage): set the window
+// timer wParam (timer id) with the period lParam (milliseconds). A timer is set by the thread that owns
+// the window, so the worker asks it to. No heap payload. Handled by SetRequestedTimer (TimerRequest.h).
+constexpr UINT WM_ZAV_SET_TIMER = 0x467;

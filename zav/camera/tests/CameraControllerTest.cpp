@@ -1,3 +1,6 @@
+// The framework's headers bring the socket declarations, which must come before <windows.h>.
+#include "CSeams.h"
+
 #include "CameraTestFixture.h"
 #include "TimerWindow.h"
 
@@ -275,4 +278,47 @@ TEST_F(ControllerTest, ClosingFiredFromTheWorkerEndsItWithoutWaitingForItself)
     EXPECT_FALSE(controller.WorkerRunning());
     EXPECT_EQ(Filter(Calls(), "CloseSession cam=1").size(), 1u);
     model->RemoveObserver(&observer);
+}
+
+// The shot runs on the worker, but its follow-up timer is set by the thread that owns the window: a
+// platform that refuses timers set for another thread's window (as Windows does) still delivers it.
+TEST_F(ControllerTest, AShotOnTheWorkerHasItsTimerSetByTheWindowsThread)
+{
+    ConnectNewer();
+    TimerWindow window;
+    CSeams::SetTimerService(
+        [](HWND target, UINT_PTR id, UINT ms) -> UINT_PTR {
+            if (GetWindowThreadProcessId(target, nullptr) != GetCurrentThreadId())
+                return 0;
+            return ::SetTimer(target, id, ms, nullptr);
+        },
+        nullptr);
+    controller.m_processor.Start();
+    Fire("TakePicture", new TimerRequest{window.Handle(), 11003, 10});
+    EXPECT_TRUE(window.WaitFor(11003, 5000));
+    EXPECT_EQ(window.SetterThread(11003), GetCurrentThreadId());
+    CSeams::Reset();
+}
+
+// A command that arrives once the worker has been told to stop never runs and gives back what it holds
+// at once: here a download whose camera item would otherwise outlive the session.
+TEST_F(ControllerTest, ACommandPostedAfterTheCloseIsRefusedAndReleasesItsItem)
+{
+    ConnectNewer();
+    sim.AddCardFile(cam, "100CANON", "IMG_0001.JPG", "jpeg");
+    controller.Run();
+    ASSERT_TRUE(Sync());
+    controller.Close();
+    const int before = sim.LiveObjects();
+    CamSdkRef item = nullptr;
+    CamSdkRef volume = nullptr, dcim = nullptr, folder = nullptr;
+    ASSERT_EQ(sdk.GetChildAtIndex(camera, 0, &volume), CamSdkOk);
+    ASSERT_EQ(sdk.GetChildAtIndex(volume, 0, &dcim), CamSdkOk);
+    ASSERT_EQ(sdk.GetChildAtIndex(dcim, 0, &folder), CamSdkOk);
+    ASSERT_EQ(sdk.GetChildAtIndex(folder, 0, &item), CamSdkOk);
+    for (CamSdkRef ref : {volume, dcim, folder})
+        sdk.Release(ref);
+    Fire("download", item);
+    EXPECT_EQ(controller.m_processor.QueuedCount(), 0u);
+    EXPECT_EQ(sim.LiveObjects(), before);
 }

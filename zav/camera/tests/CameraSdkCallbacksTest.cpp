@@ -5,10 +5,31 @@
 #include "CameraController.h"
 #include "CameraSdkCallbacks.h"
 
+#include <atomic>
+#include <functional>
+#include <stdexcept>
+#include <thread>
+
 namespace {
 
-// Records the actions the callbacks fire instead of queueing commands. A "download" reference is the
-// receiver's to release, as the download command would.
+// A command that runs a function on the worker: a marker that everything queued before it has run.
+class CallCommand : public Command {
+public:
+    CallCommand(CameraModel* model, std::function<void()> call) : Command(model), m_call(std::move(call)) {}
+    bool Execute() override
+    {
+        m_call();
+        return true;
+    }
+
+private:
+    std::function<void()> m_call;
+};
+
+// Records the actions fired at it instead of queueing commands, except a "ShowLastImage" with an item,
+// which makes its real command (the item becomes the model's last item on the worker). A "download"
+// reference is the receiver's to release, as the download command would. What an object event needs
+// of the SDK runs on its worker.
 class RecordingController : public CameraController {
 public:
     void OnAction(ActionEvent* event) override
@@ -22,6 +43,8 @@ public:
         actions.push_back(event->m_strCommand + (detail.empty() ? "" : " " + detail));
         if (event->m_strCommand == "download" && event->m_pArg)
             CameraSdk::Instance().Release(static_cast<CamSdkRef>(event->m_pArg));
+        if (event->m_strCommand == "ShowLastImage" && event->m_pArg)
+            CameraController::OnAction(event);
     }
     static std::string ItemName(CamSdkRef item)
     {
@@ -40,18 +63,30 @@ protected:
         OpenSession();
         controller.m_pModel = model.get();
         controller.SetGeneration(generation);
+        model->m_captureSettings.m_nImagePreview = 1;
         ASSERT_EQ(InstallSdkHandlers(camera, &controller), CamSdkOk);
+        ASSERT_TRUE(controller.m_processor.Start());
         baseline = sim.LiveObjects();
     }
     void TearDown() override
     {
-        RemoveSdkHandlers(camera);
+        RemoveSdkHandlers(camera, &controller);
+        controller.m_processor.Stop();
+        controller.m_processor.Join();
         CameraTest::TearDown();
     }
+    // Delivers the queued events, then waits until the worker has done what they queued (twice: an
+    // item shown is handed on from the worker to a command queued behind the first marker).
     std::vector<std::string> Deliver()
     {
         controller.actions.clear();
         sim.Pump();
+        for (int round = 0; round < 2; ++round) {
+            HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+            controller.Post(new CallCommand(model.get(), [done] { SetEvent(done); }));
+            EXPECT_EQ(WaitForSingleObject(done, 5000), WAIT_OBJECT_0);
+            CloseHandle(done);
+        }
         return controller.actions;
     }
     using Actions = std::vector<std::string>;
@@ -180,7 +215,83 @@ TEST_F(CallbacksTest, SoonShutDownKeepsTheCameraAwakeThroughTheRealController)
     while (Filter(Calls(), "cmd=0x1 ").empty() && GetTickCount64() < end)
         Sleep(5);
     EXPECT_EQ(Filter(Calls(), "SendCommand cam=1 cmd=0x1 param=0x0").size(), 1u);
-    RemoveSdkHandlers(camera);
+    RemoveSdkHandlers(camera, &real);
     real.Close();
     model->RemoveObserver(&view);
+}
+
+// A callback is parked inside the controller (a bulb-time observer on the SDK's thread) when the user
+// interface removes the handlers: the removal returns only once the callback has left, so the
+// controller can be closed and deleted right after it. A callback that arrives later gives its item back.
+TEST_F(CallbacksTest, RemovalWaitsForACallbackInsideTheControllerAndLateOnesDoNothing)
+{
+    Setup(1, 4);
+    model->m_captureSettings.m_bBulbRunning = true;
+    struct ParkingObserver : Observer {
+        void OnModelEvent(Observable*, ModelEvent* event) override
+        {
+            if (event->m_strEvent != "BulbExposureTime")
+                return;
+            SetEvent(entered);
+            WaitForSingleObject(release, 10000);
+            removedWhileInside = removed.load();
+        }
+        HANDLE entered = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        std::atomic<bool> removed{false};
+        bool removedWhileInside = true;
+    } observer;
+    model->AddObserver(&observer);
+    sim.FireState(cam, CamEvt_BulbExposureTime, 5);
+    std::thread sdkThread([&] { sim.Pump(); });
+    ASSERT_EQ(WaitForSingleObject(observer.entered, 5000), WAIT_OBJECT_0);
+
+    HANDLE removedEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::thread ui([&] {
+        RemoveSdkHandlers(camera, &controller);
+        observer.removed = true;
+        SetEvent(removedEvent);
+    });
+    // The removal must still be waiting while the callback is parked.
+    EXPECT_EQ(WaitForSingleObject(removedEvent, 200), WAIT_TIMEOUT);
+    SetEvent(observer.release);
+    ui.join();
+    sdkThread.join();
+    EXPECT_FALSE(observer.removedWhileInside);
+    model->RemoveObserver(&observer);
+
+    // The SDK may still deliver an event it had picked up: the detached controller is not reached.
+    const int before = sim.LiveObjects();
+    sim.AddCardFile(cam, "100CANON", "IMG_0009.JPG", "jpeg");
+    CamSdkRef volume = nullptr, dcim = nullptr, folder = nullptr, item = nullptr;
+    sdk.GetChildAtIndex(camera, 0, &volume);
+    sdk.GetChildAtIndex(volume, 0, &dcim);
+    sdk.GetChildAtIndex(dcim, 0, &folder);
+    sdk.GetChildAtIndex(folder, 0, &item);
+    for (CamSdkRef ref : {volume, dcim, folder})
+        sdk.Release(ref);
+    controller.actions.clear();
+    EXPECT_EQ(OnSdkObjectEvent(CamEvt_DirItemRequestTransfer, item, &controller), CamSdkOk);
+    EXPECT_TRUE(controller.actions.empty());
+    EXPECT_EQ(sim.LiveObjects(), before);
+    CloseHandle(observer.entered);
+    CloseHandle(observer.release);
+    CloseHandle(removedEvent);
+}
+
+// Nothing thrown by what a callback calls unwinds through the SDK's frames: the callback answers an
+// error code instead.
+TEST_F(CallbacksTest, WhatACallbackCallsThrowsStopsAtTheCallback)
+{
+    Connect("Canon EOS 60D", 1);
+    OpenSession();
+    struct ThrowingController : CameraController {
+        void OnAction(ActionEvent*) override { throw std::runtime_error("queue failed"); }
+    } throwing;
+    throwing.m_pModel = model.get();
+    ASSERT_EQ(InstallSdkHandlers(camera, &throwing), CamSdkOk);
+    EXPECT_EQ(OnSdkPropertyEvent(CamEvt_PropertyChanged, CamProp_ISOSpeed, 0, &throwing), kCallbackFailed);
+    EXPECT_EQ(OnSdkStateEvent(CamEvt_Shutdown, 0, &throwing), kCallbackFailed);
+    EXPECT_EQ(OnSdkObjectEvent(CamEvt_DirItemRequestTransfer, nullptr, &throwing), kCallbackFailed);
+    RemoveSdkHandlers(camera, &throwing);
 }

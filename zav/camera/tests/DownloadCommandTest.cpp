@@ -245,7 +245,6 @@ TEST_F(DownloadTest, ShowOnlyFetchesTheNewestPictureIntoMemory)
     const int baseline = sim.LiveObjects();
     {
         DownloadCommand command(model.get(), nullptr, true, true);
-        ASSERT_NE(command.m_item, nullptr);
         EXPECT_TRUE(command.Execute());
     }
     EXPECT_EQ(Names(), (std::vector<std::string>{"DownloadStart", "DownloadComplete", "ImageToShow",

@@ -1,6 +1,9 @@
 #pragma once
 // A message-only window on the test thread that counts the WM_TIMERs it receives; each timer is
-// killed at its first expiry, so one request gives one count.
+// killed at its first expiry, so one request gives one count. It sets the timers that camera commands
+// ask of it, as the program's windows do, and notes the thread that set each.
+#include "TimerRequest.h"
+
 #include <windows.h>
 
 #include <map>
@@ -19,6 +22,12 @@ public:
     }
     ~TimerWindow() { DestroyWindow(m_window); }
     HWND Handle() const { return m_window; }
+    // The thread that set the requested timer, 0 when none was requested.
+    DWORD SetterThread(UINT_PTR id) const
+    {
+        auto it = m_setterThreads.find(id);
+        return it == m_setterThreads.end() ? 0 : it->second;
+    }
     int Count(UINT_PTR id) const
     {
         auto it = m_counts.find(id);
@@ -49,6 +58,10 @@ private:
             SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
         }
         auto* self = reinterpret_cast<TimerWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        if (self && SetRequestedTimer(window, message, wParam, lParam)) {
+            self->m_setterThreads[wParam] = GetCurrentThreadId();
+            return 0;
+        }
         if (message == WM_TIMER && self) {
             KillTimer(window, wParam);
             ++self->m_counts[wParam];
@@ -59,4 +72,5 @@ private:
 
     HWND m_window = nullptr;
     std::map<UINT_PTR, int> m_counts;
+    std::map<UINT_PTR, DWORD> m_setterThreads;
 };
