@@ -110,6 +110,8 @@ int startUp(EmulatorState& state)
         return kExitFirmware;
     useDefaultTour();
     buildRegisterFile(state);
+    if (void (*pause)() = state.startPauseForTests.load())
+        pause();
     if (state.seep.init(state.cpu.get(), state.seepPath, &emulatorLog()) != 0) {
         emuLog(false, 0, "error initializing seep: %s!\r\n", state.seepPath);
         return kExitSeep;
@@ -147,6 +149,7 @@ public:
         m_lastCheck = m_cpu.cycles;
         while (m_state.stopRequest.load() == 0) {
             m_cpu.runBatch(kBatch, fatalOnOverflow);
+            m_state.link.usart2Poll();
             if (fatalOnOverflow && m_cpu.stackDumped) {
                 m_state.lcd.showFatalError();
                 while (m_state.stopRequest.load() == 0)
@@ -168,8 +171,20 @@ private:
         queueDisplayString();
         m_state.keypad.tick();
         m_state.link.usart1Poll();
+        reportLostLink();
         pace();
         m_lastCheck = m_cpu.cycles;
+    }
+
+    // The serial I/O thread ended on an error: the firmware goes on without its mount, and the
+    // emulator's result says that the port failed.
+    void reportLostLink()
+    {
+        if (m_linkLossReported || !m_state.link.linkLost())
+            return;
+        m_linkLossReported = true;
+        m_state.exitCode = kExitPortFailed;
+        emuLog(false, 0, ">>>emuMain serial link lost\r\n");
     }
 
     void applyPendingPriority()
@@ -208,13 +223,19 @@ private:
     uint64_t m_start = 0;
     uint64_t m_total = 0;
     uint32_t m_lastCheck = 0;
+    bool m_linkLossReported = false;
 };
 
 DWORD WINAPI emuMain(LPVOID module)
 {
     EmulatorState& state = emulatorState();
-    const int code = startUp(state);
-    state.exitCode = code;
+    int code;
+    {
+        // Host calls on the rings, the display strings and the seep wait for the start to finish.
+        std::lock_guard<std::mutex> guard(state.hostAccess);
+        code = startUp(state);
+        state.exitCode = code;
+    }
     if (code == kExitRunning)
         MainLoop(state).run();
     emuLog(false, 0, ">>>thread killing itself\r\n");

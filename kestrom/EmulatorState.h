@@ -21,6 +21,8 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <string>
 
 // Exit codes of the emulator thread, which the start call returns.
 enum EmulatorExitCode {
@@ -69,6 +71,14 @@ struct EmulatorState {
     PortG portG;
     Lights lights;
     MountLink link{&emulatorLogForState()};
+
+    // Held by the emulator thread while it starts (it resets the link rings, the display strings and
+    // the seep) and by every host call that reads or writes them, so that such a call comes wholly
+    // before or after the start.
+    std::mutex hostAccess;
+    // Test seam: called on the emulator thread during the start, with hostAccess held, just before
+    // the seep file is loaded.
+    std::atomic<void (*)()> startPauseForTests{nullptr};
 };
 
 EmulatorState& emulatorState();
@@ -81,6 +91,15 @@ int emulatorStop();
 void emulatorSignalStop();
 
 bool emulatorRunning();
+
+// The host's calls on the link rings, the display strings and the seep, each serialised with a start.
+int hostTakePcPortByte();
+int hostPcPortToHostCount();
+int hostPcPortToControllerCount();
+int hostSendToPcPort(const uint8_t* bytes, int count);
+std::string hostTakeDisplayString();
+int hostReadSeep(int address);
+int hostWriteSeep(int address, int value);
 // The firmware's own tour: tour texts released, the entry count patched back to 200.
 void useDefaultTour();
 // fnEmu_setTourFile.

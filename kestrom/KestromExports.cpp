@@ -117,7 +117,7 @@ BSTR KESTROM_API fnEmu_getDispString()
 {
     if (!emulatorRunning())
         return ansiBstr(nullptr);
-    return ansiBstr(emulatorState().displayStrings.take().c_str());
+    return ansiBstr(hostTakeDisplayString().c_str());
 }
 
 int KESTROM_API fnEmu_getLcdDisplay(char* line1, char* line2)
@@ -250,39 +250,39 @@ int KESTROM_API fnEmu_getCharUnicode(int character)
 
 int KESTROM_API fnEmu_getHcSerialChar()
 {
-    return emulatorState().link.takeHostByte();
+    return hostTakePcPortByte();
 }
 
 int KESTROM_API fnEmu_getHcSerialCount()
 {
-    return emulatorState().link.controllerToHostCount();
+    return hostPcPortToHostCount();
 }
 
 int KESTROM_API fnEmu_getHcSerialRxCount()
 {
-    return emulatorState().link.hostToControllerCount();
+    return hostPcPortToControllerCount();
 }
 
 int KESTROM_API fnEmu_sendHcSerialChar(int byte)
 {
     const uint8_t value = static_cast<uint8_t>(byte);
-    return emulatorState().link.sendFromHost(&value, 1);
+    return hostSendToPcPort(&value, 1);
 }
 
 int KESTROM_API fnEmu_sendHcSerialData(unsigned char* bytes, int count)
 {
     if (!bytes && count > 0)
         return 0;
-    return emulatorState().link.sendFromHost(bytes, count);
+    return hostSendToPcPort(bytes, count);
 }
 int KESTROM_API fnEmu_readSeep(int address)
 {
-    return emulatorState().seep.hostRead(address);
+    return hostReadSeep(address);
 }
 
 int KESTROM_API fnEmu_writeSeep(int address, int value)
 {
-    return emulatorState().seep.hostWrite(address, value);
+    return hostWriteSeep(address, value);
 }
 
 int KESTROM_API fnEmu_setTourFile(char* path)

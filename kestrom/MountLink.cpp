@@ -110,28 +110,55 @@ int MountLink::serialInit(Pic17Cpu& cpu, const std::string& portName, const Firm
 bool MountLink::openPort(Mode mode, DWORD baud)
 {
     closeSerial();
-    m_port = std::make_unique<SerialPort>(m_log);
-    m_port->setOwnerCallback(serialEvent, this);
+    auto port = std::make_shared<SerialPort>(m_log);
+    port->setOwnerCallback(serialEvent, this);
     log(0, "Opening serial port %s.\r\n", m_portName.c_str());
     m_mode = mode;
-    const int result = m_port->open(m_portName, baud, 0, 8, 0, mode == kDirectBus);
+    m_linkLost = false;
+    const int result = port->open(m_portName, baud, 0, 8, 0, mode == kDirectBus);
     if (result != SerialPort::kOpened) {
         log(0, "Error %ld opening serial port.\r\n", static_cast<long>(result));
-        closeSerial();
         return false;
     }
-    m_port->setReadSize(1);
+    port->setReadSize(1);
+    replacePort(std::move(port));
     return true;
+}
+
+bool MountLink::openPortForTests(const std::string& portName, Mode mode, DWORD baud)
+{
+    m_portName = portName;
+    return openPort(mode, baud);
+}
+
+std::shared_ptr<SerialPort> MountLink::currentPort()
+{
+    std::lock_guard<std::mutex> guard(m_portLock);
+    return m_port;
+}
+
+void MountLink::replacePort(std::shared_ptr<SerialPort> port)
+{
+    std::lock_guard<std::mutex> guard(m_portLock);
+    m_port = std::move(port);
 }
 
 void MountLink::closeSerial()
 {
-    if (!m_port)
+    std::shared_ptr<SerialPort> port;
+    {
+        std::lock_guard<std::mutex> guard(m_portLock);
+        port.swap(m_port);
+    }
+    if (!port)
         return;
-    m_port->stop();
-    if (!m_port->waitStopped(10000))
+    port->stop();
+    if (!port->waitStopped(10000))
         log(0, "Serial thread did not die!\r\n");
-    m_port.reset();
+    // A packet thread waiting for this port's write or line finds it closed and moves on; it may still
+    // hold the object, which goes with its last reference.
+    if (m_dataEvent)
+        SetEvent(m_dataEvent);
 }
 
 void MountLink::emptyReceiveRing()
@@ -355,6 +382,14 @@ void MountLink::serialEvent(SerialPort& port, int code, void* context)
 void MountLink::onSerialEvent(SerialPort& port, int code)
 {
     switch (code) {
+    case SerialPort::kStopped:
+        if (port.failed()) {
+            m_linkLost = true;
+            log(0, "Serial link lost.\r\n");
+        }
+        // Wakes a packet thread that waits for this port.
+        SetEvent(m_dataEvent);
+        break;
     case SerialPort::kWriteFinished:
         m_writeDone = true;
         SetEvent(m_dataEvent);

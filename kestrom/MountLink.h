@@ -11,7 +11,10 @@
 // Threads: the emulator thread runs the register hooks, the framing and the translation; the packet
 // thread drains the transmit queue; the serial port's I/O thread delivers received bytes and write
 // completions through serialEvent. Every ring index is written by one side only and published after
-// the bytes it covers.
+// the bytes it covers. Only the emulator thread opens, replaces and closes the serial port; it does
+// so under m_portLock, and the packet thread works on a shared reference taken under that lock, so a
+// port is never freed while in use. A port that is closed or whose I/O thread ended is never waited
+// on: the packet thread drops the packet. Only the emulator thread writes controller registers.
 //
 // MountLink.cpp holds set-up, probing and the link modes; MountLink_Bus.cpp the USARTs, the
 // handshake lines, the transmit queue and the packet thread.
@@ -23,6 +26,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class DebugLog;
@@ -54,6 +58,8 @@ public:
     void stopPacketThread();
     // At every pacing check: lets the firmware take the next received byte.
     void usart1Poll();
+    // After every batch of instructions, on the emulator thread: raises RC2IF while host bytes wait.
+    void usart2Poll();
 
     // Host side of USART2.
     int takeHostByte();
@@ -71,6 +77,8 @@ public:
     uint16_t hcVersion() const { return m_hcVersion; }
     void setHcVersion(uint16_t version) { m_hcVersion = version; }
     SimulatedBusDevices& simulated() { return m_simulated; }
+    // The serial I/O thread ended on an error of its own: the link is down until the next start.
+    bool linkLost() const { return m_linkLost.load(); }
 
     // Seams for tests and the link's own use.
     void usart1Push(const uint8_t* bytes, int count);
@@ -87,12 +95,18 @@ public:
     // The message last queued (for tests of the translation).
     const uint8_t* queueSlot(int index) const { return m_queue[index % kQueueSlots]; }
     int queueWriteIndex() const { return m_queueWrite.load(); }
+    // Test seam: (re)opens the link's port on `portName` in `mode`, as the probes do.
+    bool openPortForTests(const std::string& portName, Mode mode, DWORD baud);
+    // Test seam: the port in use, shared.
+    std::shared_ptr<SerialPort> portForTests() { return currentPort(); }
 
 private:
     // Set-up and probing (MountLink.cpp).
     void resetState(Pic17Cpu& cpu, const FirmwareInfo& info, int model);
     void installHooks(Pic17Cpu& cpu);
     bool openPort(Mode mode, DWORD baud);
+    std::shared_ptr<SerialPort> currentPort();
+    void replacePort(std::shared_ptr<SerialPort> port);
     bool waitForReceived(DWORD milliseconds, int atLeast);
     void probeSucceeded();
     int probeDirectBus();
@@ -118,7 +132,9 @@ private:
     static DWORD WINAPI packetThreadMain(LPVOID self);
     void packetThread();
     bool waitPacketEvent();
-    void sendSlot();
+    // True when the slot went to a running port, whose write completion is then awaited.
+    bool sendSlot(SerialPort* port);
+    static bool usable(const std::shared_ptr<SerialPort>& port);
     static void readRcreg1(Pic17Cpu& cpu, RegisterRecord& record, void* self);
     static void readTxsta1(Pic17Cpu& cpu, RegisterRecord& record, void* self);
     static void writeTxreg1(Pic17Cpu& cpu, RegisterRecord& record, void* self);
@@ -134,7 +150,9 @@ private:
     SerialEeprom* m_seep = nullptr;
     Lights* m_lights = nullptr;
     FirmwareInfo m_info;
-    std::unique_ptr<SerialPort> m_port;
+    std::shared_ptr<SerialPort> m_port;
+    std::mutex m_portLock;
+    std::atomic<bool> m_linkLost{false};
     std::string m_portName;
     SimulatedBusDevices m_simulated;
 

@@ -259,9 +259,22 @@ int MountLink::sendFromHost(const uint8_t* bytes, int count)
         m_toController[write] = bytes[i];
         m_toControllerWrite.store((write + 1) % kRing, std::memory_order_release);
     }
-    m_cpu->reg(Reg::PIR2) |= kRc2If;
-    m_cpu->requestInterruptCheck();
+    // The published write index is the mark that bytes wait: the emulator thread raises RC2IF from it
+    // at its next check (usart2Poll). The host never writes a controller register: a read-modify-write
+    // of PIR2 here could undo the firmware's own changes, or set the flag just before the emulator
+    // clears it for the byte it read last, leaving this byte unseen.
     return 1;
+}
+
+void MountLink::usart2Poll()
+{
+    if (!m_cpu || hostToControllerCount() == 0)
+        return;
+    uint8_t& pir2 = m_cpu->reg(Reg::PIR2);
+    if (pir2 & kRc2If)
+        return;
+    pir2 |= kRc2If;
+    m_cpu->requestInterruptCheck();
 }
 
 int MountLink::hostToControllerCount() const
@@ -297,6 +310,8 @@ void MountLink::readRcreg2(Pic17Cpu& cpu, RegisterRecord& record, void* context)
     record.value = link.m_toController[read];
     link.log(6, "serial2 rx 0x%02x,%d\r\n", record.value, static_cast<int>(read));
     link.m_toControllerRead.store((read + 1) % kRing, std::memory_order_release);
+    // Cleared only when the ring is empty after the read; a byte the host adds right after this test
+    // raises the flag again at the next check.
     if (link.hostToControllerCount() == 0) {
         cpu.reg(Reg::PIR2) &= static_cast<uint8_t>(~kRc2If);
         cpu.requestInterruptCheck();
@@ -451,13 +466,18 @@ bool MountLink::waitPacketEvent()
     return false;
 }
 
-void MountLink::sendSlot()
+bool MountLink::usable(const std::shared_ptr<SerialPort>& port)
+{
+    return port && port->running();
+}
+
+bool MountLink::sendSlot(SerialPort* port)
 {
     const uint32_t read = m_queueRead.load();
     m_writeDone = false;
-    if (m_port)
-        m_port->write(&m_queue[read][1], m_queue[read][0]);
+    const bool writing = port && port->write(&m_queue[read][1], m_queue[read][0]);
     m_queueRead.store((read + 1) % kQueueSlots, std::memory_order_release);
+    return writing;
 }
 
 void MountLink::packetThread()
@@ -466,27 +486,30 @@ void MountLink::packetThread()
     log(0, ">>>packet thread starting.\r\n");
     while (waitPacketEvent()) {
         while (m_queueRead.load() != m_queueWrite.load(std::memory_order_acquire)) {
+            // This packet's port: the emulator thread may close or replace the link's port meanwhile,
+            // but this one lives until the packet is done.
+            const std::shared_ptr<SerialPort> port = currentPort();
             log(6, ">>>Packet tx state %d\r\n", 0);
             if (m_mode == kDirectBus) {
-                if (m_port)
-                    m_port->raiseRts();
+                if (port)
+                    port->raiseRts();
                 log(6, ">>>Packet tx state %d\r\n", 1);
-                while (!m_cts.load()) {
+                while (!m_cts.load() && (!port || port->running())) {
                     if (!waitPacketEvent())
                         goto ending;
                 }
             }
-            sendSlot();
+            const bool writing = sendSlot(port.get());
             log(6, ">>>Packet tx state %d\r\n", 2);
-            while (!m_writeDone.load()) {
+            while (writing && !m_writeDone.load() && usable(port)) {
                 if (!waitPacketEvent())
                     goto ending;
             }
             if (m_mode == kDirectBus) {
                 if (m_longRts)
                     Sleep(10);
-                if (m_port)
-                    m_port->dropRts();
+                if (port)
+                    port->dropRts();
             } else if (m_mode == kVarn) {
                 Sleep(50);
             }

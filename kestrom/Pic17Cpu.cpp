@@ -133,7 +133,7 @@ uint32_t Pic17Cpu::runBatch(int count, bool stopOnStackDump)
         core.pc = (core.pc + 1) & kPcMask;
         core.cycles += decoded.cycles;
         executeRow(core, decoded.row, word);
-        if (interruptCheck) {
+        if (interruptCheck.load(std::memory_order_relaxed)) {
             core.publish();
             checkInterrupts();
             core.reload();
@@ -187,13 +187,14 @@ void Pic17Cpu::popStack()
 
 void Pic17Cpu::checkInterrupts()
 {
+    // Cleared first: a request made while this check runs stays for the next one.
+    interruptCheck.store(false, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
     uint8_t& intsta = reg(Reg::INTSTA);
     const bool peripheralPending = (reg(Reg::PIR1) & reg(Reg::PIE1)) || (reg(Reg::PIR2) & reg(Reg::PIE2));
     intsta = static_cast<uint8_t>(peripheralPending ? (intsta | Bit::PEIF) : (intsta & ~Bit::PEIF));
-    if (reg(Reg::CPUSTA) & Bit::GLINTD) {
-        interruptCheck = false;
+    if (reg(Reg::CPUSTA) & Bit::GLINTD)
         return;
-    }
     if ((intsta & Bit::T0IE) && (intsta & Bit::T0IF)) {
         if (log && log->isOn(3))
             log->write(true, 3, "timer0 int\r\n");
@@ -202,6 +203,7 @@ void Pic17Cpu::checkInterrupts()
         reg(Reg::CPUSTA) |= Bit::GLINTD;
         intsta &= static_cast<uint8_t>(~Bit::T0IF);
         // The check stays requested: timer 0 keeps raising its flag once it has run over.
+        interruptCheck.store(true, std::memory_order_relaxed);
         return;
     }
     if ((intsta & Bit::PEIE) && (intsta & Bit::PEIF)) {
@@ -211,7 +213,6 @@ void Pic17Cpu::checkInterrupts()
         pc = (pc & 0x70000) | kPeripheralVector;
         reg(Reg::CPUSTA) |= Bit::GLINTD;
     }
-    interruptCheck = false;
 }
 
 void Pic17Cpu::updateProgramBank()

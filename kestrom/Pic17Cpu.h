@@ -7,6 +7,7 @@
 #include "ProgramMemory.h"
 #include "RegisterFile.h"
 
+#include <atomic>
 #include <cstdint>
 
 class DebugLog;
@@ -43,7 +44,8 @@ public:
     void checkInterrupts();
     // Runs a row's handler through the batch loop's dispatch (for the test that it matches the table).
     void executeRowForTest(uint8_t row, uint16_t word);
-    void requestInterruptCheck() { interruptCheck = true; }
+    // Any thread may ask; the request is never lost to a check that is running at the same moment.
+    void requestInterruptCheck() { interruptCheck.store(true, std::memory_order_release); }
     void pushStack(uint32_t value);
     void popStack();
     // Re-reads the program-memory bank from PORTG bits 1-0 and PORTB bit 3 and moves the PC there.
@@ -111,7 +113,7 @@ public:
     uint32_t cycles = 0;
     uint16_t tableLatch = 0;
     uint8_t programBank = 0;
-    bool interruptCheck = true;
+    std::atomic<bool> interruptCheck{true};
     uint32_t stack[kStackDepth] = {};
     uint32_t stackPointer = 0;
     bool stackOverflow = false;

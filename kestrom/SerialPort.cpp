@@ -39,6 +39,7 @@ void SerialPort::setReadSize(int bytes)
 
 void SerialPort::closeHandle()
 {
+    std::lock_guard<std::mutex> guard(m_portLock);
     if (m_port != INVALID_HANDLE_VALUE) {
         CloseHandle(m_port);
         m_port = INVALID_HANDLE_VALUE;
@@ -61,10 +62,13 @@ int SerialPort::open(const std::string& portName, DWORD baud, int parity, int da
 
     // "Access denied" means another program holds the port for a moment: try again briefly.
     for (int attempt = 1; attempt <= 11; ++attempt) {
-        m_port = CreateFileA(m_path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                             FILE_FLAG_OVERLAPPED, nullptr);
-        if (m_port != INVALID_HANDLE_VALUE)
+        HANDLE port = CreateFileA(m_path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OVERLAPPED, nullptr);
+        if (port != INVALID_HANDLE_VALUE) {
+            std::lock_guard<std::mutex> guard(m_portLock);
+            m_port = port;
             break;
+        }
         const DWORD error = GetLastError();
         if (m_log)
             m_log->write(false, 0, "Error opening serial: %d\r\n", static_cast<int>(error));
@@ -127,6 +131,9 @@ int SerialPort::open(const std::string& portName, DWORD baud, int parity, int da
         return result;
     }
     ResetEvent(m_events[kStop]);
+    m_failed = false;
+    m_stopRequested = false;
+    m_ended = false;
     DWORD id = 0;
     m_thread = CreateThread(nullptr, 0, ioThreadMain, this, CREATE_SUSPENDED, &id);
     if (!m_thread) {
@@ -141,7 +148,8 @@ int SerialPort::open(const std::string& portName, DWORD baud, int parity, int da
 
 bool SerialPort::write(const uint8_t* bytes, int count)
 {
-    if (m_writePending.load() || count >= kBufferSize || count <= 0 || !bytes)
+    // Once the I/O thread has ended nothing would ever finish the write.
+    if (m_ended.load() || m_writePending.load() || count >= kBufferSize || count <= 0 || !bytes)
         return false;
     std::memcpy(m_writeBuffer, bytes, static_cast<size_t>(count));
     m_writeLength = static_cast<DWORD>(count);
@@ -157,18 +165,21 @@ void SerialPort::readAgain()
 
 void SerialPort::raiseRts()
 {
+    std::lock_guard<std::mutex> guard(m_portLock);
     if (m_port != INVALID_HANDLE_VALUE)
         EscapeCommFunction(m_port, SETRTS);
 }
 
 void SerialPort::dropRts()
 {
+    std::lock_guard<std::mutex> guard(m_portLock);
     if (m_port != INVALID_HANDLE_VALUE)
         EscapeCommFunction(m_port, CLRRTS);
 }
 
 int SerialPort::ctsState()
 {
+    std::lock_guard<std::mutex> guard(m_portLock);
     DWORD status = 0;
     if (m_port == INVALID_HANDLE_VALUE || !GetCommModemStatus(m_port, &status))
         return 0;
@@ -177,8 +188,24 @@ int SerialPort::ctsState()
 
 void SerialPort::stop()
 {
+    m_stopRequested = true;
     m_running = false;
     SetEvent(m_events[kStop]);
+}
+
+void SerialPort::failNextForTests(int kind, DWORD error)
+{
+    m_injectedError = error;
+    m_injectedKind = kind;
+}
+
+bool SerialPort::injectedFailure(int kind)
+{
+    int expected = kind;
+    if (!m_injectedKind.compare_exchange_strong(expected, -1))
+        return false;
+    SetLastError(m_injectedError.load());
+    return true;
 }
 
 bool SerialPort::waitStopped(DWORD milliseconds)
@@ -215,12 +242,23 @@ void SerialPort::ioThread()
     SetEvent(m_events[kStartRead]);
     if (m_ctsEvents)
         SetEvent(m_events[kStartLineWait]);
+    DWORD error = 0;
     for (;;) {
         const DWORD woken = WaitForMultipleObjects(kEventCount, m_events, FALSE, INFINITE);
-        if (woken >= WAIT_OBJECT_0 + kEventCount || !serveEvent(woken - WAIT_OBJECT_0))
+        if (woken >= WAIT_OBJECT_0 + kEventCount || !serveEvent(woken - WAIT_OBJECT_0)) {
+            error = GetLastError();
             break;
+        }
     }
     m_running = false;
+    if (!m_stopRequested.load()) {
+        m_failed = true;
+        if (m_log)
+            m_log->write(false, 0, "Serial I/O ended on error %lu.\r\n", static_cast<unsigned long>(error));
+    }
+    // A write that was under way will never finish: it must not refuse every later one.
+    m_ended = true;
+    m_writePending = false;
     // Stop pending operations before the settings go back and the handle closes.
     CancelIo(m_port);
     SetCommState(m_port, &m_savedSettings);
@@ -259,6 +297,8 @@ bool SerialPort::serveEvent(DWORD index)
         }
         return false;
     case kStartRead:
+        if (injectedFailure(0))
+            return false;
         if (!m_readPending) {
             m_readPending = true;
             if (ReadFile(m_port, m_readBuffer, static_cast<DWORD>(m_readSize), nullptr, &m_readOverlapped)) {
@@ -278,6 +318,8 @@ bool SerialPort::serveEvent(DWORD index)
         }
         return GetLastError() == ERROR_IO_INCOMPLETE;
     case kStartWrite:
+        if (injectedFailure(1))
+            return false;
         if (!WriteFile(m_port, m_writeBuffer, m_writeLength, nullptr, &m_writeOverlapped) &&
             GetLastError() != ERROR_IO_PENDING)
             return false;

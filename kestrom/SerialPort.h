@@ -7,10 +7,16 @@
 // the I/O thread alone calls ReadFile, WriteFile and WaitCommEvent and reports to the owner through
 // one callback: 0 started, 1 stopped (port closed, settings restored), 2 write finished, 3 bytes
 // received (valid during the callback), 5 CTS on, 6 CTS off.
+//
+// When the I/O thread ends on a read or write error rather than on stop(), it logs the error, clears a
+// pending write and reports 1 (stopped) with failed() true. The handle is closed under a lock, so RTS
+// and CTS calls from other threads before or after that do nothing harmful; writes are refused once
+// the thread has ended.
 #include <windows.h>
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 class DebugLog;
@@ -46,6 +52,11 @@ public:
     bool waitStopped(DWORD milliseconds);
     bool running() const { return m_running.load(); }
     bool writePending() const { return m_writePending.load(); }
+    // The I/O thread ended on an error of its own (not on stop()).
+    bool failed() const { return m_failed.load(); }
+    // Test seam: the I/O thread's next start of an operation of the given kind (0 read, 1 write)
+    // fails with `error`, as a broken line would make it.
+    void failNextForTests(int kind, DWORD error);
 
 private:
     enum EventIndex { kStop, kReadDone, kStartRead, kWriteDone, kStartWrite, kLineDone, kStartLineWait, kEventCount };
@@ -55,6 +66,7 @@ private:
     bool serveEvent(DWORD index);
     void closeHandle();
     void notify(int code);
+    bool injectedFailure(int kind);
 
     DebugLog* m_log;
     OwnerCallback m_callback = nullptr;
@@ -66,6 +78,13 @@ private:
     std::string m_path;
     HANDLE m_events[kEventCount] = {};
     HANDLE m_port = INVALID_HANDLE_VALUE;
+    // Guards m_port against its closing while another thread drives a modem line.
+    std::mutex m_portLock;
+    std::atomic<bool> m_failed{false};
+    std::atomic<bool> m_stopRequested{false};
+    std::atomic<bool> m_ended{false};
+    std::atomic<int> m_injectedKind{-1};
+    std::atomic<DWORD> m_injectedError{0};
     DCB m_savedSettings{};
     COMMTIMEOUTS m_savedTimeouts{};
     DWORD m_savedMask = 0;

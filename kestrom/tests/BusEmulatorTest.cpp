@@ -100,3 +100,47 @@ TEST(ComPort, SilentPortGivesNoScopeAndIsClosedAfterwards)
     if (handle != INVALID_HANDLE_VALUE)
         CloseHandle(handle);
 }
+
+// The host's bytes for the PC port arrive while the firmware empties the ring: none may sit unseen. The
+// firmware echoes each byte plus one; every one of 100,000 is answered, in order.
+TEST(BusEmulator, EveryHostByteToThePcPortIsAnswered)
+{
+    TempFolder folder;
+    CurrentFolder current(folder.path());
+    KestromHost host;
+    BusEmulator bus(folder);
+    ASSERT_EQ(bus.start(host, 0), 0);
+    auto send = host.get<int(__stdcall*)(unsigned char*, int)>("_fnEmu_sendHcSerialData@8");
+    auto sendOne = host.get<int(__stdcall*)(int)>("_fnEmu_sendHcSerialChar@4");
+    auto getChar = host.get<int(__stdcall*)()>("_fnEmu_getHcSerialChar@0");
+    constexpr int kBytes = 100000;
+    constexpr int kChunk = 100;     // both rings hold 127 bytes
+    int sent = 0;
+    int answered = 0;
+    while (answered < kBytes) {
+        unsigned char chunk[kChunk];
+        const int count = kBytes - sent < kChunk ? kBytes - sent : kChunk;
+        for (int i = 0; i < count; ++i)
+            chunk[i] = static_cast<unsigned char>(sent + i);
+        // Single bytes and blocks both, as hosts send them.
+        if (count == kChunk && (sent / kChunk) % 2 == 0) {
+            ASSERT_EQ(send(chunk, count), 1);
+        } else {
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ(sendOne(chunk[i]), 1);
+        }
+        sent += count;
+        const ULONGLONG deadline = GetTickCount64() + 5000;
+        while (answered < sent) {
+            const int byte = getChar();
+            if (byte < 0) {
+                ASSERT_LT(GetTickCount64(), deadline) << "no answer for byte " << answered << " of " << kBytes;
+                Sleep(0);
+                continue;
+            }
+            ASSERT_EQ(byte, (answered + 1) & 0xFF) << "byte " << answered;
+            ++answered;
+        }
+    }
+    EXPECT_EQ(host.enable(0), 0);
+}

@@ -156,14 +156,24 @@ TEST_F(MountLinkTest, PcPortRingsBetweenHostAndFirmware)
     EXPECT_EQ(link.sendFromHost(bytes, 3), 1) << "a disabled port drops the bytes but answers 1";
     EXPECT_EQ(link.hostToControllerCount(), 0);
     firmwareWrite(Reg::RCSTA2, 0x90);
+    cpu->reg(Reg::PIR2) = 0x40;   // the firmware's own bits
     EXPECT_EQ(link.sendFromHost(bytes, 3), 1);
     EXPECT_EQ(link.hostToControllerCount(), 3);
-    EXPECT_TRUE(cpu->reg(Reg::PIR2) & 0x01);
+    EXPECT_EQ(cpu->reg(Reg::PIR2), 0x40) << "the host never writes a controller register";
+    link.usart2Poll();
+    EXPECT_EQ(cpu->reg(Reg::PIR2), 0x41) << "the emulator raises RC2IF at its next check";
     EXPECT_EQ(firmwareRead(Reg::RCREG2), 1);
     EXPECT_EQ(firmwareRead(Reg::RCREG2), 2);
     EXPECT_EQ(firmwareRead(Reg::RCREG2), 3);
     EXPECT_FALSE(cpu->reg(Reg::PIR2) & 0x01);
     EXPECT_EQ(firmwareRead(Reg::RCREG2), 0);
+    // A byte that comes as the firmware empties the ring is raised again at the next check.
+    EXPECT_EQ(link.sendFromHost(bytes, 1), 1);
+    link.usart2Poll();
+    EXPECT_TRUE(cpu->reg(Reg::PIR2) & 0x01);
+    EXPECT_EQ(firmwareRead(Reg::RCREG2), 1);
+    link.usart2Poll();
+    EXPECT_FALSE(cpu->reg(Reg::PIR2) & 0x01);
 
     uint8_t many[128] = {};
     EXPECT_EQ(link.sendFromHost(many, 128), 0);
