@@ -25,6 +25,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -97,6 +98,9 @@ public:
     int queueWriteIndex() const { return m_queueWrite.load(); }
     // Test seam: (re)opens the link's port on `portName` in `mode`, as the probes do.
     bool openPortForTests(const std::string& portName, Mode mode, DWORD baud);
+    // Test seam: runs on the emulator thread when a read of RCREG2 has emptied the host's ring, just
+    // before RC2IF is cleared.
+    std::function<void()> onRingEmptiedForTests;
     // Test seam: the port in use, shared.
     std::shared_ptr<SerialPort> portForTests() { return currentPort(); }
 

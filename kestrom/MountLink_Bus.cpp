@@ -313,6 +313,8 @@ void MountLink::readRcreg2(Pic17Cpu& cpu, RegisterRecord& record, void* context)
     // Cleared only when the ring is empty after the read; a byte the host adds right after this test
     // raises the flag again at the next check.
     if (link.hostToControllerCount() == 0) {
+        if (link.onRingEmptiedForTests)
+            link.onRingEmptiedForTests();
         cpu.reg(Reg::PIR2) &= static_cast<uint8_t>(~kRc2If);
         cpu.requestInterruptCheck();
     }

@@ -188,6 +188,22 @@ TEST_F(MountLinkTest, PcPortRingsBetweenHostAndFirmware)
     EXPECT_EQ(link.takeHostByte(), -1);
 }
 
+// The host adds a byte at the worst moment: the firmware's read has just emptied the ring and RC2IF is
+// about to be cleared. The byte is still seen at the emulator's next check.
+TEST_F(MountLinkTest, AHostByteArrivingAsTheFirmwareEmptiesTheRingIsNotLost)
+{
+    firmwareWrite(Reg::RCSTA2, 0x90);
+    const uint8_t first = 1, second = 2;
+    ASSERT_EQ(link.sendFromHost(&first, 1), 1);
+    link.usart2Poll();
+    link.onRingEmptiedForTests = [&] { link.sendFromHost(&second, 1); };
+    EXPECT_EQ(firmwareRead(Reg::RCREG2), 1);
+    link.onRingEmptiedForTests = nullptr;
+    link.usart2Poll();
+    EXPECT_TRUE(cpu->reg(Reg::PIR2) & 0x01) << "the second byte waits with its flag raised";
+    EXPECT_EQ(firmwareRead(Reg::RCREG2), 2);
+}
+
 TEST_F(MountLinkTest, SeventeenthQueuedPacketIsDropped)
 {
     const Bytes packet = BusPacket::make(0x0D, 0x10, 0xFE);

@@ -50,8 +50,11 @@ TEST_F(LifetimeStress, ThousandShortFramesWhileTheSessionClosesAndReopens)
         {
             if (event->m_strEvent == "ImageToShow")
                 ++shown;
+            else if (event->m_strEvent == "error" && event->m_strSource == "DownloadCommand 1")
+                ++unreadable;
         }
         std::atomic<int> shown{0};
+        std::atomic<int> unreadable{0};
     } counter;
     model->AddObserver(&counter);
     sim.SetDelivery(SimCamDeliverThread);
@@ -87,6 +90,8 @@ TEST_F(LifetimeStress, ThousandShortFramesWhileTheSessionClosesAndReopens)
     model->RemoveObserver(&counter);
     // Many pictures were shown: the events really ran through the worker while sessions came and went.
     EXPECT_GT(counter.shown.load(), kFrames / 4);
+    // No picture was read through a reference that another thread had already released.
+    EXPECT_EQ(counter.unreadable.load(), 0);
     EXPECT_EQ(sim.DoubleReleases(), 0);
     EXPECT_EQ(settings.m_lastItem, nullptr);
     EXPECT_EQ(model->m_dcimFolder, nullptr);
