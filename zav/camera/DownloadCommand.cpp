@@ -87,8 +87,8 @@ struct DownloadCommand::Target {
 DownloadCommand::DownloadCommand(CameraModel* model, CamSdkRef item, bool showOnly, bool newerBody)
     : Command(model), m_item(item), m_bShowOnly(showOnly), m_bNewerBody(newerBody)
 {
-    // The item is looked up on the worker (ResolveItem): an action may arrive from inside an SDK
-    // callback, where no SDK call is made and the model's references are not touched.
+    // The item is looked up on the worker (AdoptGivenItem, ResolveItem): an action may arrive from
+    // inside an SDK callback, where no SDK call is made and the model's references are not touched.
 }
 
 // On the worker, before anything else: a given item of a show-only command becomes the model's last
@@ -103,10 +103,10 @@ void DownloadCommand::AdoptGivenItem()
 // otherwise the newest file on the card.
 void DownloadCommand::ResolveItem()
 {
-    CaptureSettings& settings = m_pModel->m_captureSettings;
-    if (m_item) {
+    if (m_item)
         return;
-    } else if (settings.m_lastItem) {
+    CaptureSettings& settings = m_pModel->m_captureSettings;
+    if (settings.m_lastItem) {
         m_item = settings.m_lastItem;
         m_bItemOwned = false;
     } else {
