@@ -15,6 +15,7 @@
 #include "CStatusDialog.h"
 #include "CViewLinks.h"
 #include "CWinApp.h"
+#include "TimerRequest.h"
 #include "ViewTimers.h"
 #include "ZavMessages.h"
 
@@ -268,6 +269,11 @@ bool CFullScreenView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         return true;
     case WM_ZAV_SETTINGS_CLOSED:
         result = OnSettingsClosed(wParam);
+        return true;
+    case WM_ZAV_SET_TIMER:
+        // A camera command's follow-up timer, set on the view's own thread.
+        SetRequestedTimer(m_hWnd, message, wParam, lParam);
+        result = 0;
         return true;
     default:
         return CView::OnMessage(message, wParam, lParam, result);
