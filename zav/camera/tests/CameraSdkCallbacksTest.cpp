@@ -60,6 +60,8 @@ protected:
     void Setup(uint32_t subType, int generation)
     {
         Connect(subType ? "Canon EOS 60D" : "Canon EOS 400D DIGITAL", subType);
+        // Only the events a test fires: no announcement burst after the session opens.
+        sim.SetOption(cam, "silent", 1);
         OpenSession();
         controller.m_pModel = model.get();
         controller.SetGeneration(generation);
