@@ -85,11 +85,13 @@ TEST(StubProcesses, MainWindowIsTheOwnerOfTheToolWindows)
 {
     ChildProcess product;
     ASSERT_TRUE(product.Start(ProductPath(), "/owned=2"));
+    // The program makes its main window, then its tools: once the last tool is there, every window is.
+    HWND tool = product.WaitForWindow("Tool 1", 10000);
+    ASSERT_NE(tool, nullptr);
+    ASSERT_NE(product.WaitForWindow("Tool 2", 10000), nullptr);
     HWND main = WaitForMainWindow(ProductPath(), 10000);
     ASSERT_NE(main, nullptr);
     EXPECT_FALSE(IsWindowVisible(main));
-    HWND tool = product.WaitForWindow("Tool 1", 10000);
-    ASSERT_NE(tool, nullptr);
     EXPECT_EQ(RootOwner(tool), main);
     EXPECT_EQ(RootOwner(main), nullptr);
 }
