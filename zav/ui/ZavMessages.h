@@ -51,3 +51,7 @@ constexpr UINT WM_ZAV_SHOW_RAW = 0x8066;
 // timer wParam (timer id) with the period lParam (milliseconds). A timer is set by the thread that owns
 // the window, so the worker asks it to. No heap payload. Handled by SetRequestedTimer (TimerRequest.h).
 constexpr UINT WM_ZAV_SET_TIMER = 0x467;
+// CTemper's polling thread -> CTemper's own message-only window (SendMessageTimeout), asking the
+// user-interface thread to read the focuser's temperature. No payload; the answer is the result and
+// the value is left in the sensor reader.
+constexpr UINT WM_ZAV_SENSOR_FOCUSER_READ = 0x4E1;
