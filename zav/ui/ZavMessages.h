@@ -55,3 +55,6 @@ constexpr UINT WM_ZAV_SET_TIMER = 0x467;
 // user-interface thread to read the focuser's temperature. No payload; the answer is the result and
 // the value is left in the sensor reader.
 constexpr UINT WM_ZAV_SENSOR_FOCUSER_READ = 0x4E1;
+// CDarknessClockDetail -> its owner CDarknessClock (PostMessage), after its "X": the calculator has
+// destroyed its window and the bar deletes it. No payload.
+constexpr UINT WM_ZAV_DARKNESS_DETAIL_CLOSED = 0x4E2;
