@@ -185,6 +185,11 @@ void CDarknessClock::Redraw(bool show)
     CRect client;
     GetClientRect(&client);
     CClientDC dc(this);
+    PaintMarkerStrip(dc, client, show);
+}
+
+void CDarknessClock::PaintMarkerStrip(CDC& dc, const CRect& client, bool show)
+{
     CRect strip(client.left, client.bottom - 6, client.right, client.bottom + 2);
     dc.FillRect(&strip, m_BackBrush);
     if (show)

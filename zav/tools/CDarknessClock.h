@@ -53,6 +53,9 @@ public:
     void Blink();
     // Repaints the marker strip only; show: draw the marker.
     void Redraw(bool show);
+    // What Redraw paints, on any device context: the strip blanked, and the marker unless hidden
+    // (not kept off the edge columns, unlike the full paint).
+    void PaintMarkerStrip(CDC& dc, const CRect& client, bool show);
     // After the settings change (and at the view's initial update): the site again, the present night
     // from scratch, and the same for an open calculator's bar.
     void UpdateTonight();

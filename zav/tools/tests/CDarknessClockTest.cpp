@@ -243,6 +243,22 @@ TEST_F(DarknessClockTest, EmbeddedBarHasNoMarkerAndTheFullHeight)
     EXPECT_EQ(canvas.Px(x, 28), Word(6));
 }
 
+TEST_F(DarknessClockTest, MarkerAtNoonStandsAtTheRightEdge)
+{
+    SetNow(2024, 1, 15, 12, 0);
+    CDarknessClock clock(SiteSettings(), &m_Clock);
+    MemoryCanvas canvas(W, 30);
+    clock.PaintAll(canvas.Dc(), CRect(0, 0, W, 30));
+    EXPECT_EQ(canvas.Px(W - 2, 27), Word(3));   // painted: kept inside the bar
+    clock.PaintMarkerStrip(canvas.Dc(), CRect(0, 0, W, 30), true);
+    EXPECT_EQ(canvas.Px(W - 2, 27), Word(1));   // redrawn: at column W, outside
+    SetNow(2024, 1, 15, 12, 1);
+    clock.PaintMarkerStrip(canvas.Dc(), CRect(0, 0, W, 30), true);
+    EXPECT_EQ(canvas.Px(0, 27), Word(3));
+    clock.PaintMarkerStrip(canvas.Dc(), CRect(0, 0, W, 30), false);
+    EXPECT_EQ(canvas.Px(0, 27), Word(1));
+}
+
 TEST_F(DarknessClockTest, MarkerBlinksWhileAnEventIsNear)
 {
     CDarknessClock clock(SiteSettings(), &m_Clock);
@@ -368,6 +384,12 @@ TEST_F(DarknessClockWindowTest, DateEnteredShowsThatNight)
     int endHour = 0, endMinute = 0;
     ASSERT_EQ(std::sscanf(detail.m_Values[CDarknessClockDetail::ValueDsdEnd].m_Caption, "%d:%d", &endHour, &endMinute), 2);
     EXPECT_NEAR(endHour * 60 + endMinute, 23 * 60 + 22, 1);
+
+    // A night without darkness: no window to show.
+    Enter(detail, "2024/01/25");
+    EXPECT_STREQ(detail.m_Values[CDarknessClockDetail::ValueDsdTime].m_Caption, "0h 0min");
+    EXPECT_STREQ(detail.m_Values[CDarknessClockDetail::ValueDsdStart].m_Caption, "N/A");
+    EXPECT_STREQ(detail.m_Values[CDarknessClockDetail::ValueDsdEnd].m_Caption, "N/A");
 
     Enter(detail, "2023/02/29");   // normalised by the local clock
     EXPECT_STREQ(detail.m_DateEdit.GetWindowText(), "2023/03/01");
