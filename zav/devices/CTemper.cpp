@@ -237,11 +237,8 @@ bool CTemper::RequestFocuserTemperature(int& answer, double& celsius)
     if (!m_pView)
         return false;
     if (IsUiThread()) {
-        if (!m_pView->FocuserConnected()) {
-            answer = kFocuserGone;
-            return true;
-        }
-        answer = m_pView->ReadFocuserTemperature(celsius) ? kFocuserValue : kFocuserNoValue;
+        answer = static_cast<int>(AnswerFocuserRequest());
+        celsius = m_FocuserReply;
         return true;
     }
     DWORD_PTR result = 0;
@@ -259,23 +256,22 @@ bool CTemper::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& res
 {
     if (message != WM_ZAV_SENSOR_FOCUSER_READ)
         return CWnd::OnMessage(message, wParam, lParam, result);
-    // While the destructor waits for the thread, the view may be half gone: answer without it.
-    if (m_Stopping || !m_pView) {
-        result = kFocuserNoValue;
-        return true;
-    }
-    if (!m_pView->FocuserConnected()) {
-        result = kFocuserGone;
-        return true;
-    }
-    double celsius = 0.0;
-    if (!m_pView->ReadFocuserTemperature(celsius)) {
-        result = kFocuserNoValue;
-        return true;
-    }
-    m_FocuserReply = celsius;
-    result = kFocuserValue;
+    result = AnswerFocuserRequest();
     return true;
+}
+
+LRESULT CTemper::AnswerFocuserRequest()
+{
+    // While the destructor waits for the thread, the view may be half gone: answer without it.
+    if (m_Stopping || !m_pView)
+        return kFocuserNoValue;
+    if (!m_pView->FocuserConnected())
+        return kFocuserGone;
+    double celsius = 0.0;
+    if (!m_pView->ReadFocuserTemperature(celsius))
+        return kFocuserNoValue;
+    m_FocuserReply = celsius;
+    return kFocuserValue;
 }
 
 void CTemper::ReadHidFtTemperature()

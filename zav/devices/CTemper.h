@@ -109,6 +109,8 @@ private:
     void ReadHidFtTemperature();
     // False when the focuser answered nothing (stopping, time-out): the readings stay as they are.
     bool RequestFocuserTemperature(int& answer, double& celsius);
+    // On the user-interface thread: reads the focuser through the view and says how it went.
+    LRESULT AnswerFocuserRequest();
     void WriteReport(const unsigned char* report, int length, bool& written);
     void ReadReport(unsigned char* reply, int length);
     // Waits; false when stopping, so an exchange in progress is given up.
