@@ -62,7 +62,8 @@ constexpr CommandEntry kCommands[] = {
 }  // namespace
 
 CFullScreenView::CFullScreenView()
-    : m_pConfiguration(std::make_unique<CConfiguration>()),
+    : m_Temper(theApp),
+      m_pConfiguration(std::make_unique<CConfiguration>()),
       m_PictureBox(theApp.m_Palette.Colour(47)),
       m_BackgroundColour(theApp.m_Palette.Colour(1)),
       m_TextColour(theApp.m_Palette.Colour(3)),
@@ -148,9 +149,14 @@ void CFullScreenView::OnInitialUpdate()
         BuildStatusLines(dc);
     }
     // The darkness clock takes slot 42 here and the battery line is drawn once.
+    BuildDarknessClock();
     SetTimer(TIMER_STATUS_REFRESH, kStatusRefreshPeriodMs);
     BuildLogList();
     RegisterTimers();
+    if (m_Temper.m_Present) {
+        SetTimer(TIMER_STATUS_VALUES, kStatusValuesPeriodMs);
+        ShowSensorValues();
+    }
     ShowClockLine();
     SetTimer(TIMER_CLOCK, kClockPeriodMs);
     BuildPanels();
@@ -214,6 +220,8 @@ LRESULT CFullScreenView::OnPhdSocket(WPARAM socket, LPARAM event)
 void CFullScreenView::RegisterTimers()
 {
     m_TimerHub.Register(TIMER_CLOCK, [this](UINT_PTR) { ShowClockLine(); });
+    // Also posted by the sensor's thread after each reading.
+    m_TimerHub.Register(TIMER_STATUS_VALUES, [this](UINT_PTR) { ShowSensorValues(); });
     m_TimerHub.Register(TIMER_SITE_REMINDER, [this](UINT_PTR) { OnSiteReminder(); });
     m_TimerHub.Register(TIMER_EXIT_DELAY, [this](UINT_PTR) { OnExitDelay(); });
     for (UINT id : CViewLinks::kGuideTimers)
@@ -230,7 +238,14 @@ void CFullScreenView::ShowClockLine()
     m_ClockBlink = !m_ClockBlink;
     const time_t now = CSeams::Now();
     tm local{};
-    if (localtime_s(&local, &now) != 0)
+    const bool known = localtime_s(&local, &now) == 0;
+    if (m_DarknessClock.m_hWnd) {
+        if (known && local.tm_sec == 0)
+            m_DarknessClock.RefreshNow();
+        else
+            m_DarknessClock.Blink();
+    }
+    if (!known)
         return;
     char text[32] = {};
     strftime(text, sizeof(text), m_ClockBlink ? "%Y/%m/%d - %H:%M %S" : "%Y/%m/%d - %H:%M:%S", &local);
@@ -350,8 +365,42 @@ LRESULT CFullScreenView::OnSettingsClosed(WPARAM ok)
     if (ok == 1) {
         SaveConfiguration();
         GetImageFolder();
+        m_Temper.SetFahrenheit(theApp.m_TemperaturesCorF != 0);
+        m_Temper.m_Tick = CTemper::kTicksPerReading - 1;
+        ShowSensorValues();
+        m_DarknessClock.UpdateTonight();
     }
     return 1;
+}
+
+void CFullScreenView::ShowSensorValues()
+{
+    if (!m_Temper.m_Present)
+        return;
+    m_Frames[12].m_Caption.Format("%.1f %s", m_Temper.m_Temperature, m_Temper.m_UnitText.GetString());
+    m_Frames[12].Repaint();
+}
+
+void CFullScreenView::OnLButtonUp(UINT flags, CPoint point)
+{
+    if (m_DarknessClock.m_hWnd) {
+        CRect clock;
+        m_DarknessClock.GetWindowRect(&clock);
+        ScreenToClient(&clock);
+        if (clock.PtInRect(point))
+            m_DarknessClock.OnLButtonUp(flags, point);
+    }
+    CView::OnLButtonUp(flags, point);
+}
+
+SiteSettings CFullScreenView::Site() const
+{
+    return SiteSettings{theApp.m_Latitude, theApp.m_Longitude, theApp.m_TimeZone, theApp.m_DTS != 0};
+}
+
+CRect CFullScreenView::PictureRect()
+{
+    return m_Layout.Slot(15).Rect();
 }
 
 CString CFullScreenView::GetImageFolder()
@@ -364,6 +413,7 @@ void CFullScreenView::OnDestroy()
     // The log goes first: its End banner is the file's last line, and nothing is logged after it.
     CCameraLog::DeleteLog(m_pCameraLog);
     KillTimer(TIMER_CLOCK);
+    KillTimer(TIMER_STATUS_VALUES);
     KillTimer(TIMER_STATUS_REFRESH);
     KillTimer(TIMER_SITE_REMINDER);
     KillTimer(TIMER_EXIT_DELAY);

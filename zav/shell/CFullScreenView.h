@@ -20,6 +20,7 @@
 // library; embedded members go with the object.
 #include "CBuiltInPlans.h"
 #include "CConfiguration.h"
+#include "CDarknessClock.h"
 #include "CGdiObject.h"
 #include "CImageEffects.h"
 #include "CLayoutTable.h"
@@ -31,6 +32,7 @@
 #include "CRoundButtonLook.h"
 #include "CSkinListCtrl.h"
 #include "CString.h"
+#include "CTemper.h"
 #include "CTimerHub.h"
 #include "CToolsHost.h"
 #include "CUiFont.h"
@@ -46,7 +48,8 @@ class CStatusDialog;
 class CToolsDialog;
 class CViewLinks;
 
-class CFullScreenView : public CView, public CPanelFrameOwner, public CToolsHost {
+class CFullScreenView : public CView, public CPanelFrameOwner, public CToolsHost, public CTemperHost,
+                        public CDarknessClockHost {
 public:
     // Commands of the main screen and of the panels that reach the view.
     enum Command : UINT {
@@ -63,6 +66,7 @@ public:
         kCmdCameraTab = 10055,
         kCmdTelescopeTab = 10056,
         kCmdToolsTab = 10057,
+        kDarknessClockId = 10058,
     };
     enum Tab { kCameraTab, kTelescopeTab, kToolsTab };
 
@@ -77,6 +81,8 @@ public:
     void OnTimer(UINT_PTR id) override;
     void OnRButtonDown(UINT flags, CPoint point) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
+    // A click on the darkness clock (a static that leaves its clicks to us) opens or closes its calculator.
+    void OnLButtonUp(UINT flags, CPoint point) override;
     // The wheel does nothing on the main screen.
     BOOL OnMouseWheel(UINT, short, CPoint) override { return FALSE; }
     bool OnCommandId(UINT id) override;
@@ -163,9 +169,20 @@ public:
     HDC GetStatusDC() override;
     int ReleaseStatusDC(HDC dc) override;
 
+    // What the climate sensor asks of the view. The focuser is the mount panel's: none yet.
+    HWND StatusWindow() const override { return m_hWnd; }
+    bool FocuserConnected() const override { return false; }
+    bool ReadFocuserTemperature(double&) override { return false; }
+    // What the darkness clock asks of the view.
+    SiteSettings Site() const override;
+    CRect PictureRect() override;
+    CUiFont* LayoutFont(int index) override { return m_Layout.FontOrNone(index); }
+
     // The camera instance number from the first command-line argument (never below 1).
     static int InstanceFromCommandLine(const char* commandLine);
 
+    // The climate sensor reader, found while the view is constructed; declared first, so it goes last.
+    CTemper m_Temper;
     CCameraLog* m_pCameraLog = nullptr;
     int m_Instance = 0;
     CString m_InstanceText;
@@ -202,6 +219,9 @@ private:
     void BuildLogList();
     void BuildPanels();
     void BuildViewLastButton();
+    void BuildDarknessClock();
+    // The sensor's temperature in its status field (after each reading and every 20 s).
+    void ShowSensorValues();
     void ShowCameraKindFrames(bool paint);
 
     void AddButton(int slot, const char* caption, UINT id, int look, int width, int height, bool enabled);
@@ -260,6 +280,7 @@ private:
     COLORREF m_BackgroundColour;
     COLORREF m_TextColour;
     CBrush m_BackgroundBrush;
+    CDarknessClock m_DarknessClock;
     bool m_ScreenBuilt = false;
     // Whether the last layout was for the full screen (window mode otherwise).
     bool m_FullScreen = true;

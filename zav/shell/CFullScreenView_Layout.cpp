@@ -76,11 +76,30 @@ void CFullScreenView::BuildTitleRow(CDC& dc)
 
 void CFullScreenView::BuildSensorSlots(CDC& dc)
 {
-    // Without a climate sensor only the temperature pair is laid out, invisible.
+    // Without a climate sensor only the temperature pair is laid out, invisible. With one, its thread
+    // starts and the temperature shows; the humidity and dew-point fields are not laid out yet.
+    const BYTE shown = m_Temper.m_Present ? 1 : 0;
+    if (shown) {
+        theApp.m_Splash.SetProgressText(11, L"Initializing TemPer or TemPerHUM sensor...");
+        m_Temper.m_pView = this;
+        m_Temper.StartThread();
+    }
     m_Layout.SetAnchors(12, kNone, 2, 0, kNone, 7, kNone, kNone);
-    m_Layout.AddFittedFrame(12, &m_Frames[12], "-25.5 \xB0" "C", kPlain, 2, &dc, 0, 0);
+    m_Layout.AddFittedFrame(12, &m_Frames[12], "-25.5 \xB0" "C", kPlain, 2, &dc, 0, shown);
     m_Layout.SetAnchors(13, kNone, 2, 0, kNone, 12, kNone, kNone);
-    m_Layout.AddFittedFrame(13, &m_Frames[13], "T:", kPlain, 2, &dc, 0, 0);
+    m_Layout.AddFittedFrame(13, &m_Frames[13], "T:", kPlain, 2, &dc, 0, shown);
+}
+
+void CFullScreenView::BuildDarknessClock()
+{
+    const bool narrow = m_NarrowScreen;
+    m_DarknessClock.m_pView = this;
+    // A static without notifications: its clicks reach the view (OnLButtonUp).
+    if (!m_DarknessClock.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 111, 30), this, kDarknessClockId))
+        return;
+    m_Layout.SetAnchors(42, 21, narrow ? 0 : 6, 0, narrow ? 32 : kNone, kNone, narrow ? kNone : 37, kNone);
+    m_Layout.AddExistingWindow(42, &m_DarknessClock, 111, 30, 1);
+    m_DarknessClock.UpdateTonight();
 }
 
 void CFullScreenView::BuildPictureArea()

@@ -117,14 +117,14 @@ void CDarknessClockDetail::CreateButton(CRoundButton2& button, const char* capti
         button.SetButtonFont(&font->m_LogFont);
 }
 
-void CDarknessClockDetail::CreateEdit(CMyEdit& edit, UINT id, const CRect& rect, int kind, const char* toolTipKey)
+void CDarknessClockDetail::CreateEdit(CMyEdit& edit, UINT id, const CRect& rect, int kind, int toolTipSlot)
 {
     edit.m_InputKind = kind;
     edit.m_pOwner = this;
     edit.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, rect, this, id);
     edit.SetFont(m_TextFont);
     if (CDarknessClockHost* host = m_Owner.m_pView)
-        m_ToolTip.AddTool(&edit, host->ToolTipText(toolTipKey));
+        m_ToolTip.AddTool(&edit, host->ToolTipText(toolTipSlot));
 }
 
 void CDarknessClockDetail::CreateControls()
@@ -189,10 +189,10 @@ void CDarknessClockDetail::CreateControls()
 
     PlaceFrame(m_SelectLabel, 0, "Select night:", &m_TitleFont, CRect(kLeftLabel, kSelectRow + 3, 105, kSelectRow + 21));
     CreateButton(m_PrevButton, "Prev", IdPrev, CRect(105, kSelectRow, 155, kSelectRow + 24), 11);
-    CreateEdit(m_DateEdit, IdDate, CRect(160, kSelectRow + 1, 260, kSelectRow + 23), -1, "DSDDate");
+    CreateEdit(m_DateEdit, IdDate, CRect(160, kSelectRow + 1, 260, kSelectRow + 23), -1, kDateToolTip);
     CreateButton(m_NextButton, "Next", IdNext, CRect(265, kSelectRow, 315, kSelectRow + 24), 11);
     PlaceFrame(m_FindLabel, 0, "Find DSD (in hours):", &m_TitleFont, CRect(kLeftLabel, kFindRow + 3, 160, kFindRow + 21));
-    CreateEdit(m_HoursEdit, IdHours, CRect(160, kFindRow + 1, 210, kFindRow + 23), 7, "DSDFindValue");
+    CreateEdit(m_HoursEdit, IdHours, CRect(160, kFindRow + 1, 210, kFindRow + 23), 7, kHoursToolTip);
     CreateButton(m_FindButton, "Find", IdFind, CRect(215, kFindRow, 265, kFindRow + 24), 11);
     // The close button sits over the title frame's top right corner.
     CreateButton(m_CloseButton, "X", IdClose,

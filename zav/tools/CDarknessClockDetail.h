@@ -21,6 +21,9 @@ public:
     static constexpr int kHeight = 305;
     static constexpr BYTE kAlpha = 254;
     static constexpr int kSearchNights = 60;
+    // Tooltip-text slots of the keys DSDDate and DSDFindValue.
+    static constexpr int kDateToolTip = 167;
+    static constexpr int kHoursToolTip = 168;
     enum ControlId : UINT {
         IdBar = 34501, IdPrev = 34502, IdDate = 34503, IdNext = 34504, IdClose = 34505, IdHours = 34506,
         IdFind = 34507
@@ -95,5 +98,5 @@ private:
     void PaintFrames(CDC& dc);
     void PlaceFrame(CPanelFrame& frame, int style, const char* caption, CFont* font, const CRect& rect);
     void CreateButton(CRoundButton2& button, const char* caption, UINT id, const CRect& rect, int layoutFont);
-    void CreateEdit(CMyEdit& edit, UINT id, const CRect& rect, int kind, const char* toolTipKey);
+    void CreateEdit(CMyEdit& edit, UINT id, const CRect& rect, int kind, int toolTipSlot);
 };

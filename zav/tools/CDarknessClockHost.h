@@ -14,9 +14,9 @@ public:
     // The site of the configuration (latitude, longitude, time zone, daylight saving).
     virtual SiteSettings Site() const = 0;
     // The picture area, in the client coordinates of the clock's parent window.
-    virtual CRect PictureRect() const = 0;
+    virtual CRect PictureRect() = 0;
     // Font `index` of the layout table's UI fonts; null when there is none.
     virtual CUiFont* LayoutFont(int index) = 0;
-    // The tooltip text of a key; empty when there is none.
-    virtual CString ToolTipText(const char* key) const = 0;
+    // The tooltip text of a slot of the tooltip-text table; empty when there is none.
+    virtual CString ToolTipText(int slot) = 0;
 };

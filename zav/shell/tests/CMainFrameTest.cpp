@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -16,11 +17,22 @@ protected:
     {
         m_previousProfile = theApp.GetProfilePath();
         theApp.SetProfilePath(m_folder.File("ZAV.INI"));
+        // The frame needs no climate sensor: the sensor stand-ins beside the tests are told to have
+        // none, which spares each view the sensor's first reading.
+        CString noSensor = m_folder.File("NoSensor.txt");
+        if (FILE* script = std::fopen(noSensor, "w")) {
+            std::fputs("device 0\n", script);
+            std::fclose(script);
+        }
+        SetEnvironmentVariableA("ZAV_SIM_RDINGUSB", noSensor);
+        SetEnvironmentVariableA("ZAV_SIM_HIDFT", noSensor);
     }
     void TearDown() override
     {
         m_frame.reset();
         theApp.SetProfilePath(m_previousProfile);
+        SetEnvironmentVariableA("ZAV_SIM_RDINGUSB", nullptr);
+        SetEnvironmentVariableA("ZAV_SIM_HIDFT", nullptr);
     }
     void WriteProfile(const char* key, int value) { theApp.WriteProfileInt("Zavora", key, value); }
     int ReadProfile(const char* key, int missing = -99999)

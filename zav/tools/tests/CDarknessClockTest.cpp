@@ -185,9 +185,9 @@ protected:
     }
 
     SiteSettings Site() const override { return SiteSettings(); }
-    CRect PictureRect() const override { return CRect(0, 0, 500, 400); }
+    CRect PictureRect() override { return CRect(0, 0, 500, 400); }
     CUiFont* LayoutFont(int) override { return nullptr; }
-    CString ToolTipText(const char* key) const override { return key; }
+    CString ToolTipText(int) override { return "tip"; }
 
     FixedZoneClock m_Clock{0.0};
 };
