@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "DebugChannel.h"
+#include "EntryWriter.h"
 #include "FileHandle.h"
 #include "Inflate.h"
 #include "MsgBox.h"
@@ -25,21 +27,6 @@ FileHandle OpenShared(const std::string& path)
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-// Reads the whole record; false on any shortfall (the buffer is then zero-filled past what arrived).
-bool ReadRecordBytes(HANDLE file, std::string& buffer)
-{
-    size_t got = 0;
-    while (got < buffer.size()) {
-        DWORD want = static_cast<DWORD>(std::min(kReadPiece, buffer.size() - got));
-        DWORD done = 0;
-        if (!ReadFile(file, buffer.data() + got, want, &done, nullptr) || done == 0)
-            return false;
-        got += done;
-        ProcessMessages(0);
-    }
-    return true;
-}
-
 bool CreateFolderTree(const std::string& folder)
 {
     const std::string path = SetTrailingBackslash(folder, false);
@@ -51,11 +38,210 @@ bool CreateFolderTree(const std::string& folder)
     return CreateDirectoryA(path.c_str(), nullptr) || FolderExists(path);
 }
 
-void ReportFailedWrite(const std::string& target, const std::string& data)
+void ReportFailedWrite(const std::string& target, uint64_t dataSize)
 {
     if (++g_failedWrites == 1)
-        ErrorBox(0, "<P><P>Unable to save Extracted File!<P><P>" + target + SaveFailureDetails(target, data), "", "",
-                 0);
+        ErrorBox(0, "<P><P>Unable to save Extracted File!<P><P>" + target + SaveFailureDetails(target, dataSize), "",
+                 "", 0);
+}
+
+// A file that could not be saved stops the extraction: a setup started with a file missing would
+// report success for a broken installation. The first failure of the process is shown.
+bool StopAtFailedWrite(EntryWriter& writer, UnpackResult& result)
+{
+    const EntryWriter::JobPtr job = writer.FirstFailure();
+    if (!job)
+        return false;
+    result.writeFailed = true;
+    result.problem = "cannot save " + job->target;
+    SetLastError(job->error);
+    ReportFailedWrite(job->target, job->dataSize);
+    return true;
+}
+
+// Takes one entry record's bytes as they are inflated or read: the header text up to the first NUL
+// names the target file, and the bytes after it go to the writer, one buffer at a time.
+class RecordSink {
+public:
+    RecordSink(EntryWriter& writer, const UnpackRequest& request, UnpackResult& result)
+        : m_writer(writer), m_request(request), m_result(result)
+    {
+    }
+    ~RecordSink()
+    {
+        if (m_buffer)
+            m_writer.Release(m_buffer);
+        if (m_job && !m_ended)
+            m_writer.End(m_job, m_dataSize);
+    }
+    RecordSink(const RecordSink&) = delete;
+    RecordSink& operator=(const RecordSink&) = delete;
+
+    char* Room(size_t& room)
+    {
+        if (!m_buffer)
+            m_buffer = m_writer.Acquire();
+        room = EntryWriter::kBufferBytes - m_used;
+        return m_buffer + m_used;
+    }
+
+    // `count` bytes were placed at Room(); false when the record is damaged (the reason in the result).
+    bool Commit(size_t count)
+    {
+        const size_t from = m_used;
+        m_used += count;
+        if (!m_headerDone) {
+            const char* nul = static_cast<const char*>(memchr(m_buffer + from, '\0', count));
+            const size_t headerEnd = nul ? static_cast<size_t>(nul - m_buffer) : m_used;
+            m_header.append(m_buffer + from, headerEnd - from);
+            m_dataStart = nul ? headerEnd + 1 : m_used;
+            if (nul) {
+                m_headerDone = true;
+                if (!StartEntry())
+                    return false;
+            } else if (m_header.size() > kMaxHeader) {
+                m_result.problem = "entry header without end";
+                return false;
+            }
+        }
+        if (m_used == EntryWriter::kBufferBytes)
+            Flush();
+        return true;
+    }
+
+    // Every byte of the record is in.
+    void Finish()
+    {
+        Flush();
+        if (m_job) {
+            m_writer.End(m_job, m_dataSize);
+            m_ended = true;
+        }
+    }
+
+private:
+    // A header names a file and its date; real ones are a path and a number.
+    static const size_t kMaxHeader = 65536;
+
+    bool StartEntry()
+    {
+        if (m_header.empty()) {
+            m_skip = true;
+            return true;
+        }
+        if (m_header.find('*') != std::string::npos)
+            m_result.entryToRun = m_header;
+        std::string name = GetListItem(m_header, 0, "");
+        const std::string date = GetListItem(m_header, 1, "");
+        if (name.find('*') != std::string::npos) {
+            m_result.entryToRun = name;
+            name = TextBefore(name, "*", name);
+        }
+        if (!IsSafeEntryName(name)) {
+            m_result.problem = "unsafe entry name: " + name;
+            m_result.entryToRun.clear();
+            return false;
+        }
+        const std::string target = SetTrailingBackslash(m_request.destination, false) + "\\" + name;
+        if (m_writer.IsPending(target))
+            m_writer.Drain();
+        if (!FileExists(target))
+            ReportProgress(1, 0, 0, 0, 0, "");
+        int64_t dosTime = 0;
+        if (!TryParseInt64(date, dosTime))
+            dosTime = 0;
+        FileHandle file = OpenForWriting(target, true);
+        const DWORD openError = file.IsOpen() ? 0 : GetLastError();
+        m_skip = !file.IsOpen();
+        m_job = m_writer.Begin(target, std::move(file), static_cast<DWORD>(dosTime), openError);
+        return true;
+    }
+
+    // Hands the file bytes in the buffer to the writer; bytes of a skipped record are dropped.
+    void Flush()
+    {
+        if (!m_buffer)
+            return;
+        const size_t data = m_headerDone ? m_used - m_dataStart : 0;
+        m_dataSize += data;
+        if (data > 0 && !m_skip) {
+            m_writer.Submit(m_job, m_buffer, m_dataStart, data);
+            m_buffer = nullptr;
+        }
+        m_used = 0;
+        m_dataStart = 0;
+    }
+
+    EntryWriter& m_writer;
+    const UnpackRequest& m_request;
+    UnpackResult& m_result;
+    char* m_buffer = nullptr;
+    size_t m_used = 0;
+    size_t m_dataStart = 0;
+    std::string m_header;
+    bool m_headerDone = false;
+    bool m_skip = false;
+    bool m_ended = false;
+    uint64_t m_dataSize = 0;
+    EntryWriter::JobPtr m_job;
+};
+
+bool ReadPiece(HANDLE file, char* into, int64_t want, DWORD& done)
+{
+    done = 0;
+    return ReadFile(file, into, static_cast<DWORD>(want), &done, nullptr) && done > 0;
+}
+
+bool InflateRecord(HANDLE file, int64_t size, std::vector<char>& input, RecordSink& sink, UnpackResult& result)
+{
+    Inflater inflater;
+    int64_t left = size;
+    while (!inflater.Ended() && !inflater.Failed()) {
+        if (inflater.NeedsInput()) {
+            if (left == 0) {
+                inflater.InputEnded();
+                break;
+            }
+            DWORD done = 0;
+            if (!ReadPiece(file, input.data(), std::min<int64_t>(left, kReadPiece), done)) {
+                result.problem = "record cut short";
+                return false;
+            }
+            left -= done;
+            inflater.Feed(input.data(), done);
+            ProcessMessages(0);
+        }
+        size_t room = 0;
+        char* out = sink.Room(room);
+        if (!sink.Commit(inflater.Pull(out, room)))
+            return false;
+    }
+    if (inflater.Failed()) {
+        result.problem = "zlib: " + ZLibErrorText(inflater.Code());
+        return false;
+    }
+    sink.Finish();
+    return true;
+}
+
+bool CopyRecord(HANDLE file, int64_t size, RecordSink& sink, UnpackResult& result)
+{
+    int64_t left = size;
+    while (left > 0) {
+        size_t room = 0;
+        char* out = sink.Room(room);
+        DWORD done = 0;
+        if (!ReadPiece(file, out, std::min<int64_t>({left, kReadPiece, static_cast<int64_t>(room)}), done)) {
+            result.problem = "record cut short";
+            return false;
+        }
+        left -= done;
+        if (!sink.Commit(done))
+            return false;
+        ProcessMessages(0);
+    }
+    sink.Finish();
+    return true;
 }
 
 DWORD DosDateTimeOf(const std::string& path)
@@ -70,9 +256,10 @@ DWORD DosDateTimeOf(const std::string& path)
     return (static_cast<DWORD>(date) << 16) | time;
 }
 
-// The records of one volume; false when the volume is damaged (the reason in `result.problem`).
+// The records of one volume; false when the volume is damaged or a file could not be saved (the
+// reason in `result.problem`).
 bool UnpackVolume(const std::string& path, const PackageTrailer& trailer, const UnpackRequest& request,
-                  bool firstVolume, int& recordCounter, UnpackResult& result)
+                  bool firstVolume, int& recordCounter, EntryWriter& writer, UnpackResult& result)
 {
     FileHandle file = OpenShared(path);
     if (!file.IsOpen())
@@ -89,10 +276,12 @@ bool UnpackVolume(const std::string& path, const PackageTrailer& trailer, const 
         ErrorBox(0, "<P><P>Unable to create Directory!<P><P>" + request.destination + LastErrorText(), "", "", 0);
     else
         CreateFolderTree(request.destination);
-    if (FileSeek64(file.Get(), FILE_BEGIN, position) != position) {
+    // A seek past the end succeeds: only the size tells that the offset lies outside the file.
+    if (position > FileSize64(file.Get()) || FileSeek64(file.Get(), FILE_BEGIN, position) != position) {
         result.problem = "header offset beyond the file";
         return false;
     }
+    std::vector<char> input(kReadPiece);
     while (end - position > static_cast<int64_t>(kTrailerLength)) {
         ProcessMessages(0);
         int32_t length = 0;
@@ -107,54 +296,52 @@ bool UnpackVolume(const std::string& path, const PackageTrailer& trailer, const 
             result.problem = "record length beyond the package";
             return false;
         }
-        std::string record(static_cast<size_t>(size), '\0');
-        if (!ReadRecordBytes(file.Get(), record)) {
-            result.problem = "record cut short";
-            return false;
-        }
         position += size + 4;
         ++recordCounter;
         if (recordCounter == trailer.blockCount && firstVolume)
             result.firstEntryOffset = static_cast<uint32_t>(position);
-        if (recordCounter <= trailer.blockCount && firstVolume)
-            continue;
-        if (length > 0) {
-            InflateResult inflated = InflateBytes(record);
-            if (!inflated.ok) {
-                result.problem = "zlib: " + ZLibErrorText(inflated.code);
+        if (!(recordCounter <= trailer.blockCount && firstVolume)) {
+            RecordSink sink(writer, request, result);
+            const bool sound = length > 0 ? InflateRecord(file.Get(), size, input, sink, result)
+                                          : CopyRecord(file.Get(), size, sink, result);
+            if (!sound)
                 return false;
-            }
-            record = std::move(inflated.data);
         }
-        const size_t nul = record.find('\0');
-        if (nul == std::string::npos || nul == 0)
-            continue;
-        const std::string header = record.substr(0, nul);
-        if (header.find('*') != std::string::npos)
-            result.entryToRun = header;
-        std::string name = GetListItem(header, 0, "");
-        const std::string date = GetListItem(header, 1, "");
-        if (name.find('*') != std::string::npos) {
-            result.entryToRun = name;
-            name = TextBefore(name, "*", name);
-        }
-        if (!IsSafeEntryName(name)) {
-            result.problem = "entry name leaves the destination: " + name;
-            result.entryToRun.clear();
+        // Header blocks are passed over, and so are any bytes behind the end of a compressed stream.
+        if (FileSeek64(file.Get(), FILE_BEGIN, position) != position) {
+            result.problem = "record cut short";
             return false;
         }
-        const std::string target = SetTrailingBackslash(request.destination, false) + "\\" + name;
-        if (!FileExists(target))
-            ReportProgress(1, 0, 0, 0, 0, "");
-        int64_t dosTime = 0;
-        if (!TryParseInt64(date, dosTime))
-            dosTime = 0;
-        const char* data = record.data() + nul + 1;
-        const size_t dataSize = record.size() - nul - 1;
-        if (!WriteFileChunked(target, data, dataSize, static_cast<DWORD>(dosTime), true))
-            ReportFailedWrite(target, std::string(data, dataSize));
+        if (StopAtFailedWrite(writer, result))
+            return false;
     }
-    return true;
+    writer.Drain();
+    return !StopAtFailedWrite(writer, result);
+}
+
+// Windows opens a device for these names in any folder and with any extension ("NUL.txt" is NUL,
+// "COM1 .log" is COM1), and the superscript digits count as digits.
+bool IsDeviceName(const std::string& step)
+{
+    static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    std::string base = UpperCase(step.substr(0, step.find('.')));
+    base.erase(base.find_last_not_of(' ') + 1);
+    for (const char* device : kDevices)
+        if (base == device)
+            return true;
+    if (base.size() != 4 || (base.compare(0, 3, "COM") != 0 && base.compare(0, 3, "LPT") != 0))
+        return false;
+    const char digit = base[3];
+    return (digit >= '1' && digit <= '9') || digit == '\xB9' || digit == '\xB2' || digit == '\xB3';
+}
+
+// One folder step of an entry name. Windows drops a trailing dot or blank from a name, so "a." would
+// land on "a", and a step of dots and blanks only is "." or ".." or nothing at all.
+bool IsSafeNameStep(const std::string& step)
+{
+    if (step.empty() || step.back() == '.' || step.back() == ' ')
+        return false;
+    return !IsDeviceName(step);
 }
 
 bool AskForVolume(const std::string& path, int volume, const UnpackRequest& request)
@@ -198,8 +385,8 @@ bool IsSafeEntryName(const std::string& name)
     size_t start = 0;
     for (;;) {
         size_t slash = path.find('\\', start);
-        const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (part.empty() || Trim(part) == ".." || Trim(part) == ".")
+        const std::string step = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (!IsSafeNameStep(step))
             return false;
         if (slash == std::string::npos)
             return true;
@@ -207,11 +394,11 @@ bool IsSafeEntryName(const std::string& name)
     }
 }
 
-std::string SaveFailureDetails(const std::string& target, const std::string& data)
+std::string SaveFailureDetails(const std::string& target, uint64_t dataSize)
 {
     char details[256];
     std::snprintf(details, sizeof details, "<P>  Data Size: <T>%llu Bytes<P>  File Size:  <T>%lld Bytes<P>  Bytes Free: <T>%lld Bytes",
-                  static_cast<unsigned long long>(data.size()), static_cast<long long>(FileSize64ByName(target)),
+                  static_cast<unsigned long long>(dataSize), static_cast<long long>(FileSize64ByName(target)),
                   static_cast<long long>(DiskFreeBytes(target)));
     return LastErrorText() + details;
 }
@@ -247,40 +434,44 @@ UnpackResult UnpackFiles(const UnpackRequest& request)
     std::string path = request.package;
     bool goOn = true;
     PackageTrailer trailer{};
-    do {
-        trailer = PackageTrailer{};
-        if (FileExists(path)) {
-            ReadPackageTrailer(path, trailer);
-            if (volume == 1)
-                DebugLine("FileInfo.FilesCount=" + std::to_string(trailer.entryCount));
-            result.verdict = ChecksumPasses(GetPackageChecksum(path, trailer.length), trailer.checksum);
-            if (!result.verdict)
-                break;
-            if (!UnpackVolume(path, trailer, request, volume == 1, recordCounter, result)) {
-                result.verdict = false;
-                DebugLine("Damaged package: " + result.problem);
-                break;
+    {
+        // Its destructor writes what is still queued: the time taken includes every write.
+        EntryWriter writer;
+        do {
+            trailer = PackageTrailer{};
+            if (FileExists(path)) {
+                ReadPackageTrailer(path, trailer);
+                if (volume == 1)
+                    DebugLine("FileInfo.FilesCount=" + std::to_string(trailer.entryCount));
+                result.verdict = ChecksumPasses(GetPackageChecksum(path, trailer.length), trailer.checksum);
+                if (!result.verdict)
+                    break;
+                if (!UnpackVolume(path, trailer, request, volume == 1, recordCounter, writer, result)) {
+                    result.verdict = result.writeFailed;
+                    DebugLine((result.writeFailed ? "Extraction stopped: " : "Damaged package: ") + result.problem);
+                    break;
+                }
+                const std::string agentFile = request.agentName.substr(request.agentName.find_last_of("\\/") + 1);
+                if (volume == 1 && !agentFile.empty() &&
+                    (EndsWithText(".exe", request.package, true) || EndsWithText(".exe.001", request.package, true)))
+                    WriteAgentCopy(request.package, result.firstEntryOffset,
+                                   SetTrailingBackslash(request.destination, false) + "\\" + agentFile);
             }
-            const std::string agentFile = request.agentName.substr(request.agentName.find_last_of("\\/") + 1);
-            if (volume == 1 && !agentFile.empty() &&
-                (EndsWithText(".exe", request.package, true) || EndsWithText(".exe.001", request.package, true)))
-                WriteAgentCopy(request.package, result.firstEntryOffset,
-                               SetTrailingBackslash(request.destination, false) + "\\" + agentFile);
-        }
-        if (trailer.flags & kFlagSpanVolumes) {
-            SetAutoPlayCancel(true);
-            ++volume;
-            path = VolumeName(base, volume);
-            if (request.forcePrompt || !FileExists(path))
-                goOn = AskForVolume(path, volume, request);
-            ReportProgress(1, 0, 0, 0, 0, "");
-        }
-    } while ((trailer.flags & kFlagSpanVolumes) && goOn);
+            if (trailer.flags & kFlagSpanVolumes) {
+                SetAutoPlayCancel(true);
+                ++volume;
+                path = VolumeName(base, volume);
+                if (request.forcePrompt || !FileExists(path))
+                    goOn = AskForVolume(path, volume, request);
+                ReportProgress(1, 0, 0, 0, 0, "");
+            }
+        } while ((trailer.flags & kFlagSpanVolumes) && goOn);
+    }
     if (!goOn) {
         result.cancelled = true;
         result.entryToRun.clear();
     }
-    if (!result.verdict)
+    if (!result.verdict || result.writeFailed)
         result.entryToRun.clear();
     result.unpackMs = GetTickCount64() - start;
     DebugLine("UnCompressTime: " + std::to_string(result.unpackMs) + " MS");

@@ -2,9 +2,10 @@
 
 #include <zlib.h>
 
-#include <algorithm>
-
-#include "StubSystem.h"
+struct Inflater::Stream {
+    z_stream z{};
+    bool open = false;
+};
 
 std::string ZLibErrorText(int code)
 {
@@ -21,41 +22,69 @@ std::string ZLibErrorText(int code)
     }
 }
 
+Inflater::Inflater() : m_stream(std::make_unique<Stream>())
+{
+    m_code = inflateInit(&m_stream->z);
+    m_stream->open = m_code == Z_OK;
+}
+
+Inflater::~Inflater()
+{
+    if (m_stream->open)
+        inflateEnd(&m_stream->z);
+}
+
+void Inflater::Feed(const char* data, size_t size)
+{
+    m_stream->z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    m_stream->z.avail_in = static_cast<uInt>(size);
+}
+
+bool Inflater::NeedsInput() const
+{
+    // With the last output buffer filled to the brim, zlib may still hold output for the input it has.
+    return !m_ended && !Failed() && m_stream->z.avail_in == 0 && !m_outputFull;
+}
+
+size_t Inflater::Pull(char* out, size_t room)
+{
+    if (m_ended || Failed() || room == 0)
+        return 0;
+    z_stream& z = m_stream->z;
+    z.next_out = reinterpret_cast<Bytef*>(out);
+    z.avail_out = static_cast<uInt>(room);
+    const int code = inflate(&z, Z_NO_FLUSH);
+    if (code == Z_STREAM_END)
+        m_ended = true;
+    else if (code == Z_NEED_DICT || (code < 0 && code != Z_BUF_ERROR))
+        m_code = code;
+    // Z_BUF_ERROR only says that no progress was possible: the caller feeds more input.
+    m_outputFull = z.avail_out == 0;
+    return room - z.avail_out;
+}
+
+void Inflater::InputEnded()
+{
+    if (!m_ended && !Failed())
+        m_code = Z_DATA_ERROR;
+}
+
 InflateResult InflateBytes(const std::string& input)
 {
     InflateResult result;
-    const size_t chunk = ((input.size() + 255) / 256) * 256 + 256;
-    z_stream stream{};
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
-    stream.avail_in = static_cast<uInt>(input.size());
-    result.code = inflateInit(&stream);
-    if (result.code != Z_OK)
-        return result;
-    std::string out;
-    // Installers compress about 3:1; room for that up front saves most regrowing and copying.
-    out.reserve(input.size() * 4 + chunk);
-    for (;;) {
-        const size_t used = stream.total_out;
-        const size_t room = std::max(chunk, out.capacity() - used);
-        out.resize(used + room);
-        stream.next_out = reinterpret_cast<Bytef*>(out.data() + used);
-        stream.avail_out = static_cast<uInt>(room);
-        result.code = inflate(&stream, Z_NO_FLUSH);
-        if (result.code == Z_STREAM_END)
+    Inflater inflater;
+    inflater.Feed(input.data(), input.size());
+    char piece[65536];
+    while (!inflater.Ended() && !inflater.Failed()) {
+        if (inflater.NeedsInput()) {
+            inflater.InputEnded();
             break;
-        // Z_BUF_ERROR with output room left means the input ended before the stream did.
-        if (result.code == Z_NEED_DICT || result.code < 0 || (result.code == Z_BUF_ERROR) ||
-            (stream.avail_in == 0 && stream.avail_out != 0)) {
-            if (result.code >= 0)
-                result.code = result.code == Z_NEED_DICT ? Z_NEED_DICT : Z_DATA_ERROR;
-            inflateEnd(&stream);
-            return result;
         }
-        ProcessMessages(0);
+        result.data.append(piece, inflater.Pull(piece, sizeof piece));
     }
-    out.resize(stream.total_out);
-    inflateEnd(&stream);
-    result.ok = true;
-    result.data = std::move(out);
+    result.code = inflater.Code();
+    result.ok = inflater.Ended();
+    if (!result.ok)
+        result.data.clear();
     return result;
 }

@@ -20,34 +20,6 @@ FileHandle OpenForReading(const std::string& path)
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-FileHandle OpenForWriting(const std::string& path, bool append)
-{
-    if (append) {
-        FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (file.IsOpen())
-            FileSeek64(file.Get(), FILE_END, 0);
-        return file;
-    }
-    return FileHandle(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-}
-
-bool WriteAll(HANDLE file, const char* data, size_t length)
-{
-    const int64_t size = static_cast<int64_t>(length);
-    const int64_t chunk = size <= kOneMiB ? size : WriteChunkSize(size);
-    int64_t written = 0;
-    while (written < size) {
-        DWORD want = static_cast<DWORD>(Min64(chunk, size - written));
-        DWORD done = 0;
-        if (!WriteFile(file, data + written, want, &done, nullptr) || done == 0)
-            break;
-        written += done;
-    }
-    return written == size;
-}
-
 bool IsDotEntry(const WIN32_FIND_DATAA& entry)
 {
     return strcmp(entry.cFileName, ".") == 0 || strcmp(entry.cFileName, "..") == 0;
@@ -105,6 +77,34 @@ std::string Quoted(const std::string& path)
 }
 
 }  // namespace
+
+FileHandle OpenForWriting(const std::string& path, bool append)
+{
+    if (append) {
+        FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file.IsOpen())
+            FileSeek64(file.Get(), FILE_END, 0);
+        return file;
+    }
+    return FileHandle(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+bool WriteAll(HANDLE file, const char* data, size_t length)
+{
+    const int64_t size = static_cast<int64_t>(length);
+    const int64_t chunk = size <= kOneMiB ? size : WriteChunkSize(size);
+    int64_t written = 0;
+    while (written < size) {
+        DWORD want = static_cast<DWORD>(Min64(chunk, size - written));
+        DWORD done = 0;
+        if (!WriteFile(file, data + written, want, &done, nullptr) || done == 0)
+            break;
+        written += done;
+    }
+    return written == size;
+}
 
 int64_t FileSeek64(HANDLE file, DWORD origin, int64_t distance)
 {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "FileHandle.h"
+
 int64_t FileSeek64(HANDLE file, DWORD origin, int64_t distance);
 int64_t FileSize64(HANDLE file);
 int64_t FileSize64ByName(const std::string& path);
@@ -20,6 +22,10 @@ bool WriteFileChunked(const std::string& path, const std::string& data, DWORD do
 bool WriteFileChunked(const std::string& path, const char* data, size_t size, DWORD dosDateTime, bool append);
 bool AppendToFile(const std::string& path, const std::string& data, DWORD dosDateTime);
 bool FileSetDate(HANDLE file, DWORD dosDateTime);
+// Opens for writing: appending (created when missing, positioned at its end) or replacing.
+FileHandle OpenForWriting(const std::string& path, bool append);
+// Writes all bytes, in pieces above 1 MiB; false at the first failed or empty write.
+bool WriteAll(HANDLE file, const char* data, size_t length);
 
 std::string FileNameWithoutExt(const std::string& path, bool all);
 std::string DiskRootOfPath(const std::string& path, bool driveRoot);

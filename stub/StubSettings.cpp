@@ -113,20 +113,29 @@ bool CreatePrivateFolder(const std::string& folder)
     return created != FALSE;
 }
 
+// The lock lies beside the work folder, not in it: every name inside belongs to the package's entries.
+static bool LockWorkFolder(const std::string& folder)
+{
+    g_workFolderLock = FileHandle(CreateFileA((folder + ".lock").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                              FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    return g_workFolderLock.IsOpen();
+}
+
 std::string GetWorkFolder()
 {
     if (g_workFolder.empty()) {
-        g_workFolder = TempFolder(true) + WorkFolderNameFor(ExePath());
+        const std::string own = TempFolder(true) + WorkFolderNameFor(ExePath());
+        const std::string other = own + "_" + std::to_string(GetCurrentProcessId());
+        g_workFolder = LockWorkFolder(own) ? own : other;
         // A folder left by an earlier run (or planted) is removed: the work folder is always made fresh.
         DeleteFolderTree(g_workFolder, true);
-        if (FolderExists(g_workFolder)) {
-            g_workFolder += "_" + std::to_string(GetCurrentProcessId());
-            DeleteFolderTree(g_workFolder, true);
+        if (g_workFolder == own && FolderExists(own))
+            g_workFolder = other;
+        if (g_workFolder == other) {
+            LockWorkFolder(other);
+            DeleteFolderTree(other, true);
         }
         g_workFolderCreated = CreatePrivateFolder(g_workFolder);
-        if (g_workFolderCreated)
-            g_workFolderLock = FileHandle(CreateFileA((g_workFolder + "\\~stub.lock").c_str(), GENERIC_WRITE, 0,
-                                                      nullptr, CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     }
     return g_workFolder;
 }

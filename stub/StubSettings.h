@@ -14,8 +14,9 @@ std::string WorkFolderNameFor(const std::string& exePath);
 // folder of that name and creates it afresh, open to the user, Administrators and SYSTEM only.
 std::string GetWorkFolder();
 bool WorkFolderCreated();
-// While a stub runs, a lock file it holds open keeps other stubs from deleting its work folder; a stub
-// that finds the folder in use takes "SETUP_<n>_<process id>" instead. Released before the folder goes.
+// While a stub runs, a lock file it holds open beside its work folder ("SETUP_<n>.lock") keeps other
+// stubs from deleting the folder; a stub that finds the folder in use takes "SETUP_<n>_<process id>"
+// instead. Released before the folder goes.
 void ReleaseWorkFolder();
 // Creates `folder` (which must not exist) with an access list for the user, Administrators and SYSTEM.
 bool CreatePrivateFolder(const std::string& folder);

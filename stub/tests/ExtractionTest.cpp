@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "BoxDriver.h"
@@ -36,9 +37,12 @@ TEST(Extraction, NamesAndFormats)
     EXPECT_EQ(VolumeName(VolumeBase("C:\\x.exe.001"), 2), "C:\\x.exe.002");
     EXPECT_EQ(VolumeName("x.exe", 10), "x.exe.010");
     EXPECT_EQ(VolumeName("x.exe", 1000), "x.exe.1000");
-    for (const char* bad : {"..\\evil.dll", "a\\..\\..\\b", "C:\\x", "\\\\host\\s\\x", "\\x", "a:b", "/etc/x", "a\\\\b", ""})
+    for (const char* bad : {"..\\evil.dll", "a\\..\\..\\b", "C:\\x", "\\\\host\\s\\x", "\\x", "a:b", "/etc/x", "a\\\\b", "",
+                            "NUL.txt", "CON", "con.tar.gz", "sub\\Aux", "COM1 .log", "lpt9.x", "COM\xB9", "conin$",
+                            "name.", "name ", "sub.\\x", "sub\\. .\\x", "...", " "})
         EXPECT_FALSE(IsSafeEntryName(bad)) << bad;
-    for (const char* good : {"setup.exe", "sub\\file.txt", "00012#a.dat.00002", "a..b"})
+    for (const char* good : {"setup.exe", "sub\\file.txt", "00012#a.dat.00002", "a..b", "CONFIG.SYS", "COM10", "LPT0",
+                             "nul2.txt", "console.log", " lead.txt", ".hidden"})
         EXPECT_TRUE(IsSafeEntryName(good)) << good;
 
     struct Case {
@@ -107,9 +111,13 @@ TEST(Extraction, DamagedPackagesStopWithoutAnEntryToRun)
     PackageRecipe badZlib = EntriesRecipe({{"Engine.exe*", "engine", 0, true}, corrupt});
     PackageRecipe traversal = EntriesRecipe({{"Engine.exe*", "engine", 0, true}, {"..\\evil.txt", "evil", 0, true}});
     PackageRecipe drive = EntriesRecipe({{"Engine.exe*", "engine", 0, true}, {"C:\\evil.txt", "evil", 0, true}});
+    PackageRecipe device = EntriesRecipe({{"Engine.exe*", "engine", 0, true}, {"NUL.txt", "gone", 0, false}});
+    PackageRecipe console = EntriesRecipe({{"CON", "shown", 0, true}, {"Engine.exe*", "engine", 0, true}});
+    PackageRecipe dot = EntriesRecipe({{"Engine.exe*", "engine", 0, true}, {"name.", "renamed", 0, true}});
     PackageRecipe wrongSum = EntriesRecipe({{"Engine.exe*", "engine", 0, true}});
     wrongSum.checksum = ChecksumMode::Wrong;
-    const Case cases[] = {{"zlib", badZlib}, {"traversal", traversal}, {"drive", drive}, {"checksum", wrongSum}};
+    const Case cases[] = {{"zlib", badZlib}, {"traversal", traversal}, {"drive", drive}, {"device", device},
+                          {"console", console}, {"dot", dot}, {"checksum", wrongSum}};
     for (const Case& c : cases) {
         std::string image = BuildPackage(c.recipe);
         if (std::string(c.what) == "zlib") {
@@ -126,12 +134,48 @@ TEST(Extraction, DamagedPackagesStopWithoutAnEntryToRun)
         EXPECT_FALSE(result.verdict) << c.what;
         EXPECT_EQ(result.entryToRun, "") << c.what;
         EXPECT_FALSE(FileExists(folder / "evil.txt"));
+        EXPECT_FALSE(FileExists(out + "\\name"));
     }
+    // A header offset past the end of the file: a seek there succeeds, the size tells.
+    std::string image = BuildPackage(EntriesRecipe({{"Engine.exe*", "engine", 0, true}}));
+    const uint32_t beyond = static_cast<uint32_t>(image.size()) + 1000;
+    memcpy(&image[image.size() - kTrailerLength + offsetof(PackageTrailer, headerOffset)], &beyond, 4);
+    const uint32_t sum = PackageChecksumOfImage(image, kTrailerLength);
+    memcpy(&image[image.size() - kTrailerLength + offsetof(PackageTrailer, checksum)], &sum, 4);
+    WriteBytes(folder / "pkg.exe", image);
+    EXPECT_FALSE(Unpack(folder / "pkg.exe", folder / "out_offset").verdict);
     EXPECT_FALSE(FileExists("C:\\evil.txt"));
     // Damaged zlib data comes back as zlib's error, not as an exception.
     InflateResult inflated = InflateBytes("not a zlib stream");
     EXPECT_FALSE(inflated.ok);
     EXPECT_EQ(ZLibErrorText(inflated.code), "data error");
+}
+
+TEST(Extraction, EntriesLargerThanTheWriteBuffersArriveWholeAndInOrder)
+{
+    StubTestFolder folder("stub big entries");
+    // Several write buffers each; incompressible halves so that inflate output arrives in odd pieces.
+    std::string big(3 * 1048576 + 12345, '\0');
+    uint32_t state = 12345;
+    for (size_t i = 0; i < big.size(); ++i) {
+        state = state * 1103515245u + 12345u;
+        big[i] = i % 2 ? static_cast<char>(state >> 24) : static_cast<char>(i / 4096);
+    }
+    const std::string tail = big.substr(0, 777);
+    PackageRecipe recipe = EntriesRecipe({{"big.bin", big, 0, false},
+                                          {"other.bin", tail, 0, false},
+                                          {"big.bin", tail, 0, true},
+                                          {"big.bin", big, 0, true},
+                                          {"Engine.exe*", "", 0, false}});
+    recipe.checksum = ChecksumMode::NotTested;
+    WriteBytes(folder / "pkg.exe", BuildPackage(recipe));
+    const UnpackResult result = Unpack(folder / "pkg.exe", folder / "out");
+    EXPECT_TRUE(result.verdict);
+    EXPECT_EQ(result.entryToRun, "Engine.exe*");
+    EXPECT_TRUE(ReadFileSlice(folder / "out\\big.bin", 0, 0) == big + tail + big);
+    EXPECT_EQ(ReadFileSlice(folder / "out\\other.bin", 0, 0), tail);
+    EXPECT_TRUE(FileExists(folder / "out\\Engine.exe"));
+    EXPECT_EQ(FileSize64ByName(folder / "out\\Engine.exe"), 0);
 }
 
 TEST(Extraction, AgentCopyIsTheStubAndBlocksMarkedAsAgent)

@@ -115,6 +115,28 @@ TEST_F(StubFixture, ABadChecksumShowsBadCrcEvenWhenHiddenAndRunsNothing)
     EXPECT_TRUE(LogLines("CMD=").empty());
 }
 
+TEST_F(StubFixture, UnsafeOrUnsavableEntriesShowWhyRunNothingAndLeaveNoWorkFolder)
+{
+    struct Case {
+        const char* entry;
+        const char* message;
+    } cases[] = {{"NUL.txt", "Bad CRC!"}, {"missing folder\\file.txt", "Unable to save Extracted File!"}};
+    for (const Case& c : cases) {
+        PackageRecipe recipe = EngineSpec("");
+        recipe.entries.insert(recipe.entries.begin(), BuilderEntry{c.entry, "data", 0, false});
+        const std::string stub = WriteStub("entries.exe", recipe);
+        const std::string work = TempFolder(true) + WorkFolderNameFor(stub);
+        ChildProcess run;
+        ASSERT_TRUE(run.Start(stub, "/hide"));
+        BoxDriver driver([](const BoxView& view) { PostMessageA(view.buttons.at(0), BM_CLICK, 0, 0); }, run.Id());
+        ASSERT_TRUE(run.WaitForExit(60000)) << c.entry;
+        EXPECT_NE(driver.seen.body.find(c.message), std::string::npos) << driver.seen.body;
+        EXPECT_TRUE(LogLines("CMD=").empty()) << c.entry;
+        EXPECT_FALSE(FolderExists(work)) << c.entry;
+        DeleteFileA(stub.c_str());
+    }
+}
+
 TEST_F(StubFixture, OneInstancePerStubFileButDifferentFilesSideBySide)
 {
     const PackageRecipe recipe = EngineSpec("--sleep-ms=4000");

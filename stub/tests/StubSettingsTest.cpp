@@ -51,6 +51,11 @@ TEST_F(StubSettingsTest, WorkFolderNameFollowsTheFilesTimeOfDay)
     EXPECT_TRUE(WorkFolderCreated());
     EXPECT_TRUE(FolderExists(work));
     EXPECT_EQ(GetWorkFolder(), work);
+    // The lock lies beside the folder: every name inside is free for the package's entries.
+    EXPECT_TRUE(FileExists(work + ".lock"));
+    EXPECT_TRUE(WriteFileChunked(work + "\\~stub.lock", "an entry", 0, false));
+    EXPECT_EQ(ReadFileSlice(work + "\\~stub.lock", 0, 0), "an entry");
+    DeleteFileA((work + "\\~stub.lock").c_str());
 }
 
 TEST_F(StubSettingsTest, OverridesPackParseAndDecide)
