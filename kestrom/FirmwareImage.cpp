@@ -17,6 +17,11 @@ int loadFirmware(ProgramMemory& program, const char* path)
         std::fclose(file);
         return kFirmwareTooLarge;
     }
+    // A file without one whole word ends inside the first word, like any other short image.
+    if (words == 0) {
+        std::fclose(file);
+        return kFirmwareTruncated;
+    }
     for (uint32_t i = 0; i < words; ++i) {
         const int low = std::fgetc(file);
         const int high = std::fgetc(file);

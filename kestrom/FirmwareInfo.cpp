@@ -27,13 +27,31 @@ bool readNumber(LineReader& lines, int& value)
     return line && std::sscanf(line, "%d", &value) == 1;
 }
 
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// "0x" and hexadecimal digits that fit 32 bits. The digits follow at once: a sign or a blank there
+// ("0x-1" would read as 0xFFFFFFFF, the mark of an absent address) is not a number.
 bool readHex(LineReader& lines, uint32_t& value)
 {
     const char* line = lines.next();
-    unsigned int parsed = 0;
-    if (!line || std::sscanf(line, "0x%x", &parsed) != 1)
+    if (!line || line[0] != '0' || line[1] != 'x' || hexDigit(line[2]) < 0)
         return false;
-    value = parsed;
+    uint64_t parsed = 0;
+    for (const char* p = line + 2; hexDigit(*p) >= 0; ++p) {
+        parsed = parsed * 16 + static_cast<uint64_t>(hexDigit(*p));
+        if (parsed > 0xFFFFFFFFu)
+            return false;
+    }
+    value = static_cast<uint32_t>(parsed);
     return true;
 }
 

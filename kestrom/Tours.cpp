@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -25,15 +24,20 @@ public:
         ++m_p;
         return true;
     }
+    // Digits with an optional "-" before them, nothing else: no blanks, no "+", no second sign. A
+    // value too large for any field stays too large (it is refused by the range checks), never wraps.
     bool integer(long& value)
     {
-        while (*m_p == ' ' || *m_p == '\t')
-            ++m_p;
-        char* end = nullptr;
-        value = std::strtol(m_p, &end, 10);
-        if (end == m_p)
+        const bool negative = *m_p == '-';
+        const char* digits = negative ? m_p + 1 : m_p;
+        if (!std::isdigit(static_cast<unsigned char>(*digits)))
             return false;
-        m_p = end;
+        long magnitude = 0;
+        for (m_p = digits; std::isdigit(static_cast<unsigned char>(*m_p)); ++m_p) {
+            if (magnitude < kTooLarge)
+                magnitude = magnitude * 10 + (*m_p - '0');
+        }
+        value = negative ? -magnitude : magnitude;
         return true;
     }
     bool expect(char c)
@@ -64,6 +68,8 @@ public:
     }
 
 private:
+    static constexpr long kTooLarge = 1000000;
+
     const char* m_p;
 };
 

@@ -45,13 +45,17 @@ TEST(FirmwareImage, ThreeBytesLoadOneWord)
     EXPECT_EQ(firmwareImageId(program), 3u);
 }
 
-TEST(FirmwareImage, RefusesTooLargeAndMissingFiles)
+TEST(FirmwareImage, RefusesTooLargeMissingAndWordlessFiles)
 {
     TempFolder folder;
+    writeFile(folder.file("empty.bin"), "");
+    writeFile(folder.file("one.bin"), std::string("\x01", 1));
     writeFile(folder.file("big.bin"), std::string((kMaxFirmwareWords + 1) * 2, '\0'));
     ProgramMemory program;
     EXPECT_EQ(loadFirmware(program, folder.file("big.bin").c_str()), kFirmwareTooLarge);
     EXPECT_EQ(loadFirmware(program, folder.file("missing.bin").c_str()), kFirmwareNotOpened);
+    EXPECT_EQ(loadFirmware(program, folder.file("empty.bin").c_str()), kFirmwareTruncated);
+    EXPECT_EQ(loadFirmware(program, folder.file("one.bin").c_str()), kFirmwareTruncated);
 }
 
 TEST(FirmwareImage, LoadingDoesNotClearWordsASmallerImageLeavesAlone)
@@ -105,6 +109,28 @@ TEST(FwInfo, MalformedOrLongLinesEndTheSearch)
     EXPECT_FALSE(readFwInfo(folder.file("long.dat").c_str(), 0x1234, 0, info))
         << "a separator of 150 characters counts as two lines";
     EXPECT_FALSE(readFwInfo(folder.file("empty.dat").c_str(), 0x1234, 0, info));
+}
+
+TEST(FwInfo, HexadecimalFieldsTakeDigitsOnly)
+{
+    TempFolder folder;
+    struct Case {
+        const char* id;
+        const char* a10;
+        bool found;
+        uint32_t address;
+    } cases[] = {{"0x1234", "0xFfFfFfFf", true, FirmwareInfo::kAbsent}, {"0x1234", "0x0145 rest", true, 0x145},
+                 {"0x1234", "0x-1", false, 0},  {"0x1234", "0x+145", false, 0}, {"0x1234", "0x 145", false, 0},
+                 {"0x1234", "0x100000000", false, 0}, {"0x-edcc", "0x0145", false, 0}, {"0x", "0x0145", false, 0}};
+    for (const Case& c : cases) {
+        writeFile(folder.file("fw.dat"), "1\n" + record(c.id, "V1", 0, 1, c.a10));
+        FirmwareInfo info;
+        const uint32_t id = c.id[2] == '-' ? 0xFFFFEDCCu : 0x1234u;
+        EXPECT_EQ(readFwInfo(folder.file("fw.dat").c_str(), id, 0, info), c.found) << c.id << " " << c.a10;
+        if (c.found) {
+            EXPECT_EQ(info.a(10), c.address) << c.a10;
+        }
+    }
 }
 
 TEST(FwInfo, GeneratedRecordMatchesTheCasesFirmware)

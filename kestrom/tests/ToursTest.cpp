@@ -70,6 +70,18 @@ TEST_F(ToursTest, ResultsForBadFiles)
     EXPECT_EQ(parse(std::string(kExampleLine) + "\n"), kTourBadLine) << "a blank line after the last record";
     EXPECT_EQ(parse(std::string("junk\n") + kExampleLine), kTourBadLine);
     EXPECT_EQ(parse("12:30:00.0#+45:00:00#no end"), kTourBadLine);
+    // Numbers are digits with at most a leading "-": blanks and further signs make a line unreadable.
+    for (const char* line : {"+12:30:00.0#+45:00:00#M31#A#1#2#3#4#5#6#7#8#\n",
+                             " 12:30:00.0#+45:00:00#M31#A#1#2#3#4#5#6#7#8#\n",
+                             "12: 30:00.0#+45:00:00#M31#A#1#2#3#4#5#6#7#8#\n",
+                             "12:30:00.0#+ 45:00:00#M31#A#1#2#3#4#5#6#7#8#\n",
+                             "12:30:00.0#+45:00:00#M31#A#--1#2#3#4#5#6#7#8#\n",
+                             "12:30:00.0#+45:00:00#M31#A#1 #2#3#4#5#6#7#8#\n",
+                             "12:30:00.0#+45:00:00#M31#A#1#2#3#4#5#6#7#+8#\n"})
+        EXPECT_EQ(parse(line), kTourBadLine) << line;
+    ASSERT_EQ(parse("12:30:00.0#+45:00:00#M31#A#-1#2#3#4#5#6#7#-128#\n"), kTourLoaded);
+    EXPECT_EQ(recordWord(*tour, 0, 8), 0xFFFF);
+    EXPECT_EQ(tour->records[18], 0x80);
     TourData unused;
     EXPECT_EQ(Tours::parseFile(folder.file("missing.txt").c_str(), kTextBase, unused, nullptr), kTourNotOpened);
 }
@@ -82,6 +94,8 @@ TEST_F(ToursTest, OutOfRangeLinesAreSkipped)
     EXPECT_EQ(tour->count, 1);
     EXPECT_EQ(tour->names[0], "M31");
     EXPECT_EQ(parse("25:00:00.0#+45:00:00#Bad#Hour#1#2#3#4#5#6#7#8#\n"), kTourBadLine);
+    EXPECT_EQ(parse("99999999999999999999:00:00.0#+45:00:00#Big#Hour#1#2#3#4#5#6#7#8#\n"), kTourBadLine)
+        << "a huge value is out of range, not wrapped into one";
 }
 
 TEST_F(ToursTest, AtMostTwoHundredRecords)
