@@ -1,5 +1,5 @@
 #pragma once
-#include <winsock2.h>  // includes windows.h; first, so that socket users may include us in any order
+#include "WindowsFirst.h"
 
 // A kernel event (manual or automatic reset) that owns its handle.
 class CEvent {

@@ -3,7 +3,7 @@
 // objects (`throw new CInvalidArgException`); whoever catches one calls Delete() on it. Only programming
 // errors (an index outside a container) and the few places the callers' design expects it raise them;
 // ordinary failures are reported through return values.
-#include <winsock2.h>  // includes windows.h; first, so that socket users may include us in any order
+#include "WindowsFirst.h"
 
 class CException {
 public:

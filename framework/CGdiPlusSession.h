@@ -1,7 +1,7 @@
 #pragma once
 // GDI+ for the life of the object: started in the constructor, shut down in the destructor. The
 // program keeps one from start-up to exit; image helpers (CImage) need one to exist.
-#include <winsock2.h>  // includes windows.h; first, so that socket users may include us in any order
+#include "WindowsFirst.h"
 
 class CGdiPlusSession {
 public:

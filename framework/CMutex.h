@@ -1,5 +1,5 @@
 #pragma once
-#include <winsock2.h>  // includes windows.h; first, so that socket users may include us in any order
+#include "WindowsFirst.h"
 
 // A mutual-exclusion lock between threads (a kernel mutex: it may be waited for with a time-out).
 class CMutex {

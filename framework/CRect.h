@@ -1,6 +1,6 @@
 #pragma once
 // Points, sizes and rectangles as the Win32 structures they extend, so they pass straight to the API.
-#include <winsock2.h>  // includes windows.h; first, so that socket users may include us in any order
+#include "WindowsFirst.h"
 
 class CSize : public SIZE {
 public:

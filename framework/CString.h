@@ -5,7 +5,7 @@
 //
 // Passing a CString through "..." is not allowed (the compiler checks Format's arguments): pass
 // `text.GetString()` or `(LPCSTR)text` for a %s.
-#include <winsock2.h>  // includes windows.h; first, so that socket users may include us in any order
+#include "WindowsFirst.h"
 #include <oleauto.h>
 
 #include <cstdarg>

@@ -3,7 +3,7 @@
 // the destructor waits for the thread to end, so the owner stops it first (signal, then Wait).
 // Workers reach windows only through messages (PostMessage/SendMessage); a worker that sends to a
 // window needs that window's thread to keep dispatching while the owner waits (Wait pumps).
-#include <winsock2.h>  // includes windows.h; first, so that socket users may include us in any order
+#include "WindowsFirst.h"
 
 #include <functional>
 #include <memory>
