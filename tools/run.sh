@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the 64-bit preset and starts ZAV. Without a display, ZAV runs on a virtual
-# one for a few seconds and a screenshot of it is written to build/win64/zav-screenshot.png.
+# Sets up the machine, builds the 64-bit preset and starts ZAV. ZAV runs in a folder of its own,
+# build/win64/zav-run, which holds its program files (tooltip texts, splash picture) and takes what it
+# writes (its configuration and logs): nothing lands in the checkout. Without a display, ZAV runs on
+# a virtual one and a screenshot of its main window, taken once the window has drawn, is written to
+# build/win64/zav-screenshot.png (and the splash window as it showed during start-up to
+# build/win64/zav-splash.png).
 # Arguments go to ZAV (the first one is the camera instance number).
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -14,11 +18,16 @@ export WINEPREFIX="$top/build/win64/wineprefix"
 source tools/wine-env.sh
 source tools/session.sh
 trap session_stop EXIT
-zav_exe="$top/build/win64/bin/ZAV.exe"
+bin="$top/build/win64/bin"
+zav_exe="$bin/ZAV.exe"
+run_dir="$top/build/win64/zav-run"
+mkdir -p "$run_dir"
+cp -f "$bin/ToolTips.xml" "$bin/ToolTipsEn.xml" "$bin/ZAV.png" "$run_dir/"
+cd "$run_dir"
 
 # The simulated ASCOM drivers and chooser, so that ZAV's device connections have something to find.
 register_simulated_drivers() {
-    local dll="Z:$top/build/win64/bin/zavsim.dll"
+    local dll="Z:$bin/zavsim.dll"
     "$WINE64" regsvr32 /s "${dll//\//\\}" </dev/null >/dev/null 2>&1 || true
 }
 
@@ -29,13 +38,53 @@ if [ -n "${DISPLAY:-}" ]; then
     exit $?
 fi
 
+# The main window is up once the window with the frame's title is mapped; it has drawn once two
+# screenshots half a second apart are the same. Until then the splash window shows: the last screen
+# with more than one colour is kept as the splash picture.
+main_window_shown() {
+    local id
+    for id in $(xwininfo -root -tree 2>/dev/null | awk '/"ZAV -/ { print $1 }'); do
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
+    done
+    return 1
+}
+colours() {
+    convert "$1" -format %k info:
+}
+capture_when_drawn() {
+    local shot=$1 splash=$2 new="$1.new.png" last="" now
+    for _ in $(seq 1 "${ZAV_SHOT_TRIES:-120}"); do
+        sleep 0.5
+        kill -0 "$zav_pid" 2>/dev/null || return 1
+        import -window root "$new" 2>/dev/null || continue
+        if ! main_window_shown; then
+            [ "$(colours "$new")" -gt 1 ] && cp "$new" "$splash"
+            continue
+        fi
+        now=$(md5sum <"$new")
+        if [ "$now" = "$last" ]; then
+            mv "$new" "$shot"
+            return 0
+        fi
+        last=$now
+    done
+    return 1
+}
+
 session_start_display
 session_start_wine
 register_simulated_drivers
 shot="$top/build/win64/zav-screenshot.png"
+splash="$top/build/win64/zav-splash.png"
+rm -f "$shot" "$splash"
 "$WINE64" "$zav_exe" "$@" </dev/null >/dev/null 2>&1 &
 zav_pid=$!
-sleep "${ZAV_SHOT_DELAY:-10}"
-bash tools/screenshot.sh "$shot"
+if capture_when_drawn "$shot" "$splash"; then
+    echo "No display: ZAV ran on a virtual display; its screenshot is $shot"
+    [ -f "$splash" ] && echo "The splash window as it showed during start-up: $splash"
+else
+    bash "$top/tools/screenshot.sh" "$shot"
+    echo "No display: ZAV's main window did not draw in time; the screen as it was is in $shot" >&2
+fi
+rm -f "$shot.new.png"
 kill "$zav_pid" 2>/dev/null || true
-echo "No display: ZAV ran on a virtual display; its screenshot is $shot"
