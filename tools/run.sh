@@ -38,12 +38,14 @@ if [ -n "${DISPLAY:-}" ]; then
     exit $?
 fi
 
-# The main window is up once the window with the frame's title is mapped; it has drawn once two
-# screenshots half a second apart are the same. Until then the splash window shows: the last screen
-# with more than one colour is kept as the splash picture.
+# The main window is up once a titled window of ZAV is mapped (the splash window has no title); it
+# has drawn once the screen shows more than one colour, and a second later (a paint that follows
+# closely, the log's first lines) the screenshot is taken. Until then the splash window shows: the
+# last screen with more than one colour is kept as the splash picture.
 main_window_shown() {
     local id
-    for id in $(xwininfo -root -tree 2>/dev/null | awk '/"ZAV -/ { print $1 }'); do
+    for id in $(xwininfo -root -tree 2>/dev/null |
+        awk '/\("zav.exe" "zav.exe"\)/ && !/"Default IME"/ && !/has no name/ { print $1 }'); do
         xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
     done
     return 1
@@ -52,7 +54,7 @@ colours() {
     convert "$1" -format %k info:
 }
 capture_when_drawn() {
-    local shot=$1 splash=$2 new="$1.new.png" last="" now
+    local shot=$1 splash=$2 new="$1.new.png"
     for _ in $(seq 1 "${ZAV_SHOT_TRIES:-120}"); do
         sleep 0.5
         kill -0 "$zav_pid" 2>/dev/null || return 1
@@ -61,12 +63,11 @@ capture_when_drawn() {
             [ "$(colours "$new")" -gt 1 ] && cp "$new" "$splash"
             continue
         fi
-        now=$(md5sum <"$new")
-        if [ "$now" = "$last" ]; then
-            mv "$new" "$shot"
+        if [ "$(colours "$new")" -gt 1 ]; then
+            sleep 1
+            import -window root "$shot"
             return 0
         fi
-        last=$now
     done
     return 1
 }
