@@ -5,10 +5,11 @@
 #include "CDC.h"
 #include "CDialogSK.h"
 #include "CFullScreenApp.h"
+#include "CGuideSettings.h"
 #include "CImageFolder.h"
 #include "CMainFrame.h"
-#include "CPanelPlaceholder.h"
 #include "CSeams.h"
+#include "CSettings.h"
 #include "CSkinMessage.h"
 #include "CSocketLibrary.h"
 #include "CToolsDialog.h"
@@ -48,6 +49,7 @@ struct CommandEntry {
 constexpr CommandEntry kCommands[] = {
     {CFullScreenView::kCmdMinimize, &CFullScreenView::OnMinimize},
     {CFullScreenView::kCmdExit, &CFullScreenView::OnExit},
+    {CFullScreenView::kCmdGuide, &CFullScreenView::OnGuide},
     {CFullScreenView::kCmdSettings, &CFullScreenView::OnSettings},
     {CFullScreenView::kCmdLensControl, &CFullScreenView::OnLensControl},
     {CFullScreenView::kCmdInfoTab, &CFullScreenView::OnInfoTab},
@@ -290,6 +292,9 @@ bool CFullScreenView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         SetRequestedTimer(m_hWnd, message, wParam, lParam);
         result = 0;
         return true;
+    case WM_ZAV_GUIDE_SETTINGS_CLOSED:
+        result = OnGuideSettingsClosed(wParam);
+        return true;
     default:
         return CView::OnMessage(message, wParam, lParam, result);
     }
@@ -341,27 +346,28 @@ void CFullScreenView::PostCloseToFrame(bool wait)
 
 void CFullScreenView::OnSettings()
 {
-    if (m_pSettings)
+    if (m_pSettings) {
+        m_pSettings->ShowWindow(SW_SHOW);
+        m_pSettings->SetForegroundWindow();
         return;
-    // The settings dialog's pages come with the configuration dialogs; the window, its size and place
-    // and the result message are the view's part.
-    auto settings = std::make_unique<CPanelPlaceholder>(106, CPanelPlaceholder::kToolWindow, "ZAV Settings");
-    if (!settings->CreateIn(this, theApp.m_Palette.Colour(2)))
+    }
+    auto settings = std::make_unique<CSettings>(*this, &theApp.m_ButtonLooks[0]);
+    if (!settings->CreatePopup(this))
         return;
-    settings->SetCloseMessage(this, WM_ZAV_SETTINGS_CLOSED);
-    constexpr int kWidth = 600;
-    constexpr int kHeight = 450;
     CRect desktop;
     ::GetWindowRect(::GetDesktopWindow(), &desktop);
-    settings->SetWindowPos(HWND_TOP, desktop.left + (desktop.Width() - kWidth) / 2,
-                           desktop.top + (desktop.Height() - kHeight) / 2, kWidth, kHeight, SWP_SHOWWINDOW);
+    settings->BuildControls();
+    settings->SetWindowPos(HWND_TOP, desktop.left + (desktop.Width() - CSettings::kWidth) / 2,
+                           desktop.top + (desktop.Height() - CSettings::kHeight) / 2, CSettings::kWidth,
+                           CSettings::kHeight, SWP_SHOWWINDOW);
     settings->SetForegroundWindow();
     m_pSettings = std::move(settings);
+    if (m_pToolsDialog)
+        m_pToolsDialog->Button(171).EnableWindow(FALSE);
 }
 
 LRESULT CFullScreenView::OnSettingsClosed(WPARAM ok)
 {
-    m_pSettings.reset();
     if (ok == 1) {
         SaveConfiguration();
         GetImageFolder();
@@ -369,6 +375,54 @@ LRESULT CFullScreenView::OnSettingsClosed(WPARAM ok)
         m_Temper.m_Tick = CTemper::kTicksPerReading - 1;
         ShowSensorValues();
         m_DarknessClock.UpdateTonight();
+        Invalidate();
+    }
+    if (m_pSettings) {
+        m_pSettings->DestroyWindow();
+        m_pClosedDialog = std::move(m_pSettings);
+    }
+    if (m_pToolsDialog)
+        m_pToolsDialog->Button(171).EnableWindow(TRUE);
+    return 1;
+}
+
+void CFullScreenView::OnGuide()
+{
+    if (!m_pLinks)
+        return;
+    if (GetKeyState(VK_SHIFT) >= 0) {
+        m_pLinks->Guide().ShowGuiderWindow();
+        return;
+    }
+    CGuideLink& guide = m_pLinks->Guide();
+    if (m_pConfiguration->m_GuideProgram == CGuideLink::PROGRAM_PHD && !guide.IsConnected() && !guide.IsConnecting())
+        guide.Connect();
+    if (m_pGuideSettings) {
+        m_pGuideSettings->ShowWindow(SW_SHOW);
+        m_pGuideSettings->SetForegroundWindow();
+        return;
+    }
+    auto dialog = std::make_unique<CGuideSettings>(*this);
+    if (!dialog->CreatePopup(this))
+        return;
+    CRect desktop;
+    ::GetWindowRect(::GetDesktopWindow(), &desktop);
+    dialog->BuildControls();
+    dialog->SetWindowPos(HWND_TOP, (desktop.right - 540) / 2, desktop.bottom / 4 / 2, CGuideSettings::kWidth,
+                         CGuideSettings::kHeight, SWP_SHOWWINDOW);
+    m_pGuideSettings = std::move(dialog);
+}
+
+LRESULT CFullScreenView::OnGuideSettingsClosed(WPARAM ok)
+{
+    if (ok == 1) {
+        SaveConfiguration();
+        if (m_pLinks)
+            m_pLinks->Guide().FollowProgram();
+    }
+    if (m_pGuideSettings) {
+        m_pGuideSettings->DestroyWindow();
+        m_pClosedDialog = std::move(m_pGuideSettings);
     }
     return 1;
 }
@@ -403,6 +457,21 @@ CRect CFullScreenView::PictureRect()
     return m_Layout.Slot(15).Rect();
 }
 
+CViewEffectState CFullScreenView::EffectState()
+{
+    CViewEffectState state;
+    state.lvPlus = m_Effects.IsOn(CImageEffects::LvPlus);
+    state.lvStack = m_Effects.IsOn(CImageEffects::LvStack);
+    state.sharp = m_Effects.IsOn(CImageEffects::Sharp);
+    state.flipHorizontal = m_Effects.IsOn(CImageEffects::FlipHor);
+    state.flipVertical = m_Effects.IsOn(CImageEffects::FlipVert);
+    state.negative = m_Effects.IsOn(CImageEffects::Negative);
+    state.gamma = m_Effects.GammaValue();
+    state.brightness = m_Effects.BrightnessValue();
+    state.rotation = m_Effects.RotationDegrees();
+    return state;
+}
+
 CString CFullScreenView::GetImageFolder()
 {
     return CImageFolder::Resolve(theApp.m_ImagesPath, theApp.m_CameraType == 1, m_Instance);
@@ -430,6 +499,8 @@ void CFullScreenView::OnDestroy()
     m_ToolWindows[CMainScreenGeometry::kLensControl].reset();
     m_ToolWindows[CMainScreenGeometry::kBahtinovAid].reset();
     m_pSettings.reset();
+    m_pGuideSettings.reset();
+    m_pClosedDialog.reset();
     m_pLinks.reset();
     m_pSocketLibrary.reset();
     CView::OnDestroy();

@@ -30,6 +30,7 @@
 #include "CRect.h"
 #include "CRoundButton2.h"
 #include "CRoundButtonLook.h"
+#include "CSettingsHost.h"
 #include "CSkinListCtrl.h"
 #include "CString.h"
 #include "CTemper.h"
@@ -49,12 +50,13 @@ class CToolsDialog;
 class CViewLinks;
 
 class CFullScreenView : public CView, public CPanelFrameOwner, public CToolsHost, public CTemperHost,
-                        public CDarknessClockHost {
+                        public CDarknessClockHost, public CSettingsHost {
 public:
     // Commands of the main screen and of the panels that reach the view.
     enum Command : UINT {
         kCmdMinimize = 10001,
         kCmdExit = 10002,
+        kCmdGuide = 10009,
         kCmdObjectBrowser = 10027,
         kCmdSettings = 10028,
         kCmdLensControl = 10036,
@@ -118,6 +120,14 @@ public:
     // Asks for the camera kind (EOS or ASCOM) and saves it; the kind after the dialog. An open histogram
     // closes for the dialog and opens again in the variant of the new kind.
     int ChooseCameraType();
+    // The Guide button: the guiding program's window, or with Shift the guide settings.
+    void OnGuide();
+    LRESULT OnGuideSettingsClosed(WPARAM ok);
+    // What the settings dialogs ask of the view (Settings, ToolTipText and ChooseFolder are the tools
+    // tab's too).
+    CConfiguration& Configuration() override { return *m_pConfiguration; }
+    CViewEffectState EffectState() override;
+    HWND NotifyWindow() override { return m_hWnd; }
     // Socket notifications of the API server's sockets and of the guiding link's.
     LRESULT OnApiSocket(WPARAM socket, LPARAM event);
     LRESULT OnPhdSocket(WPARAM socket, LPARAM event);
@@ -262,6 +272,10 @@ private:
     std::unique_ptr<CToolsDialog> m_pToolsDialog;
     std::unique_ptr<CDialogSK> m_pAscom;
     std::unique_ptr<CDialogSK> m_pSettings;
+    std::unique_ptr<CDialogSK> m_pGuideSettings;
+    // A dialog closes from inside its own OK or Cancel handler: its window goes at once, the object
+    // here, until the next dialog closes or the view goes.
+    std::unique_ptr<CDialogSK> m_pClosedDialog;
     std::array<std::unique_ptr<CDialogSK>, CMainScreenGeometry::kToolWindowCount> m_ToolWindows;
     Tab m_SelectedTab = kCameraTab;
     CImageEffects m_Effects;

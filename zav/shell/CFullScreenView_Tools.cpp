@@ -258,6 +258,7 @@ void CFullScreenView::OpenFocalLengthProfiles(const CRect&)
 
 bool CFullScreenView::ChooseFolder(const char* title, CString& folder)
 {
-    return CFolderPicker::Choose(m_pToolsDialog ? m_pToolsDialog->GetSafeHwnd() : m_hWnd, title,
-                                 BIF_NEWDIALOGSTYLE, folder);
+    // The settings dialog's chooser belongs to that dialog while it is open.
+    HWND owner = m_pSettings ? m_pSettings->GetSafeHwnd() : m_pToolsDialog ? m_pToolsDialog->GetSafeHwnd() : m_hWnd;
+    return CFolderPicker::Choose(owner, title, BIF_NEWDIALOGSTYLE, folder);
 }

@@ -216,9 +216,15 @@ TEST(ZavMainScreen, InstanceThreeBuildsItsScreenAndClosesOnlyWhenConfirmed)
     ASSERT_NE(frame, nullptr);
     // Accepting the site reminder opens the settings; Escape there closes them again.
     ASSERT_TRUE(AnswerMessageBox(zav, "Reminder", IDOK));
-    ASSERT_TRUE(AnswerMessageBox(zav, "ZAV Settings", IDCANCEL));
+    ASSERT_TRUE(AnswerMessageBox(zav, "Settings", IDCANCEL));
     HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
     ASSERT_NE(view, nullptr);
+    // The settings command opens them again; their OK saves the configuration file.
+    const bool savedBefore = !ReadFileBytes(folder.File("ZAV.xml")).empty();
+    PostMessageA(view, WM_COMMAND, 10028, 0);
+    ASSERT_TRUE(AnswerMessageBox(zav, "Settings", IDOK));
+    EXPECT_FALSE(savedBefore);
+    EXPECT_NE(ReadFileBytes(folder.File("ZAV.xml")).find("<GeneralConfig>"), std::string::npos);
 
     HWND strip = FindTopLevel(zav.Id(), "ZAV [3]");
     ASSERT_NE(strip, nullptr) << "no status strip";
