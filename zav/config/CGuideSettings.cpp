@@ -4,6 +4,7 @@
 #include "CSettingsHost.h"
 #include "ZavMessages.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -246,11 +247,8 @@ void CGuideSettings::OnOK()
         configuration.m_GuideProgram = values.program + 1;
     if (values.autoDither >= 0)
         configuration.m_AutoDither = values.autoDither == 1 ? 1 : 0;
-    if (values.distance >= 1 && values.distance <= 5)
-        configuration.m_DitherCommand = values.distance;
-    else
-        configuration.m_DitherCommand = configuration.m_DitherCommand < 1 ? 1 : configuration.m_DitherCommand > 5 ? 5
-                                                                                  : configuration.m_DitherCommand;
+    configuration.m_DitherCommand =
+        values.distance >= 1 && values.distance <= 5 ? values.distance : std::clamp(configuration.m_DitherCommand, 1, 5);
     if (values.autoCancel >= 0)
         configuration.m_AutoCancel = values.autoCancel == 1 ? 1 : 0;
     configuration.m_DitherTimeMax = values.timeout;
