@@ -23,8 +23,10 @@ constexpr UINT WM_ZAV_DROPLIST_SELECT = 0x466;
 constexpr UINT WM_ZAV_SPLASH_PROGRESS = 0x402;
 // Plans editor -> the main view (SendMessage) when the editor closes. No payload.
 constexpr UINT WM_ZAV_PLANS_EDITED = 0x7E8;
-// The main view -> itself (SendMessage from the camera command thread): wParam 1 a transfer completed,
-// 2 the pending plan action is due. lParam 0.
+// The camera-event handler (on the camera thread) -> the main view's own window (SendMessage), handled
+// by CCameraEventHandler::OnPlanContinue on the user-interface thread. No payload to own.
+// wParam 1: an image transfer completed; 2: a pending plan action is ready; 3: the camera reported the
+// bulb time, lParam its seconds; 4: the camera's movie switch went off.
 constexpr UINT WM_ZAV_PLAN_CONTINUE = 0x7E9;
 // Settings dialog -> the main view (SendMessage) when it closes: wParam 1 OK, 0 cancel. The view owns
 // and deletes the dialog.
