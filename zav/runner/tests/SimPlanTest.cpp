@@ -1,0 +1,250 @@
+// The runner, the camera-event handler and the timer hub on the real camera command layer and the
+// simulated camera SDK: a view window on the test thread receives WM_ZAV_PLAN_CONTINUE from the camera
+// thread and its own timers, as the main view does.
+#include <gtest/gtest.h>
+
+#include "ActionSource.h"
+#include "CTimerHub.h"
+#include "CameraController.h"
+#include "CameraSdk.h"
+#include "CameraSdkCallbacks.h"
+#include "RunnerFakes.h"
+#include "SimCamHarness.h"
+#include "ZavMessages.h"
+
+#include <filesystem>
+#include <mutex>
+
+namespace {
+namespace fs = std::filesystem;
+
+class SimView : public FakeRunnerHost {
+public:
+    SimView()
+    {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = Proc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "ZavRunnerTestView";
+        RegisterClassA(&windowClass);
+        window = CreateWindowExA(0, windowClass.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 windowClass.hInstance, this);
+    }
+    ~SimView() { DestroyWindow(window); }
+
+    void FireAction(const char* action, void* arg) override
+    {
+        fired.push_back(action);     // only the user-interface thread fires
+        source.FireAction(action, arg);
+    }
+    HWND ViewWindow() override { return window; }
+    void SetViewTimer(UINT_PTR id, UINT ms) override { SetTimer(window, id, ms, nullptr); }
+    void KillViewTimer(UINT_PTR id) override { KillTimer(window, id); }
+    void Sleep(DWORD ms) override { ::Sleep(ms); }
+    CameraModel* Camera() override { return model; }
+    void SendPlanContinue(WPARAM wParam, LPARAM lParam) override
+    {
+        SendMessageA(window, WM_ZAV_PLAN_CONTINUE, wParam, lParam);
+    }
+    bool Finished()
+    {
+        std::lock_guard guard(lock);
+        for (const LogLine& line : logs)
+            if (line.text.rfind("Finished Plan - ", 0) == 0 || line.text == "Stopped")
+                return true;
+        return false;
+    }
+    bool PumpUntil(bool (SimView::*done)(), DWORD timeoutMs)
+    {
+        const ULONGLONG end = GetTickCount64() + timeoutMs;
+        while (!(this->*done)() && GetTickCount64() < end) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            MSG message;
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&message);
+        }
+        return (this->*done)();
+    }
+    bool DescsRead()
+    {
+        return model->m_ISOSpeedDesc.numElements > 0 && model->m_TvDesc.numElements > 0 &&
+               model->m_ImageQualityDesc.numElements > 0;
+    }
+
+    HWND window = nullptr;
+    CameraModel* model = nullptr;
+    CTimerHub* hub = nullptr;
+    ActionSource source;
+    std::vector<std::string> fired;
+
+private:
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_NCCREATE) {
+            auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+            SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        }
+        auto* view = reinterpret_cast<SimView*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        if (view && message == WM_ZAV_PLAN_CONTINUE)
+            return view->events.OnPlanContinue(wParam, lParam);
+        if (view && message == WM_TIMER && view->hub)
+            view->hub->OnTimer(wParam);
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+};
+
+class NullHubHost : public ITimerHubHost {
+public:
+    explicit NullHubHost(SimView& view) : m_view(view) {}
+    void Log(const CString& text, int level) override { m_view.Log(text, level); }
+    void SetViewTimer(UINT_PTR id, UINT ms) override { m_view.SetViewTimer(id, ms); }
+    void KillViewTimer(UINT_PTR id) override { m_view.KillViewTimer(id); }
+    bool SkinMessageBox(const char*, const char*, int) override { return false; }
+    int CameraType() override { return 0; }
+    bool CameraConnected() override { return true; }
+    void RefreshCameraStatus() override {}
+    void DrawBatteryLine() override {}
+    void DrawCameraLine() override {}
+    void ShowClockLine() override {}
+    void DrawSensorLine() override {}
+    bool CameraListsEmpty() override { return false; }
+    void DisconnectCamera() override {}
+    void EndPlanDelay() override {}
+    int DitherState() override { return 0; }
+    void SetDitherState(int) override {}
+    bool PhdConnected() override { return false; }
+    void SendPhdDistanceRequest() override {}
+    int GuideProgram() override { return 0; }
+    int DitherTimeMax() override { return 0; }
+    void StopMountSlew() override {}
+    void EndAutoFocusWait() override {}
+    void StepAutoDarv() override {}
+    void StepManualDarv() override {}
+    void ShowDarvCountdown() override {}
+    void PostCloseToFrame() override {}
+    bool SiteSet() override { return true; }
+    void OnSettings() override {}
+    int WheelPosition() override { return 0; }
+    bool FocuserMoving() override { return false; }
+    bool LiveViewOn() override { return false; }
+    void SetCcdLiveViewPhase(int) override {}
+    int CountCcdLiveViewPoll() override { return 0; }
+    bool CcdImageReady() override { return false; }
+    int CcdCameraState() override { return 0; }
+    void NextCcdLiveViewFrame() override {}
+    void StartCcdLiveViewFrame() override {}
+    void EndLiveViewControls() override {}
+    bool SaveCcdImage() override { return false; }
+    void ClearLastFile() override {}
+    int ApiState() override { return 1; }
+    void SetApiState(int) override {}
+    void SendApiDone() override {}
+
+private:
+    SimView& m_view;
+};
+
+class SimPlanTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        root = fs::path(temp) / ("zav_runner_sim_" + std::to_string(GetCurrentProcessId()));
+        fs::remove_all(root);
+        fs::create_directories(root);
+
+        sim.SetDelivery(SimCamDeliverThread);
+        const int cam = sim.AddCamera("Canon EOS 60D", 1);
+        ASSERT_EQ(sdk.Initialize(), CamSdkOk);
+        CamSdkRef list = nullptr;
+        ASSERT_EQ(sdk.GetCameraList(&list), CamSdkOk);
+        ASSERT_EQ(sdk.GetChildAtIndex(list, cam - 1, &camera), CamSdkOk);
+        CamSdkDeviceInfo info{};
+        sdk.GetDeviceInfo(camera, &info);
+        sdk.Release(list);
+        model.reset(CreateCameraModel(camera, info));
+        ASSERT_TRUE(model);
+        CaptureSettings& capture = model->m_captureSettings;
+        capture.m_strImageRoot.Set(root.string());
+        capture.m_nImageDest = 1;
+        capture.m_nImagePreview = 1;
+
+        view.model = model.get();
+        view.hub = &hub;
+        view.imageDst = 1;
+        view.imagePreview = 1;
+        view.settings.m_FilesGrouping = 1;
+        view.source.AddActionListener(&controller);
+        model->AddObserver(&view.events);
+        controller.m_pModel = model.get();
+        controller.SetGeneration(5);
+        ASSERT_EQ(InstallSdkHandlers(camera, &controller), CamSdkOk);
+        controller.Run();
+        for (uint32_t id : {0x402u, 0x406u, 0x100u}) {
+            view.source.FireAction("get_PropertyDesc", &id);
+            view.source.FireAction("get_Property", &id);
+        }
+        ASSERT_TRUE(view.PumpUntil(&SimView::DescsRead, 10000));
+    }
+    void TearDown() override
+    {
+        controller.Close();
+        RemoveSdkHandlers(camera);
+        model->RemoveObserver(&view.events);
+        model->ReleaseSdkReferences();
+        sdk.Release(camera);
+        sdk.Terminate();
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+    std::vector<fs::path> StoredFiles(const char* kind)
+    {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            if (entry.is_regular_file() && entry.path().parent_path().filename() == kind)
+                files.push_back(entry.path());
+        return files;
+    }
+
+    SimCamHarness sim;
+    CameraSdk& sdk = CameraSdk::Instance();
+    fs::path root;
+    CamSdkRef camera = nullptr;
+    std::unique_ptr<CameraModel> model;
+    CameraController controller;
+    SimView view;
+    NullHubHost hubHost{view};
+    CTimerHub hub{hubHost, view.runner};
+};
+}  // namespace
+
+TEST_F(SimPlanTest, TwoFrameLightPlanSetsTheCameraAndStoresTwoLights)
+{
+    view.AddStep("1/100", 0.01, 400, 2, 2);
+    ASSERT_TRUE(view.runner.StartPlanDSLR());
+    ASSERT_TRUE(view.PumpUntil(&SimView::Finished, 30000));
+    EXPECT_TRUE(view.Logged("Finished Plan - Lights", 2));
+    std::vector<std::string> fired;
+    for (const std::string& action : view.fired)
+        if (action != "endEVF")
+            fired.push_back(action);
+    EXPECT_EQ(fired, (std::vector<std::string>{"set_ISOSpeed", "set_ImageQuality", "set_Tv", "TakePicture",
+                                               "TakePicture"}));
+    EXPECT_EQ(StoredFiles("Lights").size(), 2u);
+    EXPECT_EQ(model->m_ISOSpeed, 0x58u);
+    EXPECT_EQ(model->m_Tv, 0x6Du);
+}
+
+TEST_F(SimPlanTest, StopWhileTheCameraHasNotReportedTheIsoEndsTheRun)
+{
+    // The camera refuses the ISO setting, so no report ever comes.
+    sim.Inject(0, 10, 0x402, 0x00008D01, -1);
+    view.AddStep("1/100", 0.01, 400, 2, 2);
+    ASSERT_TRUE(view.runner.StartPlanDSLR());
+    ASSERT_EQ(view.runner.m_State, 1);
+    view.runner.RequestStop();
+    EXPECT_TRUE(view.Logged("Stopped", 2));
+    EXPECT_FALSE(view.runner.IsBusy());
+    EXPECT_EQ(view.Calls({"RestartPlan"}).size(), 1u);
+}
