@@ -311,7 +311,7 @@ struct StopCase {
     int av;
     const char* exp;
     double seconds;
-    bool answers;       // the camera reports the settings
+    int answers;        // how many settings the camera reports, -1 all
     int stopAtState;
     int nextEvent;      // what the view delivers next (the anti-vibration timer), 0 none
     Calls extra;        // shutter calls after the stop
@@ -320,15 +320,18 @@ struct StopCase {
 TEST(CPlanRunnerDslr, StopEndsTheRunInEveryStateAndUnlocks)
 {
     const StopCase cases[] = {
-        {"waiting for ISO", 0, "1/100", 0.01, false, 1, 0, {}},
-        {"anti-vibration pause", 3, "1/100", 0.01, true, 3, 6, {"fire endEVF"}},
-        {"bulb exposure", 0, "60", 60, true, 5, 0, {"fire StopBulb", "fire endEVF"}},
-        {"waiting for the image", 0, "1/100", 0.01, true, 11, 0, {}},
-        {"pause between frames", 0, "1/100", 0.01, true, 9, 0, {}},
+        {"waiting for ISO", 0, "1/100", 0.01, 0, 1, 0, {}},
+        {"waiting for the quality", 0, "1/100", 0.01, 1, 17, 0, {}},
+        {"waiting for the shutter speed", 0, "1/100", 0.01, 2, 2, 0, {}},
+        {"anti-vibration pause", 3, "1/100", 0.01, -1, 3, 6, {"fire endEVF"}},
+        {"bulb exposure", 0, "60", 60, -1, 5, 0, {"fire StopBulb", "fire endEVF"}},
+        {"waiting for the image", 0, "1/100", 0.01, -1, 11, 0, {}},
+        {"pause between frames", 0, "1/100", 0.01, -1, 9, 0, {}},
     };
     for (const StopCase& c : cases) {
         FakeRunnerHost host;
-        host.scripted = c.answers;
+        host.scripted = true;
+        host.settingAnswers = c.answers;
         host.transfers = false;
         host.av = c.av;
         host.AddStep(c.exp, c.seconds, 400, 3, 1, c.stopAtState == 9 ? 5 : 0);

@@ -229,6 +229,8 @@ public:
     }
     void Answer(const std::string& action, void* arg)
     {
+        if (action.rfind("set_", 0) == 0 && settingAnswers >= 0 && settingAnswers-- == 0)
+            return;
         if (action == "set_ISOSpeed")
             ReportProperty(0x402, *static_cast<uint32_t*>(arg));
         else if (action == "set_ImageQuality")
@@ -297,6 +299,7 @@ public:
     TimerRequest* pendingRequest = nullptr;
     bool scripted = false;
     bool transfers = true;
+    int settingAnswers = -1;    // how many set_ actions the scripted camera answers; -1 all
     bool connected = true;
     bool hasLiveView = true;
     bool planSelected = true;
