@@ -248,3 +248,14 @@ TEST_F(SimPlanTest, StopWhileTheCameraHasNotReportedTheIsoEndsTheRun)
     EXPECT_FALSE(view.runner.IsBusy());
     EXPECT_EQ(view.Calls({"RestartPlan"}).size(), 1u);
 }
+
+TEST_F(SimPlanTest, AntiVibrationPauseRunsOnTheTimerTheCameraSets)
+{
+    view.av = 1;
+    view.AddStep("1/100", 0.01, 400, 1, 2);
+    ASSERT_TRUE(view.runner.StartPlanDSLR());
+    ASSERT_TRUE(view.PumpUntil(&SimView::Finished, 30000));
+    EXPECT_TRUE(view.Logged("LV AV started", 7));
+    EXPECT_TRUE(view.Logged("Finished Plan - Lights", 2));
+    EXPECT_EQ(StoredFiles("Lights").size(), 1u);
+}
