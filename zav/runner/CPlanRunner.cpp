@@ -210,6 +210,29 @@ void CPlanRunner::OnWatchdog()
     Stop();
 }
 
+bool CPlanRunner::OnTimer(UINT_PTR id)
+{
+    switch (id) {
+    case TIMER_AV_PAUSE:
+        m_Host.KillViewTimer(id);
+        StepDSLR(kEventAvPauseOver);
+        return true;
+    case TIMER_FRAME_PAUSE:
+        m_Host.KillViewTimer(id);
+        StepDSLR(kEventNextFrame);  // handed to the CCD machine for the CCD camera
+        return true;
+    case TIMER_EXPOSURE_END:
+        m_Host.KillViewTimer(id);
+        StepDSLR(kEventExposureOver);
+        return true;
+    case TIMER_PLAN_WATCHDOG:
+        OnWatchdog();
+        return true;
+    default:
+        return false;
+    }
+}
+
 // ---- lookups ----------------------------------------------------------------------------------
 
 int CPlanRunner::FindShutterSpeed(const CString& text, int* twin)

@@ -1,7 +1,7 @@
 #pragma once
 // The capture-plan runner: a state machine with one step function per camera kind. It never blocks
 // waiting for the camera: each call of StepDSLR does the work of one state, records the next state and
-// the kind of wake-up it expects (m_Wait), and returns. Plan starts, the view's timers (CTimerHub), the
+// the kind of wake-up it expects (m_Wait), and returns. Plan starts, the view's timers (CTimerActions), the
 // camera's events (CCameraEventHandler), the guiding link and the stop command advance it with numbered
 // events. Everything runs on the user-interface thread.
 //
@@ -80,6 +80,9 @@ public:
     void RequestStop();
     // TIMER_PLAN_WATCHDOG expired.
     void OnWatchdog();
+    // The runner's own view timers: the anti-vibration pause, the frame pause, the exposure end and
+    // the watchdog. Each stops itself (a one-shot) and steps the machine. False for other ids.
+    bool OnTimer(UINT_PTR id);
 
     // The code of the shutter-speed row for an exposure text (and its twin), or -1.
     int FindShutterSpeed(const CString& text, int* twin);

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ActionSource.h"
-#include "CTimerHub.h"
+#include "CTimerActions.h"
 #include "CameraController.h"
 #include "CameraSdk.h"
 #include "CameraSdkCallbacks.h"
@@ -73,7 +73,7 @@ public:
 
     HWND window = nullptr;
     CameraModel* model = nullptr;
-    CTimerHub* hub = nullptr;
+    CTimerActions* hub = nullptr;
     ActionSource source;
     std::vector<std::string> fired;
 
@@ -93,7 +93,7 @@ private:
     }
 };
 
-class NullHubHost : public ITimerHubHost {
+class NullHubHost : public ITimerActionsHost {
 public:
     explicit NullHubHost(SimView& view) : m_view(view) {}
     void Log(const CString& text, int level) override { m_view.Log(text, level); }
@@ -215,7 +215,7 @@ protected:
     CameraController controller;
     SimView view;
     NullHubHost hubHost{view};
-    CTimerHub hub{hubHost, view.runner};
+    CTimerActions hub{hubHost, view.runner};
 };
 }  // namespace
 

@@ -1,4 +1,4 @@
-#include "CTimerHub.h"
+#include "CTimerActions.h"
 
 #include "CPlanRunner.h"
 #include "ViewTimers.h"
@@ -11,22 +11,16 @@ constexpr int kCcdLiveViewPollLimit = 50;
 constexpr UINT kCcdLiveViewPollMs = 100;
 }  // namespace
 
-bool CTimerHub::OnTimer(UINT_PTR id)
+bool CTimerActions::OnTimer(UINT_PTR id)
 {
     switch (id) {
     case TIMER_STATUS_REFRESH: OnStatusRefresh(); break;
     case TIMER_CLOCK: m_Host.ShowClockLine(); break;
     case TIMER_AV_PAUSE:
-        m_Host.KillViewTimer(id);
-        m_Runner.StepDSLR(kEventAvPauseOver);
-        break;
     case TIMER_FRAME_PAUSE:
-        m_Host.KillViewTimer(id);
-        StepRunner(kEventNextFrame);
-        break;
     case TIMER_EXPOSURE_END:
-        m_Host.KillViewTimer(id);
-        m_Runner.StepDSLR(kEventExposureOver);
+    case TIMER_PLAN_WATCHDOG:
+        m_Runner.OnTimer(id);
         break;
     case TIMER_CONNECT_WATCHDOG: OnConnectWatchdog(); break;
     case TIMER_PLAN_START:
@@ -77,21 +71,12 @@ bool CTimerHub::OnTimer(UINT_PTR id)
     case TIMER_CCD_EXPOSURE: OnCcdExposure(); break;
     case TIMER_CCD_IMAGE_POLL: OnCcdImagePoll(); break;
     case TIMER_CCD_LIVEVIEW_STOP: OnCcdLiveViewStop(); break;
-    case TIMER_PLAN_WATCHDOG: m_Runner.OnWatchdog(); break;
     default: return false;
     }
     return true;
 }
 
-void CTimerHub::StepRunner(int event)
-{
-    if (m_Host.CameraType() == 0)
-        m_Runner.StepDSLR(event);
-    else
-        m_Runner.StepCCD(event);
-}
-
-void CTimerHub::OnStatusRefresh()
+void CTimerActions::OnStatusRefresh()
 {
     if (m_Host.CameraConnected() && !m_Runner.IsBusy() && m_Host.CameraType() == 0)
         m_Host.RefreshCameraStatus();
@@ -99,7 +84,7 @@ void CTimerHub::OnStatusRefresh()
     m_Host.DrawCameraLine();
 }
 
-void CTimerHub::OnConnectWatchdog()
+void CTimerActions::OnConnectWatchdog()
 {
     m_Host.KillViewTimer(TIMER_CONNECT_WATCHDOG);
     if (!m_Host.CameraListsEmpty())
@@ -108,7 +93,7 @@ void CTimerHub::OnConnectWatchdog()
     m_Host.Log(kCommunicationProblem, 1);
 }
 
-void CTimerHub::OnDitherSettled()
+void CTimerActions::OnDitherSettled()
 {
     m_Host.KillViewTimer(TIMER_DITHER_SETTLE);
     m_Host.SetDitherState(0);
@@ -117,7 +102,7 @@ void CTimerHub::OnDitherSettled()
         m_Runner.StepDSLR(kEventNextFrame);
 }
 
-void CTimerHub::OnDitherTimeout()
+void CTimerActions::OnDitherTimeout()
 {
     if (m_Host.DitherState() == kDitherSettling) {
         const int program = m_Host.GuideProgram();
@@ -137,7 +122,7 @@ void CTimerHub::OnDitherTimeout()
         m_Runner.StepDSLR(kEventNextFrame);
 }
 
-void CTimerHub::OnSiteReminder()
+void CTimerActions::OnSiteReminder()
 {
     m_Host.KillViewTimer(TIMER_SITE_REMINDER);
     if (m_Host.SiteSet())
@@ -148,7 +133,7 @@ void CTimerHub::OnSiteReminder()
 
 // The filter timers wait while the wheel moves (-1) or the focuser follows it; a driver error (-2)
 // counts as reached. In any other runner state the timer stops itself.
-void CTimerHub::OnFilterWait(UINT_PTR id, int waitingState, const char* tick, const char* unstopped)
+void CTimerActions::OnFilterWait(UINT_PTR id, int waitingState, const char* tick, const char* unstopped)
 {
     m_Host.Log(tick, 7);
     if (m_Runner.m_State != waitingState) {
@@ -170,7 +155,7 @@ void CTimerHub::OnFilterWait(UINT_PTR id, int waitingState, const char* tick, co
     }
 }
 
-void CTimerHub::OnCcdExposure()
+void CTimerActions::OnCcdExposure()
 {
     m_Host.KillViewTimer(TIMER_CCD_EXPOSURE);
     if (m_Host.LiveViewOn()) {
@@ -181,7 +166,7 @@ void CTimerHub::OnCcdExposure()
     m_Runner.StepCCD(kEventExposureOver);
 }
 
-void CTimerHub::OnCcdImagePoll()
+void CTimerActions::OnCcdImagePoll()
 {
     const bool liveView = m_Host.LiveViewOn();
     if (m_Host.CcdImageReady()) {
@@ -211,7 +196,7 @@ void CTimerHub::OnCcdImagePoll()
     }
 }
 
-void CTimerHub::OnCcdLiveViewStop()
+void CTimerActions::OnCcdLiveViewStop()
 {
     if (m_Host.CcdCameraState() != 0)
         return;

@@ -1,14 +1,14 @@
 #pragma once
-// The main view's WM_TIMER dispatch for the timer block 11000 to 11027 (ViewTimers.h): the view
-// forwards every expiry here and then to default processing. The hub keeps no state of its own; it
-// calls the plan runner and, through its host, the view and its neighbours.
-#include "ITimerHubHost.h"
+// What an expiry of each of the main view's timers 11000 to 11027 (ViewTimers.h) does, as one table
+// behind a host: the view's timer hub routes the ids here whose owners have landed. It keeps no state
+// of its own; the plan runner's own timers go to CPlanRunner::OnTimer, everything else to the host.
+#include "ITimerActionsHost.h"
 
 #include <windows.h>
 
 class CPlanRunner;
 
-class CTimerHub {
+class CTimerActions {
 public:
     static constexpr const char* kSiteReminderText =
         "The site location coordinates are not set. Please use the Settings dialog to set them. Currently the "
@@ -17,7 +17,7 @@ public:
     static constexpr const char* kCommunicationProblem =
         "Communication problem! Exit ZAV, restart the camera, stop all Canon utilities, start ZAV.";
 
-    CTimerHub(ITimerHubHost& host, CPlanRunner& runner) : m_Host(host), m_Runner(runner) {}
+    CTimerActions(ITimerActionsHost& host, CPlanRunner& runner) : m_Host(host), m_Runner(runner) {}
 
     // False for an id outside the block.
     bool OnTimer(UINT_PTR id);
@@ -32,8 +32,7 @@ private:
     void OnCcdExposure();
     void OnCcdImagePoll();
     void OnCcdLiveViewStop();
-    void StepRunner(int event);
 
-    ITimerHubHost& m_Host;
+    ITimerActionsHost& m_Host;
     CPlanRunner& m_Runner;
 };

@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-class ITimerHubHost {
+class ITimerActionsHost {
 public:
     virtual void Log(const CString& text, int level) = 0;
     virtual void SetViewTimer(UINT_PTR id, UINT ms) = 0;
@@ -71,5 +71,5 @@ public:
     virtual void SendApiDone() = 0;
 
 protected:
-    ~ITimerHubHost() = default;
+    ~ITimerActionsHost() = default;
 };

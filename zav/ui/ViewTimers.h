@@ -29,6 +29,8 @@ constexpr UINT_PTR TIMER_CCD_EXPOSURE = 11023;
 constexpr UINT_PTR TIMER_CCD_IMAGE_POLL = 11024;
 constexpr UINT_PTR TIMER_CCD_LIVEVIEW_STOP = 11025;
 constexpr UINT_PTR TIMER_FILTER_WAIT2 = 11026;
+// The plan runner's guard against a camera that never answers while a plan waits for it.
+constexpr UINT_PTR TIMER_PLAN_WATCHDOG = 11027;
 
 // Periods the initial update and the exit use, in milliseconds.
 constexpr UINT kStatusValuesPeriodMs = 20000;
@@ -36,3 +38,5 @@ constexpr UINT kStatusRefreshPeriodMs = 3000;
 constexpr UINT kClockPeriodMs = 500;
 constexpr UINT kSiteReminderPeriodMs = 500;
 constexpr UINT kExitDelayMs = 1000;
+// The DSLR connection's check that the camera sent its ISO and exposure lists.
+constexpr UINT kConnectWatchdogMs = 10000;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "CTimerHub.h"
+#include "CTimerActions.h"
 #include "RunnerFakes.h"
 #include "ViewTimers.h"
 
@@ -9,7 +9,7 @@
 using Calls = std::vector<std::string>;
 
 namespace {
-class FakeHubHost : public ITimerHubHost {
+class FakeActionsHost : public ITimerActionsHost {
 public:
     void Log(const CString& text, int level) override
     {
@@ -98,41 +98,41 @@ public:
     int apiState = 1;
 };
 
-struct HubFixture {
+struct ActionsFixture {
     FakeRunnerHost runnerHost;
-    FakeHubHost host;
-    CTimerHub hub{host, runnerHost.runner};
+    FakeActionsHost host;
+    CTimerActions hub{host, runnerHost.runner};
 };
 }  // namespace
 
-struct HubCase {
+struct ActionsCase {
     UINT_PTR id;
-    void (*setUp)(FakeHubHost&);
+    void (*setUp)(FakeActionsHost&);
     Calls expected;
 };
 
-TEST(CTimerHub, DispatchesEachTimerToItsAction)
+TEST(CTimerActions, DispatchesEachTimerToItsAction)
 {
-    const HubCase cases[] = {
+    const ActionsCase cases[] = {
         {TIMER_STATUS_REFRESH, nullptr, {"RefreshCameraStatus", "DrawBatteryLine", "DrawCameraLine"}},
-        {TIMER_STATUS_REFRESH, [](FakeHubHost& h) { h.connected = false; }, {"DrawBatteryLine", "DrawCameraLine"}},
-        {TIMER_STATUS_REFRESH, [](FakeHubHost& h) { h.cameraType = 1; }, {"DrawBatteryLine", "DrawCameraLine"}},
+        {TIMER_STATUS_REFRESH, [](FakeActionsHost& h) { h.connected = false; }, {"DrawBatteryLine", "DrawCameraLine"}},
+        {TIMER_STATUS_REFRESH, [](FakeActionsHost& h) { h.cameraType = 1; }, {"DrawBatteryLine", "DrawCameraLine"}},
         {TIMER_CLOCK, nullptr, {"ShowClockLine"}},
         {TIMER_CONNECT_WATCHDOG, nullptr, {"kill 11005"}},
-        {TIMER_CONNECT_WATCHDOG, [](FakeHubHost& h) { h.listsEmpty = true; },
+        {TIMER_CONNECT_WATCHDOG, [](FakeActionsHost& h) { h.listsEmpty = true; },
          {"kill 11005", "DisconnectCamera",
           "log 1 Communication problem! Exit ZAV, restart the camera, stop all Canon utilities, start ZAV."}},
         {TIMER_STATUS_VALUES, nullptr, {"DrawSensorLine"}},
         {TIMER_PHD_POLL, nullptr, {"SendPhdDistanceRequest"}},
-        {TIMER_PHD_POLL, [](FakeHubHost& h) { h.ditherState = 1; }, {}},
-        {TIMER_PHD_POLL, [](FakeHubHost& h) { h.phdConnected = false; }, {}},
-        {TIMER_DITHER_REPLY, [](FakeHubHost& h) { h.ditherState = 1; }, {"SendPhdDistanceRequest"}},
-        {TIMER_DITHER_SETTLE, [](FakeHubHost& h) { h.ditherState = 2; }, {"kill 11011", "log 2 Dithering finished."}},
-        {TIMER_DITHER_TIMEOUT, [](FakeHubHost& h) { h.ditherState = 1; },
+        {TIMER_PHD_POLL, [](FakeActionsHost& h) { h.ditherState = 1; }, {}},
+        {TIMER_PHD_POLL, [](FakeActionsHost& h) { h.phdConnected = false; }, {}},
+        {TIMER_DITHER_REPLY, [](FakeActionsHost& h) { h.ditherState = 1; }, {"SendPhdDistanceRequest"}},
+        {TIMER_DITHER_SETTLE, [](FakeActionsHost& h) { h.ditherState = 2; }, {"kill 11011", "log 2 Dithering finished."}},
+        {TIMER_DITHER_TIMEOUT, [](FakeActionsHost& h) { h.ditherState = 1; },
          {"log 1 Dithering timeouted. Continue with the next step.", "kill 11010", "kill 11012"}},
-        {TIMER_DITHER_TIMEOUT, [](FakeHubHost& h) { h.ditherState = 1, h.guideProgram = 3; },
+        {TIMER_DITHER_TIMEOUT, [](FakeActionsHost& h) { h.ditherState = 1, h.guideProgram = 3; },
          {"log 2 Dithering finished.", "StopMountSlew", "kill 11012"}},
-        {TIMER_DITHER_TIMEOUT, [](FakeHubHost& h) { h.ditherState = 2, h.ditherTimeMax = 0; }, {}},
+        {TIMER_DITHER_TIMEOUT, [](FakeActionsHost& h) { h.ditherState = 2, h.ditherTimeMax = 0; }, {}},
         {TIMER_AUTOFOCUS_WAIT, nullptr, {"kill 11013", "EndAutoFocusWait"}},
         {TIMER_DARV_STEP, nullptr, {"kill 11014", "StepAutoDarv"}},
         {TIMER_DARV_TRACK, nullptr, {"kill 11015", "StepAutoDarv"}},
@@ -141,24 +141,24 @@ TEST(CTimerHub, DispatchesEachTimerToItsAction)
         {TIMER_MANUAL_DARV_STEP, nullptr, {"kill 11019", "kill 11020", "StepManualDarv"}},
         {TIMER_MANUAL_DARV_COUNTDOWN, nullptr, {"ShowDarvCountdown"}},
         {TIMER_SITE_REMINDER, nullptr, {"kill 11021"}},
-        {TIMER_SITE_REMINDER, [](FakeHubHost& h) { h.siteSet = false; }, {"kill 11021", "box Reminder 1", "OnSettings"}},
-        {TIMER_SITE_REMINDER, [](FakeHubHost& h) { h.siteSet = false, h.boxAnswer = false; },
+        {TIMER_SITE_REMINDER, [](FakeActionsHost& h) { h.siteSet = false; }, {"kill 11021", "box Reminder 1", "OnSettings"}},
+        {TIMER_SITE_REMINDER, [](FakeActionsHost& h) { h.siteSet = false, h.boxAnswer = false; },
          {"kill 11021", "box Reminder 1"}},
-        {TIMER_CCD_EXPOSURE, [](FakeHubHost& h) { h.liveView = true; }, {"kill 11023", "phase 1", "set 11024 100"}},
-        {TIMER_CCD_IMAGE_POLL, [](FakeHubHost& h) { h.imageReady = true, h.liveView = true; },
+        {TIMER_CCD_EXPOSURE, [](FakeActionsHost& h) { h.liveView = true; }, {"kill 11023", "phase 1", "set 11024 100"}},
+        {TIMER_CCD_IMAGE_POLL, [](FakeActionsHost& h) { h.imageReady = true, h.liveView = true; },
          {"kill 11024", "NextCcdLiveViewFrame"}},
-        {TIMER_CCD_IMAGE_POLL, [](FakeHubHost& h) { h.imageReady = true, h.apiState = 3; },
+        {TIMER_CCD_IMAGE_POLL, [](FakeActionsHost& h) { h.imageReady = true, h.apiState = 3; },
          {"kill 11024", "SaveCcdImage", "DON"}},
-        {TIMER_CCD_IMAGE_POLL, [](FakeHubHost& h) { h.imageReady = true, h.saves = false, h.apiState = 2; },
+        {TIMER_CCD_IMAGE_POLL, [](FakeActionsHost& h) { h.imageReady = true, h.saves = false, h.apiState = 2; },
          {"kill 11024", "SaveCcdImage", "log 1 The CCD image could not be saved.", "ClearLastFile"}},
-        {TIMER_CCD_IMAGE_POLL, [](FakeHubHost& h) { h.liveView = true, h.polls = 50; },
+        {TIMER_CCD_IMAGE_POLL, [](FakeActionsHost& h) { h.liveView = true, h.polls = 50; },
          {"kill 11024", "StartCcdLiveViewFrame"}},
-        {TIMER_CCD_IMAGE_POLL, [](FakeHubHost& h) { h.liveView = true, h.polls = 10; }, {}},
+        {TIMER_CCD_IMAGE_POLL, [](FakeActionsHost& h) { h.liveView = true, h.polls = 10; }, {}},
         {TIMER_CCD_LIVEVIEW_STOP, nullptr, {"kill 11025", "EndLiveViewControls"}},
-        {TIMER_CCD_LIVEVIEW_STOP, [](FakeHubHost& h) { h.ccdState = 2; }, {}},
+        {TIMER_CCD_LIVEVIEW_STOP, [](FakeActionsHost& h) { h.ccdState = 2; }, {}},
     };
-    for (const HubCase& c : cases) {
-        HubFixture f;
+    for (const ActionsCase& c : cases) {
+        ActionsFixture f;
         if (c.setUp)
             c.setUp(f.host);
         EXPECT_TRUE(f.hub.OnTimer(c.id));
@@ -167,14 +167,14 @@ TEST(CTimerHub, DispatchesEachTimerToItsAction)
             EXPECT_EQ(f.host.apiState, 1);
         }
     }
-    HubFixture f;
+    ActionsFixture f;
     EXPECT_FALSE(f.hub.OnTimer(11006));
     EXPECT_FALSE(f.hub.OnTimer(1));
 }
 
-TEST(CTimerHub, SiteReminderAsksWithTheFullText)
+TEST(CTimerActions, SiteReminderAsksWithTheFullText)
 {
-    HubFixture f;
+    ActionsFixture f;
     f.host.siteSet = false;
     f.hub.OnTimer(TIMER_SITE_REMINDER);
     EXPECT_EQ(f.host.boxText,
@@ -183,9 +183,9 @@ TEST(CTimerHub, SiteReminderAsksWithTheFullText)
               "Observatory!\n\nDo you want to set the coordinates now?");
 }
 
-TEST(CTimerHub, RunnerTimersDriveThePlan)
+TEST(CTimerActions, RunnerTimersDriveThePlan)
 {
-    HubFixture f;
+    ActionsFixture f;
     FakeRunnerHost& r = f.runnerHost;
     r.scripted = true;
     r.transfers = false;
@@ -208,12 +208,13 @@ TEST(CTimerHub, RunnerTimersDriveThePlan)
     f.hub.OnTimer(TIMER_DITHER_SETTLE);
     EXPECT_EQ(r.runner.m_State, 3);
     EXPECT_EQ(r.runner.m_Frame, 1);
-    EXPECT_EQ(f.host.calls, (Calls{"kill 11002", "kill 11004", "kill 11003", "kill 11011", "log 2 Dithering finished."}));
+    EXPECT_EQ(f.host.calls, (Calls{"kill 11011", "log 2 Dithering finished."}));
+    EXPECT_EQ(r.timers.count(TIMER_FRAME_PAUSE), 0u);
 }
 
-TEST(CTimerHub, PlanStartTimerStartsThePlanOfTheCameraKind)
+TEST(CTimerActions, PlanStartTimerStartsThePlanOfTheCameraKind)
 {
-    HubFixture f;
+    ActionsFixture f;
     f.runnerHost.scripted = true;
     f.runnerHost.AddStep("0", 0, 400, 1);
     f.hub.OnTimer(TIMER_PLAN_START);
@@ -221,9 +222,9 @@ TEST(CTimerHub, PlanStartTimerStartsThePlanOfTheCameraKind)
     EXPECT_TRUE(f.runnerHost.Logged("Finished Plan - Lights", 2));
 }
 
-TEST(CTimerHub, PlanWatchdogTimerStopsAWaitingRun)
+TEST(CTimerActions, PlanWatchdogTimerStopsAWaitingRun)
 {
-    HubFixture f;
+    ActionsFixture f;
     f.runnerHost.AddStep("1/100", 0.01, 400, 1);
     ASSERT_TRUE(f.runnerHost.runner.StartPlanDSLR());
     f.hub.OnTimer(TIMER_PLAN_WATCHDOG);
@@ -231,10 +232,10 @@ TEST(CTimerHub, PlanWatchdogTimerStopsAWaitingRun)
     EXPECT_FALSE(f.runnerHost.runner.IsBusy());
 }
 
-TEST(CTimerHub, FilterTimersWaitForTheWheelAndStopThemselvesOutsideTheirState)
+TEST(CTimerActions, FilterTimersWaitForTheWheelAndStopThemselvesOutsideTheirState)
 {
     for (UINT_PTR id : {TIMER_FILTER_WAIT, TIMER_FILTER_WAIT2}) {
-        HubFixture f;
+        ActionsFixture f;
         const bool first = id == TIMER_FILTER_WAIT;
         f.runnerHost.settings.m_CameraType = 1;
         f.runnerHost.runner.m_State = first ? 21 : 22;
