@@ -89,6 +89,9 @@ CFullScreenView::CFullScreenView()
     CBuiltInPlans::Fill(m_AstroTortillaPlan, "Sys:AstroTortilla", 1, "");
     CBuiltInPlans::Fill(m_AstroTortillaPlanCCD, "Sys:AstroTortillaCCD", 1, "");
     CBuiltInPlans::Fill(m_BulbShootPlanCCD, "Bulb Shoot", 0, "0");
+    // The plan runner lives as long as the view, and so do its timers.
+    for (UINT_PTR id : {TIMER_AV_PAUSE, TIMER_FRAME_PAUSE, TIMER_EXPOSURE_END, TIMER_PLAN_WATCHDOG})
+        m_TimerHub.Register(id, [this](UINT_PTR expired) { m_PlanRunner.OnTimer(expired); });
 }
 
 CFullScreenView::~CFullScreenView()
@@ -295,6 +298,9 @@ bool CFullScreenView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     case WM_ZAV_GUIDE_SETTINGS_CLOSED:
         result = OnGuideSettingsClosed(wParam);
         return true;
+    case WM_ZAV_PLAN_CONTINUE:
+        result = m_CameraEvents.OnPlanContinue(wParam, lParam);
+        return true;
     default:
         return CView::OnMessage(message, wParam, lParam, result);
     }
@@ -325,6 +331,8 @@ void CFullScreenView::StopRunningWork()
     // no camera event reaches a view that is going.
     if (m_pLinks)
         m_pLinks->Guide().Close();
+    if (m_PlanRunner.IsBusy())
+        m_PlanRunner.RequestStop();
 }
 
 void CFullScreenView::OnExitDelay()

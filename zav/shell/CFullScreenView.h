@@ -7,9 +7,10 @@
 // CTargetText, CTimerHub ...).
 //
 // Where later features plug in:
-// - the plan runner, the mount panel and the sensor reader become owned members created in
-//   OnInitialUpdate, at the step marked for each in the .cpp, as the guiding link and the API server
-//   (CViewLinks) are;
+// - the plan runner and the camera-event handler are members with the view as their host
+//   (CViewRunnerHost, whose "none" answers give way to the panels and the camera as they land);
+// - the mount panel and the sensor reader become owned members created in OnInitialUpdate, at the
+//   step marked for each in the .cpp, as the guiding link and the API server (CViewLinks) are;
 // - their window timers register with m_TimerHub (ViewTimers.h has the ids); OnTimer only forwards;
 // - socket notifications arrive at OnApiSocket / OnPhdSocket (ZavMessages.h has every private message);
 // - the placeholders (CPanelPlaceholder, CPictureBoxPlaceholder) give way to the real panels, tool
@@ -19,6 +20,7 @@
 // windows in the order the program has always used, then closes the links' sockets and ends the socket
 // library; embedded members go with the object.
 #include "CBuiltInPlans.h"
+#include "CCameraEventHandler.h"
 #include "CConfiguration.h"
 #include "CDarknessClock.h"
 #include "CGdiObject.h"
@@ -27,6 +29,7 @@
 #include "CMainScreenGeometry.h"
 #include "CPanelFrame.h"
 #include "CPictureBoxPlaceholder.h"
+#include "CPlanRunner.h"
 #include "CRect.h"
 #include "CRoundButton2.h"
 #include "CRoundButtonLook.h"
@@ -38,6 +41,7 @@
 #include "CToolsHost.h"
 #include "CUiFont.h"
 #include "CView.h"
+#include "CViewRunnerHost.h"
 
 #include <array>
 #include <memory>
@@ -213,6 +217,11 @@ public:
     CPlanCCD m_BulbShootPlanCCD;
     CPlan m_AstroTortillaPlan;
     CPlanCCD m_AstroTortillaPlanCCD;
+    // The plan runner and the handling of the camera's events, with the view as their host. The
+    // camera-event handler is the connected DSLR's model observer; WM_ZAV_PLAN_CONTINUE goes to it.
+    CViewRunnerHost m_RunnerHost{*this};
+    CPlanRunner m_PlanRunner{m_RunnerHost};
+    CCameraEventHandler m_CameraEvents{m_RunnerHost, m_PlanRunner};
 
 private:
     static constexpr int kViewSlotLimit = 51;

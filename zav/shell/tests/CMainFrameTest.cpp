@@ -3,6 +3,8 @@
 #include "CFullScreenApp.h"
 #include "CFullScreenView.h"
 #include "ShellTestSupport.h"
+#include "ViewTimers.h"
+#include "ZavMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -150,4 +152,23 @@ TEST_F(CMainFrameTest, ActivationOfTheApplicationIsRecorded)
     EXPECT_EQ(theApp.m_AppActive, 1);
     frame.SendMessage(WM_ACTIVATEAPP, FALSE, 0);
     EXPECT_EQ(theApp.m_AppActive, 0);
+}
+
+TEST_F(CMainFrameTest, ViewHandsPlanContinuesAndTheRunnersTimersToThePlanRunner)
+{
+    auto* view = dynamic_cast<CFullScreenView*>(Frame().GetActiveView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->SendMessage(WM_ZAV_PLAN_CONTINUE, 1, 0), 1);
+    // The last frame's pause is over: the frame-pause timer ends the plan.
+    CPlanRunner& runner = view->m_PlanRunner;
+    const int cameraType = theApp.m_CameraType;
+    theApp.m_CameraType = 0;
+    runner.m_pPlan = &view->m_BulbShootPlan;
+    runner.m_Step = 0;
+    runner.m_Frame = 0;
+    runner.m_State = 9;
+    runner.m_Wait = 13;
+    view->SendMessage(WM_TIMER, TIMER_FRAME_PAUSE, 0);
+    EXPECT_FALSE(runner.IsBusy());
+    theApp.m_CameraType = cameraType;
 }

@@ -1,0 +1,84 @@
+#include "CViewRunnerHost.h"
+
+#include "CCameraLog.h"
+#include "CFullScreenApp.h"
+#include "CFullScreenView.h"
+#include "CSeams.h"
+#include "CSkinMessage.h"
+#include "TimerRequest.h"
+#include "ZavMessages.h"
+
+#include <string>
+
+void CViewRunnerHost::Log(const CString& text, int level)
+{
+    CCameraLog::WriteTo(m_View.m_pCameraLog, text, level);
+}
+
+void CViewRunnerHost::FireAction(const char* action, void* arg)
+{
+    // No camera controller listens yet; a timer request would be the listener's to free.
+    if (std::string(action) == "TakePicture" || std::string(action) == "startEVF" ||
+        std::string(action) == "StartBulb")
+        delete static_cast<TimerRequest*>(arg);
+}
+
+void CViewRunnerHost::Sleep(DWORD ms)
+{
+    CSeams::Sleep(ms);
+}
+
+CameraModel* CViewRunnerHost::Camera()
+{
+    return theApp.GetCameraModel();
+}
+
+HWND CViewRunnerHost::ViewWindow()
+{
+    return m_View.GetSafeHwnd();
+}
+
+void CViewRunnerHost::SetViewTimer(UINT_PTR id, UINT ms)
+{
+    m_View.SetTimer(id, ms);
+}
+
+void CViewRunnerHost::KillViewTimer(UINT_PTR id)
+{
+    m_View.KillTimer(id);
+}
+
+bool CViewRunnerHost::SkinMessageBox(const char* caption, const char* text, int style)
+{
+    return ::SkinMessageBox(caption, text, style == 1 ? MB_OKCANCEL : MB_OK);
+}
+
+time_t CViewRunnerHost::Now()
+{
+    return CSeams::Now();
+}
+
+const CAppSettings& CViewRunnerHost::Settings()
+{
+    return theApp;
+}
+
+CPlan& CViewRunnerHost::AstroTortillaPlan()
+{
+    return m_View.m_AstroTortillaPlan;
+}
+
+CPlan& CViewRunnerHost::BulbShootPlan()
+{
+    return m_View.m_BulbShootPlan;
+}
+
+void CViewRunnerHost::SendPlanContinue(WPARAM wParam, LPARAM lParam)
+{
+    ::SendMessageA(m_View.GetSafeHwnd(), WM_ZAV_PLAN_CONTINUE, wParam, lParam);
+}
+
+int CViewRunnerHost::CameraType()
+{
+    return theApp.m_CameraType;
+}
