@@ -201,10 +201,6 @@ public:
     int m_Instance = 0;
     CString m_InstanceText;
     bool m_LiveViewOn = false;
-    // The pending plan action, "none".
-    int m_PendingState = 16;
-    int m_PendingWait = 16;
-    int m_PendingEvent = 10;
     UINT m_MgRemoteDither = 0;
     // Set the first time the frame enters window mode; until then size changes are not remembered.
     BYTE m_WindowModeEntered = 0;
