@@ -10,6 +10,7 @@
 #include "CameraSdkCallbacks.h"
 #include "RunnerFakes.h"
 #include "SimCamHarness.h"
+#include "TimerRequest.h"
 #include "ZavMessages.h"
 
 #include <filesystem>
@@ -87,6 +88,8 @@ private:
         auto* view = reinterpret_cast<SimView*>(GetWindowLongPtrA(window, GWLP_USERDATA));
         if (view && message == WM_ZAV_PLAN_CONTINUE)
             return view->events.OnPlanContinue(wParam, lParam);
+        if (SetRequestedTimer(window, message, wParam, lParam))
+            return 0;
         if (view && message == WM_TIMER && view->hub)
             view->hub->OnTimer(wParam);
         return DefWindowProcA(window, message, wParam, lParam);
@@ -189,8 +192,8 @@ protected:
     }
     void TearDown() override
     {
+        RemoveSdkHandlers(camera, &controller);
         controller.Close();
-        RemoveSdkHandlers(camera);
         model->RemoveObserver(&view.events);
         model->ReleaseSdkReferences();
         sdk.Release(camera);
