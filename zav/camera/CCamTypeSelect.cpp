@@ -119,7 +119,7 @@ void CCamTypeSelect::BuildControls()
     if (CDropList* list = m_BayerDrop.GetList()) {
         list->AddDropItem("Bayer Filter", 0, Word(3), Word(3));
         for (int pattern = 1; pattern <= 5; ++pattern) {
-            int row = list->AddDropItem(kPatterns[pattern - 1], 1, Word(3), Word(3));
+            int row = list->AddDropItem(kPatterns[pattern - 1], 0, Word(3), Word(3));
             list->SetItemData(row, pattern);
         }
     }

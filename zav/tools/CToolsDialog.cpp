@@ -232,7 +232,7 @@ void CToolsDialog::AddCalculatorSection(CDC& dc)
     if (CDropList* list = m_CameraDrop.GetList()) {
         list->AddDropItem("EOS Cameras", 0, Word(3), Word(3));
         for (int row = 0; row < kCameraModelCount; ++row) {
-            int index = list->AddDropItem(CameraModelTable[row].displayName, 1, Word(3), Word(3));
+            int index = list->AddDropItem(CameraModelTable[row].displayName, 0, Word(3), Word(3));
             list->SetItemData(index, row);
         }
         list->SetItemData(0, 0);

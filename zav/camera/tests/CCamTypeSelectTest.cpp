@@ -64,7 +64,10 @@ TEST_F(CamTypeDialog, ColourRenderingAndBayerPattern)
     Click(dialog.m_DebayerButton);
     EXPECT_EQ(dialog.m_Debayer, 1);
     EXPECT_TRUE(dialog.m_BayerDrop.IsWindowEnabled());
-    ChooseRow(4);                       // header, RGGB, GRBG, GBRG, BGGR
+    ChooseRow(1);                       // header, RGGB, GRBG, GBRG, BGGR
+    EXPECT_EQ(dialog.m_Debayer, 1);
+    EXPECT_STREQ(DropCaption(), "Bayer Filter : RGGB");
+    ChooseRow(4);
     EXPECT_EQ(dialog.m_Debayer, 4);
     EXPECT_STREQ(DropCaption(), "Bayer Filter : BGGR");
     ChooseRow(0);                       // the header row chooses nothing

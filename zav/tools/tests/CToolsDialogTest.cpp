@@ -141,6 +141,12 @@ TEST_F(ToolsTab, EachButtonCallsItsViewOperationOnce)
     Click(10055, BN_DOUBLECLICKED);
     EXPECT_EQ(host.TakeCalls(), (Calls{"ResetGamma", "ResetBrightness", "ResetRotation"}));
 
+    // One heading row, then every body of the camera table as a row that can be chosen.
+    CDropList* cameras = tab.m_CameraDrop.GetList();
+    ASSERT_NE(cameras, nullptr);
+    EXPECT_TRUE(cameras->IsHeader(0));
+    EXPECT_FALSE(cameras->IsHeader(1));
+    EXPECT_EQ(cameras->GetItemData(1), 0u);
     tab.SendMessage(WM_ZAV_DROPLIST_SELECT, 10023, 5);
     EXPECT_EQ(host.TakeCalls(), Calls{"OnDropListSelect 10023 5"});
     EXPECT_FALSE(tab.Button(178).IsWindowEnabled());
