@@ -234,8 +234,16 @@ TEST(ZavMainScreen, InstanceThreeBuildsItsScreenAndClosesOnlyWhenConfirmed)
     EXPECT_EQ(stripRect.left, 800);
     EXPECT_EQ(stripRect.top, 0);
     EXPECT_EQ(stripRect.right - stripRect.left, 150);
-    // The API server of instance 3 answers; no camera is connected.
-    EXPECT_EQ(ApiStatus(21703), "NCC");
+    // The API server of instance 3 answers; no camera is connected. The server serves one client at a
+    // time and closes a newcomer while the previous client's close is still on its way, so a client
+    // that got nothing asks again.
+    std::string status;
+    for (int attempt = 0; attempt < 3 && status.empty(); ++attempt) {
+        if (attempt > 0)
+            Sleep(500);
+        status = ApiStatus(21703);
+    }
+    EXPECT_EQ(status, "NCC");
 
     // The picture box (3:2, as wide as the screen allows) and, on this 5:4 screen, the log below the
     // status area below the picture.
