@@ -264,10 +264,10 @@ protected:
 
     void ShowRow(int row) override
     {
-        m_Row = row;
-        if (row < 0)
+        m_Row = row < StepCount() ? row : -1;
+        if (m_Row < 0)
             return;
-        const TStep& step = *ChosenPlan()->m_Steps.GetAt(row);
+        const TStep& step = *ChosenPlan()->m_Steps.GetAt(m_Row);
         m_Fields.m_Exposure = ExposureEnabled() ? step.m_Exp : CString();
         m_Fields.m_Pause = PauseFieldText(step.m_Pause);
         m_Fields.m_Count = Number(step.m_Count);

@@ -85,6 +85,8 @@ public:
     virtual void DeleteRow() = 0;
     virtual void RowUp() = 0;
     virtual void RowDown() = 0;
+    // Shows the step of `row` in the fields; -1 shows no row and leaves the fields as they are.
+    virtual void ShowRow(int row) = 0;
 
     // OK: the shown row takes the fields first (a refusal is only beeped at), then the live plans of
     // the kind are replaced by copies of the working plans and the copies freed. The result is the new
@@ -120,7 +122,12 @@ public:
     bool m_DontDitherChecked = false;
 
 protected:
-    CPlansEditorModel(int kind, bool advancedFlatBias) : m_Kind(kind), m_AdvancedFlatBias(advancedFlatBias) {}
+    CPlansEditorModel(int kind, bool advancedFlatBias) : m_Kind(kind), m_AdvancedFlatBias(advancedFlatBias)
+    {
+        // The filter chooser starts on its first row; the quality chooser on none.
+        if (kind == KIND_CCD)
+            m_Fields.m_ChoiceRow = 0;
+    }
 
     // Steps of the chosen plan: the fields into the step of `row`, or a new step after it.
     virtual void StoreFields(int row) = 0;
@@ -128,7 +135,6 @@ protected:
     virtual void* CommitCopies(CConfiguration& live) = 0;
     // After a plan was chosen, created or cloned: its first step, or no row.
     void ShowFirstRow();
-    virtual void ShowRow(int row) = 0;
 
     const int m_Kind;
     const bool m_AdvancedFlatBias;

@@ -21,7 +21,9 @@ constexpr UINT WM_ZAV_DROPLIST_SELECT = 0x466;
 // wParam: progress position 0 to 100. lParam: a wchar_t text allocated with new[] or 0; the splash
 // window owns it once the message is posted, the sender only when posting fails.
 constexpr UINT WM_ZAV_SPLASH_PROGRESS = 0x402;
-// Plans editor -> the main view (SendMessage) when the editor closes. No payload.
+// Plans editor -> the main view (SendMessage) as the editor's last action when it closes. wParam: 0
+// cancelled; -1 saved with no plan chosen; otherwise the chosen plan's new live copy (the configuration
+// owns it). lParam 0. The view deletes the editor while handling it.
 constexpr UINT WM_ZAV_PLANS_EDITED = 0x7E8;
 // The camera-event handler (on the camera thread) -> the main view's own window (SendMessage), handled
 // by CCameraEventHandler::OnPlanContinue on the user-interface thread. No payload to own.

@@ -145,17 +145,17 @@ TEST_F(PlansEditor, ChoosingShowsTheFirstStepAndSetsTheDontDitherBox)
 
 TEST_F(PlansEditor, OkWithoutChangesReplacesOnlyTheEditedKind)
 {
+    m31->m_LightSeconds = 12345;  // not copied: marks the old object
     Open(m31);
     dslr->ChoosePlan(dslr->InitialPlan());
     Field refused;
     void* chosen = dslr->CommitOnOk(live, refused);
     EXPECT_EQ(refused, Field::None);
     ASSERT_EQ(live.m_LightPlans.GetSize(), 2);
-    EXPECT_NE(live.m_LightPlans[0], m31);
-    EXPECT_NE(live.m_LightPlans[1], m31);
     CPlan* newM31 = static_cast<CPlan*>(chosen);
     ASSERT_NE(newM31, nullptr);
     EXPECT_EQ(newM31->m_Name, "M31");
+    EXPECT_EQ(newM31->m_LightSeconds, 0);
     ASSERT_EQ(newM31->m_Steps.GetSize(), 3);
     EXPECT_EQ(newM31->m_Steps[2]->m_Exp, "120");
     EXPECT_EQ(newM31->m_Steps[2]->m_pPlan, newM31);
