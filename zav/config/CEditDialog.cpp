@@ -72,6 +72,8 @@ bool CEditDialog::OpenFor(CWnd* view, const void* livePlan, const CRect& place)
     if (!Create(kTemplateId, view))
         return false;
     m_pView = view;
+    // Not shown (the popup has no caption bar), but it names the window to the system and to tests.
+    SetWindowText("Plans Editor");
     SetWindowPos(HWND_TOP, place.left, place.top, place.Width(), place.Height(), 0);
     BuildPlanEditorControls();
     ShowWindow(SW_SHOW);

@@ -7,8 +7,9 @@
 // copies, window, place, controls, the opener's chosen plan shown). OK commits the working plans into
 // the host's configuration, Cancel drops them; either way the window hides and, as its very last
 // action, sends WM_ZAV_PLANS_EDITED to the opener's window (wParam: the new live plan of the chosen
-// one, -1 for none, 0 after Cancel). The opener deletes the dialog while handling it, so nothing of
-// the dialog is touched after the send.
+// one, -1 for none, 0 after Cancel). Nothing of the dialog is touched after the send. The send comes
+// from inside the dialog's own OK or Cancel handler, so the opener deletes the object only once that
+// handler has returned (at its next opening, say), not while handling the message.
 #include "CDialogSK.h"
 #include "CDropButton.h"
 #include "CMyEdit.h"

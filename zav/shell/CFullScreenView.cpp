@@ -4,6 +4,7 @@
 #include "CConfigurationFile.h"
 #include "CDC.h"
 #include "CDialogSK.h"
+#include "CEditDialog.h"
 #include "CFullScreenApp.h"
 #include "CGuideSettings.h"
 #include "CImageFolder.h"
@@ -50,6 +51,7 @@ constexpr CommandEntry kCommands[] = {
     {CFullScreenView::kCmdMinimize, &CFullScreenView::OnMinimize},
     {CFullScreenView::kCmdExit, &CFullScreenView::OnExit},
     {CFullScreenView::kCmdGuide, &CFullScreenView::OnGuide},
+    {CFullScreenView::kCmdPlansEditor, &CFullScreenView::OnPlansEditor},
     {CFullScreenView::kCmdSettings, &CFullScreenView::OnSettings},
     {CFullScreenView::kCmdLensControl, &CFullScreenView::OnLensControl},
     {CFullScreenView::kCmdInfoTab, &CFullScreenView::OnInfoTab},
@@ -290,6 +292,9 @@ bool CFullScreenView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     case WM_ZAV_SETTINGS_CLOSED:
         result = OnSettingsClosed(wParam);
         return true;
+    case WM_ZAV_PLANS_EDITED:
+        result = OnPlansEditorClosed(wParam);
+        return true;
     case WM_ZAV_SET_TIMER:
         // A camera command's follow-up timer, set on the view's own thread.
         SetRequestedTimer(m_hWnd, message, wParam, lParam);
@@ -509,6 +514,8 @@ void CFullScreenView::OnDestroy()
     m_pSettings.reset();
     m_pGuideSettings.reset();
     m_pClosedDialog.reset();
+    m_pEditDialog.reset();
+    m_pClosedEditor.reset();
     m_pLinks.reset();
     m_pSocketLibrary.reset();
     CView::OnDestroy();

@@ -28,6 +28,7 @@
 #include "CLayoutTable.h"
 #include "CMainScreenGeometry.h"
 #include "CPanelFrame.h"
+#include "CPlansEditorHost.h"
 #include "CPictureBoxPlaceholder.h"
 #include "CPlanRunner.h"
 #include "CRect.h"
@@ -48,19 +49,22 @@
 
 class CCameraLog;
 class CDialogSK;
+class CEditDialog;
 class CSocketLibrary;
 class CStatusDialog;
 class CToolsDialog;
 class CViewLinks;
 
 class CFullScreenView : public CView, public CPanelFrameOwner, public CToolsHost, public CTemperHost,
-                        public CDarknessClockHost, public CSettingsHost {
+                        public CDarknessClockHost, public CSettingsHost,
+                        public CPlansEditorHost {
 public:
     // Commands of the main screen and of the panels that reach the view.
     enum Command : UINT {
         kCmdMinimize = 10001,
         kCmdExit = 10002,
         kCmdGuide = 10009,
+        kCmdPlansEditor = 10007,
         kCmdObjectBrowser = 10027,
         kCmdSettings = 10028,
         kCmdLensControl = 10036,
@@ -121,6 +125,18 @@ public:
     void OnSettings() override;
     // The result of the settings dialog (wParam 1 OK, 0 cancel).
     LRESULT OnSettingsClosed(WPARAM ok);
+    // The plans editor for the camera kind in use (command 10007): opened modeless with working copies,
+    // showing `chosenPlan` (the live plan chosen in the camera panel, or null); an open editor is only
+    // activated.
+    void OnPlansEditor() { OpenPlansEditor(nullptr); }
+    void OpenPlansEditor(const void* chosenPlan);
+    // The editor's closing message: after OK (wParam not 0) the configuration is saved.
+    LRESULT OnPlansEditorClosed(WPARAM plan);
+    CEditDialog* PlansEditor() const { return m_pEditDialog.get(); }
+    // What the plans editor needs of the view (ToolTipText serves the tools tab too).
+    CConfiguration& Configuration() override { return *m_pConfiguration; }
+    bool AdvancedFlatBias() override;
+    CRoundButtonLook* CheckLook() override;
     // Asks for the camera kind (EOS or ASCOM) and saves it; the kind after the dialog. An open histogram
     // closes for the dialog and opens again in the variant of the new kind.
     int ChooseCameraType();
@@ -281,6 +297,10 @@ private:
     // A dialog closes from inside its own OK or Cancel handler: its window goes at once, the object
     // here, until the next dialog closes or the view goes.
     std::unique_ptr<CDialogSK> m_pClosedDialog;
+    std::unique_ptr<CEditDialog> m_pEditDialog;
+    // A closed editor: it sends its closing message from inside its own OK or Cancel handler, so it
+    // is deleted at the next opening or with the view rather than under its own feet.
+    std::unique_ptr<CEditDialog> m_pClosedEditor;
     std::array<std::unique_ptr<CDialogSK>, CMainScreenGeometry::kToolWindowCount> m_ToolWindows;
     Tab m_SelectedTab = kCameraTab;
     CImageEffects m_Effects;

@@ -3,6 +3,7 @@
 #include "CFullScreenView.h"
 
 #include "CCamTypeSelect.h"
+#include "CEditDialog.h"
 #include "CCameraLog.h"
 #include "CDC.h"
 #include "CFullScreenApp.h"
@@ -234,4 +235,41 @@ int CFullScreenView::ChooseCameraType()
     if (histogramOpen)
         OnHistogram();
     return theApp.m_CameraType;
+}
+
+void CFullScreenView::OpenPlansEditor(const void* chosenPlan)
+{
+    if (m_pEditDialog) {
+        m_pEditDialog->SetForegroundWindow();
+        return;
+    }
+    m_pClosedEditor.reset();
+    auto editor = std::make_unique<CEditDialog>(*this, theApp.m_CameraType == 1 ? KIND_CCD : KIND_DSLR);
+    // Centred across, an eighth down the desktop, in the frame's client coordinates.
+    CRect desktop;
+    ::GetWindowRect(::GetDesktopWindow(), &desktop);
+    CPoint place((desktop.Width() - CEditDialog::kWidth) / 2, desktop.Height() / 8);
+    if (CWnd* frame = GetParent())
+        frame->ClientToScreen(&place);
+    const CRect rect(place.x, place.y, place.x + CEditDialog::kWidth, place.y + CEditDialog::kHeight);
+    if (editor->OpenFor(this, chosenPlan, rect))
+        m_pEditDialog = std::move(editor);
+}
+
+LRESULT CFullScreenView::OnPlansEditorClosed(WPARAM plan)
+{
+    m_pClosedEditor = std::move(m_pEditDialog);
+    if (plan != 0)
+        SaveConfiguration();
+    return 1;
+}
+
+bool CFullScreenView::AdvancedFlatBias()
+{
+    return theApp.m_AdvancedFlatBias != 0;
+}
+
+CRoundButtonLook* CFullScreenView::CheckLook()
+{
+    return &theApp.m_ButtonLooks[0];
 }

@@ -9,6 +9,7 @@
 #include "CUiHost.h"
 #include "ZavMessages.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,8 @@ public:
         if (message != WM_ZAV_PLANS_EDITED)
             return CWnd::OnMessage(message, wParam, lParam, result);
         closings.push_back(wParam);
-        delete editor;
+        // Still inside the editor's own handler: it goes once the test's command has returned.
+        closed.reset(editor);
         editor = nullptr;
         if (wParam != 0)
             file.SaveConfiguration();
@@ -50,6 +52,7 @@ public:
     FakeLog log;
     CConfigurationFile file{configuration, settings, profile, log};
     CEditDialog* editor = nullptr;
+    std::unique_ptr<CEditDialog> closed;
     std::vector<WPARAM> closings;
 };
 
@@ -67,12 +70,14 @@ protected:
     void TearDown() override
     {
         delete view.editor;
+        view.closed.reset();
         view.DestroyWindow();
         CUiHost::Install(nullptr);
     }
     CString XmlPath() const { return view.folder.File("ZAV.xml"); }
     CEditDialog& Open(int kind, const void* livePlan)
     {
+        view.closed.reset();
         view.editor = new CEditDialog(view, kind);
         EXPECT_TRUE(view.editor->OpenFor(&view, livePlan, CRect(100, 50, 100 + 540, 50 + 540)));
         return *view.editor;

@@ -292,6 +292,24 @@ TEST(ZavMainScreen, InstanceThreeBuildsItsScreenAndClosesOnlyWhenConfirmed)
         EXPECT_TRUE(WaitFor([&] { return shownPanels() == panel; }, 10000)) << panel << ": " << shownPanels();
     }
 
+    // The plans editor: Cancel leaves "ZAV.xml" as it was (here: not written), OK writes it.
+    const CString xml = folder.File("ZAV.xml");
+    for (const int button : {IDCANCEL, IDOK}) {
+        PostMessageA(view, WM_COMMAND, 10007, 0);
+        HWND editor = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            editor = FindTopLevel(zav.Id(), "Plans Editor");
+            return editor && IsWindowVisible(editor);
+        }, 10000));
+        PostMessageA(editor, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(editor); }, 10000));
+        // The editor hides first, then the view saves.
+        if (button == IDOK)
+            EXPECT_TRUE(WaitFor([&] { return GetFileAttributesA(xml) != INVALID_FILE_ATTRIBUTES; }, 10000));
+        else
+            EXPECT_EQ(GetFileAttributesA(xml), INVALID_FILE_ATTRIBUTES);
+    }
+
     PostMessageA(view, WM_COMMAND, 10002, 0);
     ASSERT_TRUE(AnswerMessageBox(zav, "Confirmation", IDCANCEL));
     EXPECT_FALSE(zav.WaitForExit(0));
