@@ -63,8 +63,13 @@ CEditDialog::CEditDialog(CPlansEditorHost& host, int kind)
     SetBackgroundColor(m_BackColour);
 }
 
-// The model frees whatever working plans are left, also when the window goes without OK or Cancel.
-CEditDialog::~CEditDialog() = default;
+CEditDialog::~CEditDialog()
+{
+    // The controls go before the fonts and looks they use. The model then frees whatever working plans
+    // are left, also when the window goes without OK or Cancel.
+    if (GetSafeHwnd())
+        DestroyWindow();
+}
 
 bool CEditDialog::OpenFor(CWnd* view, const void* livePlan, const CRect& place)
 {

@@ -144,8 +144,7 @@ public:
     void OnGuide();
     LRESULT OnGuideSettingsClosed(WPARAM ok);
     // What the settings dialogs ask of the view (Settings, ToolTipText and ChooseFolder are the tools
-    // tab's too).
-    CConfiguration& Configuration() override { return *m_pConfiguration; }
+    // tab's too, Configuration the plans editor's).
     CViewEffectState EffectState() override;
     HWND NotifyWindow() override { return m_hWnd; }
     // Socket notifications of the API server's sockets and of the guiding link's.
