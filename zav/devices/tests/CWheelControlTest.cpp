@@ -73,6 +73,7 @@ TEST_F(WheelControlTest, PreviousAndNextWrapAround)
 TEST_F(WheelControlTest, FilterNamesOfSlots)
 {
     EXPECT_EQ(wheel.GetFilterName(0), "") << "no list";
+    EXPECT_EQ(wheel.GetWheelPosition(), -2) << "no driver";
     EXPECT_EQ(wheel.GetFilterCount(), 0);
     ConnectWheel();
     EXPECT_EQ(wheel.GetFilterCount(), 5);

@@ -1,5 +1,10 @@
 // The simulated drivers as ZAV meets them on a user's machine: zavsim.dll registered with regsvr32,
 // the drivers created by ProgID, the chooser created by its own name.
+#include "CFocuserControl.h"
+#include "CMountControl.h"
+#include "CWheelControl.h"
+#include "FakeAscomHost.h"
+
 #include "ASCOMCamera.h"
 #include "ASCOMFocuser.h"
 #include "ASCOMTelescope.h"
@@ -273,6 +278,61 @@ TEST_F(RegisteredDriversTest, ThirtyTwoBitViewTakesTheThirtyTwoBitServer)
     // Wine may share ProgID keys between the views; put the 64-bit registration back whole.
     ASSERT_TRUE(RunRegsvr32("/s \"" + dll64 + "\""));
     EXPECT_EQ(lstrcmpiA(SimRegistration::RegisteredPath("ZAVSim.Camera", KEY_WOW64_64KEY).c_str(), dll64.c_str()), 0);
+}
+
+
+// The panel's connections: the saved ProgID, or the chooser, whose answer is saved.
+TEST_F(RegisteredDriversTest, WheelConnectsThroughTheChooserAndSavesItsAnswer)
+{
+    FakeAscomHost host;
+    CFocuserControl focuser(host);
+    CWheelControl wheel(host, focuser, [] {});
+    wheel.ToggleConnection(false);
+    EXPECT_TRUE(wheel.m_bWheelConnected);
+    EXPECT_EQ(host.settings.m_Wheel, "ZAVSim.FilterWheel");
+    EXPECT_EQ(host.profileSaves, 1);
+    EXPECT_TRUE(host.Logged("Connected to filter wheel ZAV Simulated Filter Wheel", 2));
+    wheel.ToggleConnection(false);
+    EXPECT_FALSE(wheel.m_bWheelConnected);
+    EXPECT_NE(ReadFile(m_journal).find("FilterWheel PUT Connected VT_BOOL:0"), std::string::npos);
+
+    // Shift forces the chooser; a cancel empties the saved ProgID and leaves the wheel disconnected.
+    Configure("Chooser", "FilterWheel", "");
+    host.lines.clear();
+    wheel.ToggleConnection(true);
+    EXPECT_FALSE(wheel.m_bWheelConnected);
+    EXPECT_EQ(host.settings.m_Wheel, "");
+    ASSERT_EQ(host.lines.size(), 1u);
+    EXPECT_EQ(host.lines[0].text.rfind("Cannot connected to filter wheel. ", 0), 0u);
+    EXPECT_EQ(host.lines[0].level, 1);
+
+    Configure("Chooser", "Missing", "Choose");
+    host.lines.clear();
+    wheel.ToggleConnection(true);
+    EXPECT_TRUE(host.Logged("Cannot connected to filter wheel.", 2));
+}
+
+TEST_F(RegisteredDriversTest, MountAndFocuserConnectByTheirSavedProgIds)
+{
+    FakeAscomHost host;
+    host.settings.m_LX200Mount = 1;
+    CMountControl mount(host);
+    ASSERT_TRUE(mount.Connect("ZAVSim.Telescope"));
+    EXPECT_TRUE(mount.m_bLX200) << "the LX200 mount setting puts the panel in LX200 mode";
+    EXPECT_TRUE(host.Logged("Connected to telescope ZAV Simulated Mount", 2));
+    mount.Disconnect();
+    EXPECT_FALSE(mount.m_bScopeConnected);
+    EXPECT_FALSE(mount.m_bLX200);
+    EXPECT_NE(ReadFile(m_journal).find("Telescope PUT Connected VT_BOOL:0"), std::string::npos);
+    EXPECT_FALSE(mount.Connect("ZAVSim.NoSuchMount"));
+    EXPECT_EQ(host.lines.back().text.rfind("Cannot connect to the telescope. ", 0), 0u) << host.lines.back().text;
+
+    CFocuserControl focuser(host);
+    ASSERT_TRUE(focuser.Connect("ZAVSim.Focuser"));
+    focuser.ProbeConnection();
+    EXPECT_TRUE(focuser.m_bFocuserHasTemperature);
+    focuser.Disconnect();
+    EXPECT_NE(ReadFile(m_journal).find("Focuser PUT Link VT_BOOL:0"), std::string::npos);
 }
 
 }  // namespace
