@@ -516,7 +516,8 @@ BOOL CAscom::PreTranslateMessage(MSG* msg)
 {
     int meadeKey = -1;
     if (msg->message == WM_LBUTTONDOWN) {
-        m_Mount.Press(TargetOf(msg->hwnd, meadeKey), meadeKey);
+        const CMountControl::Target target = TargetOf(msg->hwnd, meadeKey);
+        m_Mount.Press(target, meadeKey);
         if (msg->hwnd == m_hWnd)
             return TRUE;
     } else if (msg->message == WM_LBUTTONUP) {

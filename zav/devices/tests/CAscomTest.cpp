@@ -202,6 +202,18 @@ TEST_F(AscomPanelTest, GoToSlewsAndRewritesTheFieldsAndTheTimerShowsThePosition)
     EXPECT_EQ(panel->Frame(102)->m_Caption, " 181:30:00");
     EXPECT_EQ(panel->RightAscensionText(), " 05:03:00");
 
+    panel->m_EditGoToRA.SetWindowText("6");
+    (*scope)->Knobs().Set("SlewMs", "1000");
+    panel->SendMessage(WM_COMMAND, MAKEWPARAM(33004, BN_CLICKED), reinterpret_cast<LPARAM>(panel->Button(107)->m_hWnd));
+    panel->OnTimer(CAscom::TIMER_SCOPE_POSITION);
+    EXPECT_TRUE(Enabled(113)) << "Stop while slewing";
+    EXPECT_FALSE(Enabled(111));
+    EXPECT_FALSE(Enabled(107));
+    clock.now += 1000;
+    panel->OnTimer(CAscom::TIMER_SCOPE_POSITION);
+    EXPECT_FALSE(Enabled(113));
+    EXPECT_TRUE(Enabled(111));
+
     panel->Mount().Disconnect();
     panel->OnTelescopeConnection(false, false);
     EXPECT_EQ(panel->Frame(96)->m_Caption, "");
@@ -228,6 +240,28 @@ TEST_F(AscomPanelTest, KeypadEnterReadsShiftAndCtrl)
     EXPECT_EQ(Actions(*journal), (Lines{"Telescope CALL CommandBlind VT_BSTR:\":P#\" VT_I2:1",
                                         "Telescope CALL CommandBlind VT_BSTR:\":EK56#\" VT_I2:1"}));
     EXPECT_TRUE(host.Logged("High Precision toggled.", 2));
+}
+
+TEST_F(AscomPanelTest, MeadeFocuserKeysAreToldApartByWindowNotById)
+{
+    host.settings.m_MeadeFocuser = 1;
+    Build();
+    auto scope = ConnectScope();
+    panel->Mount().m_bLX200 = true;
+    panel->OnTelescopeConnection(true, false);
+    EXPECT_TRUE(Enabled(141));
+    EXPECT_TRUE(Enabled(142));
+    Press(panel->Button(140)->m_hWnd);  // ">> 2" and "> " share their id
+    Release(panel->Button(140)->m_hWnd);
+    Press(panel->Button(141)->m_hWnd);
+    EXPECT_EQ(Actions(*journal), (Lines{"Telescope CALL CommandBlind VT_BSTR:\":F2#\" VT_I2:1",
+                                        "Telescope CALL CommandBlind VT_BSTR:\":F-#\" VT_I2:1",
+                                        "Telescope CALL CommandBlind VT_BSTR:\":FQ#\" VT_I2:1",
+                                        "Telescope CALL CommandBlind VT_BSTR:\":FQ#\" VT_I2:1",
+                                        "Telescope CALL CommandBlind VT_BSTR:\":FS#\" VT_I2:1",
+                                        "Telescope CALL CommandBlind VT_BSTR:\":F-#\" VT_I2:1"}));
+    EXPECT_TRUE(host.Logged("MeadeF F2-", 7));
+    EXPECT_TRUE(host.Logged("MeadeF FS-", 7));
 }
 
 TEST_F(AscomPanelTest, OnlyTheWheelButtonsClickTogglesTheWheelNotTheStepFieldsChange)
