@@ -46,7 +46,7 @@ bool CProfileSelector::Open(CWnd* opener, int mode, int left, int top)
         return false;
     SetBackgroundColor(m_BackColor);
     SetTransparent(230);
-    SetWindowPos(HWND_TOPMOST, left, top, kWidth, kHeight, SWP_SHOWWINDOW);
+    SetWindowPos(HWND_TOP, left, top, kWidth, kHeight, SWP_SHOWWINDOW);
     BuildControls();
     return true;
 }

@@ -271,7 +271,8 @@ void CAscom::AddControl(const SlotSpec& spec, CDC& dc)
         break;
     }
     case kEdit: {
-        CMyEdit& edit = spec.slot == 104 ? m_EditGoToRA : spec.slot == 106 ? m_EditGoToDec : m_EditFocuserStep;
+        CMyEdit& edit = EditOf(spec.slot);
+        // Right ascension and declination texts, the step digits.
         const int kind = spec.slot == 104 ? 9 : spec.slot == 106 ? 10 : 2;
         layout.AddEdit(spec.slot, &edit, spec.id, WS_VISIBLE | WS_TABSTOP, this, kind, spec.font, width, height);
         edit.SendMessage(EM_LIMITTEXT, spec.slot == 157 ? 6 : 50);
@@ -294,9 +295,13 @@ void CAscom::AddToolTip(const SlotSpec& spec)
         const CRect rect(frame->m_Left, frame->m_Top, frame->m_Right, frame->m_Bottom);
         m_ToolTip.AddTool(this, text, &rect);
     } else {
-        CMyEdit& edit = spec.slot == 104 ? m_EditGoToRA : spec.slot == 106 ? m_EditGoToDec : m_EditFocuserStep;
-        m_ToolTip.AddTool(&edit, text);
+        m_ToolTip.AddTool(&EditOf(spec.slot), text);
     }
+}
+
+CMyEdit& CAscom::EditOf(int slot)
+{
+    return slot == 104 ? m_EditGoToRA : slot == 106 ? m_EditGoToDec : m_EditFocuserStep;
 }
 
 CString CAscom::GuideCaption()

@@ -119,6 +119,8 @@ public:
 private:
     void AddControl(const SlotSpec& spec, CDC& dc);
     void AddToolTip(const SlotSpec& spec);
+    // The edit of slot 104, 106 or 157.
+    CMyEdit& EditOf(int slot);
     CString GuideCaption();
     CMountControl::Target TargetOf(HWND window, int& meadeKey);
     void UpdateTabCaption(bool connected);
