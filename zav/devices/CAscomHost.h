@@ -39,8 +39,8 @@ public:
     virtual void OnGuide() = 0;
     // The view's layout table, in whose slots 93 to 168 the panel places its controls.
     virtual CLayoutTable& Layout() = 0;
-    // The tooltip text of a key (empty when it has none).
-    virtual CString ToolTipText(const char* key) = 0;
+    // The tooltip text of a text slot (empty when it has none).
+    virtual CString ToolTipText(int slot) = 0;
     // The application's shared round-button look 0, 1 or 2.
     virtual CRoundButtonLook& SharedButtonLook(int index) = 0;
     // Brings the main window to the front after a chooser (a modal window of another program) closed.

@@ -1,5 +1,6 @@
 #include "CFullScreenView.h"
 
+#include "CAscom.h"
 #include "CCameraLog.h"
 #include "CConfigurationFile.h"
 #include "CDC.h"
@@ -9,6 +10,7 @@
 #include "CGuideSettings.h"
 #include "CImageFolder.h"
 #include "CMainFrame.h"
+#include "CProfileSelector.h"
 #include "CSeams.h"
 #include "CSettings.h"
 #include "CSkinMessage.h"
@@ -174,11 +176,14 @@ void CFullScreenView::OnInitialUpdate()
     if (auto* frame = dynamic_cast<CMainFrame*>(GetParent()))
         frame->PlaceWindow(false);
     CheckImagesPath();
-    // The camera of the configured kind, then the mount, the focuser and the filter wheel connect here.
+    // The camera of the configured kind connects here, before the mount, the focuser and the wheel.
+    ConnectTelescopeDevices();
 
     theApp.m_Splash.SetProgressText(11, L"Clear skies !");
     CSeams::Sleep(kLastSplashTextMs);
     theApp.m_Splash.Stop();
+    if (m_pAscom)
+        m_pAscom->ApplySectionVisibility();
 
     if (m_pToolsDialog)
         m_pToolsDialog->ApplySectionStates();
@@ -507,6 +512,7 @@ void CFullScreenView::OnDestroy()
     m_pAscom.reset();
     m_pCameraDialog.reset();
     m_pCameraCCDDialog.reset();
+    m_pFocalProfileSelector.reset();
     m_pToolsDialog.reset();
     m_ToolWindows[CMainScreenGeometry::kHistogram].reset();
     m_ToolWindows[CMainScreenGeometry::kLensControl].reset();

@@ -19,6 +19,7 @@
 // Tear-down: OnDestroy deletes the camera log first (its End banner is the file's last line), then the
 // windows in the order the program has always used, then closes the links' sockets and ends the socket
 // library; embedded members go with the object.
+#include "CAscomHost.h"
 #include "CBuiltInPlans.h"
 #include "CCameraEventHandler.h"
 #include "CConfiguration.h"
@@ -47,9 +48,11 @@
 #include <array>
 #include <memory>
 
+class CAscom;
 class CCameraLog;
 class CDialogSK;
 class CEditDialog;
+class CProfileSelector;
 class CSocketLibrary;
 class CStatusDialog;
 class CToolsDialog;
@@ -57,7 +60,7 @@ class CViewLinks;
 
 class CFullScreenView : public CView, public CPanelFrameOwner, public CToolsHost, public CTemperHost,
                         public CDarknessClockHost, public CSettingsHost,
-                        public CPlansEditorHost {
+                        public CPlansEditorHost, public CAscomHost {
 public:
     // Commands of the main screen and of the panels that reach the view.
     enum Command : UINT {
@@ -141,7 +144,7 @@ public:
     // closes for the dialog and opens again in the variant of the new kind.
     int ChooseCameraType();
     // The Guide button: the guiding program's window, or with Shift the guide settings.
-    void OnGuide();
+    void OnGuide() override;
     LRESULT OnGuideSettingsClosed(WPARAM ok);
     // What the settings dialogs ask of the view (Settings, ToolTipText and ChooseFolder are the tools
     // tab's too, Configuration the plans editor's).
@@ -185,6 +188,20 @@ public:
     void OpenFocalLengthProfiles(const CRect& editRect) override;
     bool ChooseFolder(const char* title, CString& folder) override;
     CToolsDialog* ToolsTab() const { return m_pToolsDialog.get(); }
+    // What the telescope panel asks of the view besides the above (CFullScreenView_Ascom.cpp).
+    void Write(CString message, int level) override;
+    void SetTelescopeTabCaption(const char* caption) override;
+    void OnFocuserConnection(bool hasTemperature) override;
+    bool SoundsOn() override;
+    int DitherDistance() override { return m_pConfiguration->m_DitherCommand; }
+    int Instance() override { return m_Instance; }
+    int GuideProgram() override { return m_pConfiguration->m_GuideProgram; }
+    int AutoCancel() override { return m_pConfiguration->m_AutoCancel; }
+    int AutoDither() override { return m_pConfiguration->m_AutoDither; }
+    CRoundButtonLook& SharedButtonLook(int index) override;
+    void ActivateMainWindow() override;
+    // The mount, focuser and wheel panel; null only when its window could not be made.
+    CAscom* Ascom() const { return m_pAscom.get(); }
     const CImageEffects& Effects() const { return m_Effects; }
 
     // The root folder of this camera's images, created when missing.
@@ -198,10 +215,10 @@ public:
     HDC GetStatusDC() override;
     int ReleaseStatusDC(HDC dc) override;
 
-    // What the climate sensor asks of the view. The focuser is the mount panel's: none yet.
+    // What the climate sensor asks of the view. The focuser is the telescope panel's.
     HWND StatusWindow() const override { return m_hWnd; }
-    bool FocuserConnected() const override { return false; }
-    bool ReadFocuserTemperature(double&) override { return false; }
+    bool FocuserConnected() const override;
+    bool ReadFocuserTemperature(double& celsius) override;
     // What the darkness clock asks of the view.
     SiteSettings Site() const override;
     CRect PictureRect() override;
@@ -248,6 +265,9 @@ private:
     void BuildStatusLines(CDC& dc);
     void BuildLogList();
     void BuildPanels();
+    void BuildTelescopePanel(int width, int height);
+    // The mount, the focuser and the filter wheel whose automatic connection is configured.
+    void ConnectTelescopeDevices();
     void BuildViewLastButton();
     void BuildDarknessClock();
     // The sensor's temperature in its status field (after each reading and every 20 s).
@@ -290,7 +310,9 @@ private:
     std::unique_ptr<CDialogSK> m_pCameraDialog;
     std::unique_ptr<CDialogSK> m_pCameraCCDDialog;
     std::unique_ptr<CToolsDialog> m_pToolsDialog;
-    std::unique_ptr<CDialogSK> m_pAscom;
+    // The tools tab's focal-length profile popup last opened.
+    std::unique_ptr<CProfileSelector> m_pFocalProfileSelector;
+    std::unique_ptr<CAscom> m_pAscom;
     std::unique_ptr<CDialogSK> m_pSettings;
     std::unique_ptr<CDialogSK> m_pGuideSettings;
     // A dialog closes from inside its own OK or Cancel handler: its window goes at once, the object

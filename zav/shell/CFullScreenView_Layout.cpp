@@ -28,7 +28,6 @@ struct PanelShape {
 };
 constexpr PanelShape kCameraPanel{50, 138, "Camera"};
 constexpr PanelShape kCcdPanel{72, 148, "CCD Camera"};
-constexpr PanelShape kTelescopePanel{92, 111, "Telescope"};
 
 // The frames whose visibility follows the camera kind: the CCD cooler and temperature, and the
 // DSLR's battery and card.
@@ -260,7 +259,7 @@ void CFullScreenView::BuildPanels()
     build(m_pCameraDialog, kCameraPanel);
     build(m_pCameraCCDDialog, kCcdPanel);
     BuildToolsTab(width, height, theApp.m_Palette.Colour(1));
-    build(m_pAscom, kTelescopePanel);
+    BuildTelescopePanel(width, height);
 }
 
 void CFullScreenView::BuildViewLastButton()

@@ -6,6 +6,7 @@
 #include "CFieldOfView.h"
 #include "CFolderPicker.h"
 #include "CFullScreenApp.h"
+#include "CProfileSelector.h"
 #include "CSkinMessage.h"
 #include "CToolsDialog.h"
 #include "CameraModelTable.h"
@@ -250,10 +251,25 @@ void CFullScreenView::FocalLengthChosen(const CString&)
     // The Bahtinov aid takes the new focal length here once it analyses images.
 }
 
-void CFullScreenView::OpenFocalLengthProfiles(const CRect&)
+// The popup sits under the edit, its right edge one pixel beyond the edit's; a chosen profile's length
+// goes where the arrow keys put it.
+void CFullScreenView::OpenFocalLengthProfiles(const CRect& editRect)
 {
-    // The focal-length profiles are chosen with the arrow keys in the edit until the profile popup
-    // joins the program.
+    m_pFocalProfileSelector.reset();
+    if (!m_pToolsDialog)
+        return;
+    auto selector = std::make_unique<CProfileSelector>(*m_pConfiguration, [this] { SaveConfiguration(); });
+    if (!selector->Open(m_pToolsDialog.get(), CProfileSelector::kFocalLengthMode, editRect.right - 269,
+                        editRect.bottom + 2))
+        return;
+    selector->m_OnChosen = [this](const CString& length, int index) {
+        m_pToolsDialog->m_FocalEdit.SetWindowText(length);
+        m_pToolsDialog->m_FocalProfileIndex = index;
+        theApp.m_FocalL = length;
+        FocalLengthChosen(length);
+        SaveProfileSettings();
+    };
+    m_pFocalProfileSelector = std::move(selector);
 }
 
 bool CFullScreenView::ChooseFolder(const char* title, CString& folder)

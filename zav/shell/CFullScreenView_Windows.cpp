@@ -2,6 +2,7 @@
 // window mode and minimising, the user guide, painting and the mouse.
 #include "CFullScreenView.h"
 
+#include "CAscom.h"
 #include "CCamTypeSelect.h"
 #include "CEditDialog.h"
 #include "CCameraLog.h"
@@ -53,7 +54,7 @@ void CFullScreenView::SelectTab(Tab tab)
             button.Invalidate(FALSE);
     }
     CWnd* shown = Panel(tab);
-    for (CDialogSK* panel : {m_pCameraDialog.get(), m_pCameraCCDDialog.get(), m_pAscom.get(),
+    for (CDialogSK* panel : {m_pCameraDialog.get(), m_pCameraCCDDialog.get(), static_cast<CDialogSK*>(m_pAscom.get()),
                              static_cast<CDialogSK*>(m_pToolsDialog.get())}) {
         if (panel && panel != shown)
             panel->ShowWindow(SW_HIDE);

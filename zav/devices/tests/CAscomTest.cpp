@@ -11,7 +11,10 @@ using Lines = std::vector<std::string>;
 // The main view's window, in which the panel sits as slot 92 of the layout table.
 class ViewWindow : public CWnd {
 public:
-    ViewWindow() { CreateEx(0, nullptr, "view", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 900, 1000, nullptr, nullptr); }
+    ViewWindow()
+    {
+        CreateEx(0, nullptr, "view", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 900, 1000, nullptr, nullptr);
+    }
 };
 
 class AscomPanelTest : public ::testing::Test {
@@ -66,6 +69,12 @@ protected:
     }
 
     bool Enabled(int slot) { return panel->Button(slot)->IsWindowEnabled() != FALSE; }
+    // A click on the button of a slot, as the button reports it to the panel.
+    void Click(int slot)
+    {
+        HWND button = panel->Button(slot)->m_hWnd;
+        panel->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    }
 
     // A left-button press and release on a window, through the panel's pre-translation.
     BOOL Press(HWND window)
@@ -152,14 +161,14 @@ TEST_F(AscomPanelTest, SectionsCollapseToCaptionBarsAndExpandExactly)
     panel->GetWindowRect(&panelRect);
     EXPECT_GT(enter.top, panelRect.bottom) << "the keypad left the panel";
 
-    panel->SendMessage(WM_COMMAND, MAKEWPARAM(33039, BN_CLICKED), reinterpret_cast<LPARAM>(panel->Button(118)->m_hWnd));
+    Click(118);
     EXPECT_EQ(host.layout.Slot(116).m_MarginY, 12);
     EXPECT_EQ(host.settings.m_HideAutoStar, 0);
     EXPECT_EQ(host.profileSaves, 1);
     EXPECT_EQ(panel->Button(118)->GetWindowText(), "-");
     EXPECT_EQ(panel->Frame(117)->m_Visible, 0);
     EXPECT_EQ(host.layout.Slot(143).m_pUpper, &host.layout.Slot(116));
-    panel->SendMessage(WM_COMMAND, MAKEWPARAM(33039, BN_CLICKED), reinterpret_cast<LPARAM>(panel->Button(118)->m_hWnd));
+    Click(118);
     EXPECT_EQ(host.layout.Slot(116).m_MarginY, 120000);
 }
 
@@ -172,7 +181,7 @@ TEST_F(AscomPanelTest, HoldingNorthMovesAtTheChosenRateAndReleaseRestoresTrackin
     EXPECT_FALSE(Enabled(113));
     EXPECT_EQ(host.tabCaption, "Telescope #");
 
-    panel->SendMessage(WM_COMMAND, MAKEWPARAM(33010, BN_CLICKED), reinterpret_cast<LPARAM>(panel->Button(110)->m_hWnd));
+    Click(110);
     EXPECT_EQ(panel->Button(110)->GetWindowText(), "s \"");
     EXPECT_FALSE(Press(panel->Button(111)->m_hWnd)) << "the button still gets its press";
     EXPECT_EQ(Actions(*journal), Lines{"Telescope CALL MoveAxis VT_UI1:1 VT_R8:0.001388888888888889"});
@@ -180,7 +189,8 @@ TEST_F(AscomPanelTest, HoldingNorthMovesAtTheChosenRateAndReleaseRestoresTrackin
     EXPECT_TRUE(Enabled(111)) << "a held button is never disabled under the finger";
     journal->Clear();
     EXPECT_FALSE(Release(panel->Button(111)->m_hWnd));
-    EXPECT_EQ(Actions(*journal), (Lines{"Telescope CALL MoveAxis VT_UI1:1 VT_R8:0", "Telescope PUT Tracking VT_BOOL:-1"}));
+    EXPECT_EQ(Actions(*journal),
+              (Lines{"Telescope CALL MoveAxis VT_UI1:1 VT_R8:0", "Telescope PUT Tracking VT_BOOL:-1"}));
 
     EXPECT_TRUE(Press(panel->m_hWnd)) << "a press on the background is consumed";
 }
@@ -191,7 +201,7 @@ TEST_F(AscomPanelTest, GoToSlewsAndRewritesTheFieldsAndTheTimerShowsThePosition)
     auto scope = ConnectScope();
     panel->m_EditGoToRA.SetWindowText("5:3");
     panel->m_EditGoToDec.SetWindowText("-5:30");
-    panel->SendMessage(WM_COMMAND, MAKEWPARAM(33004, BN_CLICKED), reinterpret_cast<LPARAM>(panel->Button(107)->m_hWnd));
+    Click(107);
     EXPECT_EQ(panel->m_EditGoToRA.GetWindowText(), "05:03:00");
     EXPECT_EQ(panel->m_EditGoToDec.GetWindowText(), "-05:30:00");
     EXPECT_EQ(Actions(*journal), Lines{"Telescope CALL SlewToCoordinatesAsync VT_R8:5.05 VT_R8:-5.5"});
@@ -204,7 +214,7 @@ TEST_F(AscomPanelTest, GoToSlewsAndRewritesTheFieldsAndTheTimerShowsThePosition)
 
     panel->m_EditGoToRA.SetWindowText("6");
     (*scope)->Knobs().Set("SlewMs", "1000");
-    panel->SendMessage(WM_COMMAND, MAKEWPARAM(33004, BN_CLICKED), reinterpret_cast<LPARAM>(panel->Button(107)->m_hWnd));
+    Click(107);
     panel->OnTimer(CAscom::TIMER_SCOPE_POSITION);
     EXPECT_TRUE(Enabled(113)) << "Stop while slewing";
     EXPECT_FALSE(Enabled(111));
@@ -233,10 +243,10 @@ TEST_F(AscomPanelTest, KeypadEnterReadsShiftAndCtrl)
     GetKeyboardState(keys);
     keys[VK_SHIFT] = 0x80;
     SetKeyboardState(keys);
-    panel->SendMessage(WM_COMMAND, MAKEWPARAM(33011, BN_CLICKED), reinterpret_cast<LPARAM>(panel->Button(119)->m_hWnd));
+    Click(119);
     keys[VK_SHIFT] = 0;
     SetKeyboardState(keys);
-    panel->SendMessage(WM_COMMAND, MAKEWPARAM(33021, BN_CLICKED), reinterpret_cast<LPARAM>(panel->Button(132)->m_hWnd));
+    Click(131);  // "8"
     EXPECT_EQ(Actions(*journal), (Lines{"Telescope CALL CommandBlind VT_BSTR:\":P#\" VT_I2:1",
                                         "Telescope CALL CommandBlind VT_BSTR:\":EK56#\" VT_I2:1"}));
     EXPECT_TRUE(host.Logged("High Precision toggled.", 2));
@@ -268,9 +278,10 @@ TEST_F(AscomPanelTest, OnlyTheWheelButtonsClickTogglesTheWheelNotTheStepFieldsCh
 {
     host.settings.m_Wheel = "ZAVSim.NoSuchWheel";
     Build();
-    panel->SendMessage(WM_COMMAND, MAKEWPARAM(33034, EN_CHANGE), reinterpret_cast<LPARAM>(panel->m_EditFocuserStep.m_hWnd));
+    panel->SendMessage(WM_COMMAND, MAKEWPARAM(33034, EN_CHANGE),
+                       reinterpret_cast<LPARAM>(panel->m_EditFocuserStep.m_hWnd));
     EXPECT_TRUE(host.lines.empty());
-    panel->SendMessage(WM_COMMAND, MAKEWPARAM(33034, BN_CLICKED), reinterpret_cast<LPARAM>(panel->Button(161)->m_hWnd));
+    Click(161);
     ASSERT_FALSE(host.lines.empty());
     EXPECT_EQ(host.lines.back().text.rfind("Cannot connected to filter wheel. ", 0), 0u) << host.lines.back().text;
     EXPECT_FALSE(panel->IsWheelConnected());
@@ -295,7 +306,7 @@ TEST_F(AscomPanelTest, WheelStateShowsTheFilterAndKeepsTheTabMarkedWhileTheFocus
     panel->OnTimer(CAscom::TIMER_SCOPE_POSITION);
     EXPECT_EQ(panel->Frame(149)->m_Caption, "5000");
 
-    panel->SendMessage(WM_COMMAND, MAKEWPARAM(33034, BN_CLICKED), reinterpret_cast<LPARAM>(panel->Button(161)->m_hWnd));
+    Click(161);
     EXPECT_FALSE(panel->IsWheelConnected());
     EXPECT_EQ(panel->Frame(164)->m_Caption, "");
     EXPECT_EQ(host.tabCaption, "Telescope #");
@@ -307,7 +318,7 @@ TEST_F(AscomPanelTest, DestroyingThePanelDisconnectsTheDriversFirst)
     Build();
     auto wheel = Attach<SimFilterWheel>(panel->WheelControl().Wheel());
     auto focuser = Attach<SimFocuser>(panel->FocuserControl().Focuser());
-    panel->SendMessage(WM_COMMAND, MAKEWPARAM(33033, BN_CLICKED), reinterpret_cast<LPARAM>(panel->Button(155)->m_hWnd));
+    Click(155);
     ASSERT_NE(panel->ProfileSelector(), nullptr);
     journal->Clear();
     panel.reset();
@@ -322,7 +333,7 @@ TEST_F(AscomPanelTest, TheProfilePopupOpensUnderTheStepFieldAndFillsIt)
     record->m_Step = "25";
     host.configuration.m_FocuserProfiles.Add(record);
     Build();
-    panel->SendMessage(WM_COMMAND, MAKEWPARAM(33033, BN_CLICKED), reinterpret_cast<LPARAM>(panel->Button(155)->m_hWnd));
+    Click(155);
     CProfileSelector* selector = panel->ProfileSelector();
     ASSERT_NE(selector, nullptr);
     RECT field, popup;

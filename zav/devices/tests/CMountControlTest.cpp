@@ -170,7 +170,8 @@ TEST_F(MountTest, DarvDrivesAndStop)
     EXPECT_EQ(Actions(*journal), (Lines{"Telescope CALL MoveAxis VT_UI1:0 VT_R8:-0.0042",
                                         "Telescope CALL MoveAxis VT_UI1:0 VT_R8:0", "Telescope PUT Tracking VT_BOOL:-1",
                                         "Telescope CALL MoveAxis VT_UI1:0 VT_R8:0.0084"}));
-    EXPECT_EQ(host.Texts(), (Lines{"DARV MWest S - RA:6.000000, DEC:10.000000", "DARV Stop - RA:6.000000, DEC:10.000000",
+    EXPECT_EQ(host.Texts(), (Lines{"DARV MWest S - RA:6.000000, DEC:10.000000",
+                                   "DARV Stop - RA:6.000000, DEC:10.000000",
                                    "DARV MEast S - RA:6.000000, DEC:10.000000"}));
     mount.m_bLX200 = true;
     host.settings.m_Hemisphere = 1;

@@ -35,7 +35,12 @@ public:
     void OnGuide() override { ++guideCalls; }
     CLayoutTable& Layout() override { return layout; }
     void ActivateMainWindow() override {}
-    CString ToolTipText(const char* key) override { return key; }
+    CString ToolTipText(int slot) override
+    {
+        CString text;
+        text.Format("tip %d", slot);
+        return text;
+    }
     CRoundButtonLook& SharedButtonLook(int index) override { return looks[index]; }
 
     // True when a line with exactly this text and level was written.
