@@ -6,10 +6,8 @@
 //
 // Every driver call clears the wrapper's error text first and takes it after; a failure is logged
 // at level 1 inside the operation's message.
-// The framework\'s text header brings the sockets header, which must come before windows.h.
-#include "CAscomHost.h"
-
 #include "ASCOMFocuser.h"
+#include "CAscomHost.h"
 
 #include <memory>
 #include <string>

@@ -11,10 +11,8 @@
 //
 // Two modes: with m_bLX200 (set on connecting when the LX200 mount setting is on) the panel drives a
 // hand controller by LX200 strings; the setting alone sends only the move and stop strings.
-// The framework\'s text header brings the sockets header, which must come before windows.h.
-#include "CAscomHost.h"
-
 #include "ASCOMTelescope.h"
+#include "CAscomHost.h"
 
 #include <memory>
 #include <string>

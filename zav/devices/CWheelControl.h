@@ -6,10 +6,8 @@
 //
 // Slot numbers are zero-based; Position -1 means the wheel turns, and GetWheelPosition adds -2 for a
 // position it could not read. A slot outside the offsets list counts as offset 0.
-// The framework\'s text header brings the sockets header, which must come before windows.h.
-#include "CAscomHost.h"
-
 #include "ASCOMWheel.h"
+#include "CAscomHost.h"
 
 #include <functional>
 #include <memory>
