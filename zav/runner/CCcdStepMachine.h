@@ -1,0 +1,105 @@
+#pragma once
+// The plan runner's step machine for the ASCOM CCD camera. Each call of StepCCD does the work of one
+// state on the runner's record (CPlanRunFields), records the next state and the wake-up it expects,
+// and returns; plan starts, the view's CCD timers (OnTimer), the saved image (ResumeAfterTransferCCD)
+// and the stop command advance it with numbered events.
+//
+// How it works
+// - A state that goes on at once hands the next event back to one loop instead of calling StepCCD
+//   again, so a plan of frames that complete at once runs to its end without the stack growing.
+// - Per frame: binning (state 0), exposure check (20), the first step's filter (2, or 21 while the
+//   wheel turns), the exposure start (15) and its end (5, or 11 without an exposure), the image poll
+//   with the save, then after the frame (6: the next step's filter already turns during the pause,
+//   22) and the pause (9, or 19 while a dither runs).
+// - A frame whose exposure was stopped is still downloaded and saved (named "Incomplete_"); the plan
+//   stops at the next check. An aborted exposure gives no image, so the plan stops at once.
+#include "CPlanRunFields.h"
+#include "CString.h"
+#include "ICcdStepHost.h"
+
+class CCameraCCD;
+class CPlanStepCCD;
+
+class CCcdStepMachine {
+public:
+    // Events.
+    static constexpr int kEventStepStart = 1;
+    static constexpr int kEventExposureStart = 5;
+    static constexpr int kEventExposureOver = 7;
+    static constexpr int kEventAfterFrame = 8;
+    static constexpr int kEventNextFrame = 9;
+    static constexpr int kEventSetExposure = 12;
+    static constexpr int kEventFirstFilter = 13;
+    static constexpr int kEventFilterReached = 15;
+    // Wait kinds.
+    static constexpr int kWaitNone = 0;
+    static constexpr int kWaitRunOn = 12;
+    static constexpr int kWaitEvent = 13;
+    static constexpr int kWaitDownload = 14;
+    // The view's timers this machine sets and handles.
+    static constexpr UINT_PTR TIMER_FRAME_PAUSE = 11003;
+    static constexpr UINT_PTR TIMER_FILTER_WAIT = 11022;
+    static constexpr UINT_PTR TIMER_CCD_EXPOSURE = 11023;
+    static constexpr UINT_PTR TIMER_CCD_IMAGE_POLL = 11024;
+    static constexpr UINT_PTR TIMER_FILTER_WAIT2 = 11026;
+    static constexpr UINT kImagePollMs = 500;
+    static constexpr UINT kFilterWaitMs = 2000;
+
+    CCcdStepMachine(ICcdStepHost& host, CPlanRunFields& run);
+    CCcdStepMachine(const CCcdStepMachine&) = delete;
+    CCcdStepMachine& operator=(const CCcdStepMachine&) = delete;
+
+    // Runs the state in m_State for `event`; false, changing nothing, when the state does not take it.
+    bool StepCCD(int event);
+    bool StartPlanCCD();
+    bool StartCCD();
+    bool CanStartCcdCheck();
+    bool CanStartCcdBulbCheck();
+    // Goes on after the frame's image has been saved.
+    bool ResumeAfterTransferCCD();
+    // Turns the wheel to the next step's filter before the pause; true when a move was started.
+    bool ChangeFilter();
+    // To idle: logs "Stopped" and lets the view restart or unlock.
+    void Stop();
+    // The view's timers of the CCD road; true when `id` is one of them.
+    bool OnTimer(UINT_PTR id);
+
+    // X and Y of a binning text ("2x2", "2X2"); a text without "x" gives X 0 and Y its value.
+    static void ParseBinning(const CString& bin, int* x, int* y);
+
+private:
+    struct Outcome {
+        bool result;
+        int next;  // 0: the chain ends here
+    };
+    static constexpr int kContinueAfterTransfer = -1;
+
+    static Outcome Done(bool result) { return {result, 0}; }
+    static Outcome Then(int event) { return {true, event}; }
+
+    bool RunChain(int event);
+    Outcome RunState(int event);
+    Outcome StateBinning(int event);
+    Outcome StateExposureSetting(int event);
+    Outcome StateFirstFilter(int event);
+    Outcome StateExposureStart(int event);
+    Outcome StateExposureOver(int event);
+    Outcome StateAfterFrame(int event);
+    Outcome StateNextFrame(int event);
+    Outcome AfterTransfer();
+
+    bool StartWithPlan(CPlanCCD* plan, const char* banner, bool setKind);
+    void UpdatePlanEstimate();
+    void OnImagePoll();
+    CString FrameLine();
+    void LogText(const char* format, const char* text, int level);
+    void SetFilterName(int slot);
+    void AppendSuffix(const CString& text);
+    const CPlanStepCCD& CurrentStep() const;
+    bool ZeroExposure() const;
+    int PlanType() const;
+
+    ICcdStepHost& m_Host;
+    CPlanRunFields& m_Run;
+    bool m_UnsupportedExposure = false;  // the frame is exposed for 1 s
+};
