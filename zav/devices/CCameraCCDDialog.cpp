@@ -14,6 +14,12 @@
 namespace {
 
 constexpr int kLinePenWord = 48;
+// Layout fonts (CLayoutTable): the labels and fields in Trebuchet 15 bold like the telescope panel's,
+// the small Edit and Set buttons in Trebuchet 11 bold, the step list in Verdana 13 bold. The symbol
+// fonts of the table would show the texts as glyphs.
+constexpr int kLabelFont = 12;
+constexpr int kSmallButtonFont = 13;
+constexpr int kListFont = 11;
 
 const char* const kPreviewCaptions[] = {"Image Preview : On", "Image Preview : Off", "Image Preview : On (1:1)",
                                         "Image Preview : On (1:1) Scroll"};
@@ -104,7 +110,7 @@ void CCameraCCDDialog::CreateButtons()
 
     layout.SetAnchors(77, kPanelSlot, 2, 0, -1, -1, 74, -1);
     layout.Slot(77).m_MarginY = 1;
-    layout.AddRoundButton(77, &m_Edit, "Edit", kIdEdit, WS_VISIBLE, this, &m_ButtonLook, 5, 50, 26);
+    layout.AddRoundButton(77, &m_Edit, "Edit", kIdEdit, WS_VISIBLE, this, &m_ButtonLook, kSmallButtonFont, 50, 26);
     AddToolTip(m_Edit, "Edit");
 
     layout.SetAnchors(78, kPanelSlot, 2, 2, -1, -1, -1, -1);
@@ -146,7 +152,7 @@ void CCameraCCDDialog::CreateSelectors()
     CClientDC dc(this);
     layout.SetAnchors(84, kPanelSlot, 0, 2, 79, -1, -1, 78);
     layout.Slot(84).m_MarginY *= 2;
-    layout.AddFittedFrame(84, &m_TargetLabel, "Target T     :  ", 0, 6, &dc, 0, 1);
+    layout.AddFittedFrame(84, &m_TargetLabel, "Target T     :  ", 0, kLabelFont, &dc, 0, 1);
 
     layout.SetAnchors(80, kPanelSlot, 0, 2, -1, -1, -1, 79);
     AddDropButton(80, m_Binning, "Bin: N/A", kIdBinning, 101 + 30 * g, false);
@@ -180,32 +186,34 @@ void CCameraCCDDialog::CreateFieldsAndList(CDC& dc)
     const int g = FontStep();
     layout.SetAnchors(82, kPanelSlot, 0, 2, 87, -1, -1, 81);
     layout.Slot(82).m_MarginY *= 2;
-    layout.AddFittedFrame(82, &m_BulbLabel, "Bulb seconds :  ", 0, 6, &dc, 0, 1);
+    layout.AddFittedFrame(82, &m_BulbLabel, "Bulb seconds :  ", 0, kLabelFont, &dc, 0, 1);
     layout.SetAnchors(83, kPanelSlot, 5, 0, 82, -1, -1, -1);
-    layout.AddEdit(83, &m_BulbSeconds, kIdBulbSeconds, WS_VISIBLE | WS_TABSTOP, this, 8, 6, 0, 0);
+    layout.AddEdit(83, &m_BulbSeconds, kIdBulbSeconds, WS_VISIBLE | WS_TABSTOP, this, 8, kLabelFont, 0, 0);
     m_BulbSeconds.SetWindowText(m_Host.Settings().m_BulbSec);
     AddToolTip(m_BulbSeconds, "BulbSec");
 
     layout.SetAnchors(85, kPanelSlot, 9, 6, 84, -1, 83, -1);
-    layout.AddEdit(85, &m_TargetTemperature, kIdTargetTemperature, WS_VISIBLE | WS_DISABLED | WS_TABSTOP, this, 7, 6,
+    layout.AddEdit(85, &m_TargetTemperature, kIdTargetTemperature, WS_VISIBLE | WS_DISABLED | WS_TABSTOP, this, 7,
+                   kLabelFont,
                    layout.Slot(83).RectWidth() / 2, layout.Slot(83).RectHeight());
     AddToolTip(m_TargetTemperature, "CCDTragetT");
     layout.SetAnchors(86, kPanelSlot, 5, 7, 85, -1, -1, -1);
     layout.Slot(86).m_MarginX = 1;
     layout.Slot(86).m_MarginY = -3;
-    layout.AddRoundButton(86, &m_Set, "Set", kIdSet, WS_VISIBLE | WS_DISABLED, this, &m_ButtonLook, 5, 0, 19 + 5 * g);
+    layout.AddRoundButton(86, &m_Set, "Set", kIdSet, WS_VISIBLE | WS_DISABLED, this, &m_ButtonLook, kSmallButtonFont, 0,
+                          19 + 5 * g);
     AddToolTip(m_Set, "CCDSetT");
 
     layout.SetAnchors(88, kPanelSlot, 0, 2, -1, -1, -1, 87);
-    layout.AddFittedFrame(88, &m_ObjectLabel, "Object Name : ", 0, 6, &dc,
+    layout.AddFittedFrame(88, &m_ObjectLabel, "Object Name : ", 0, kLabelFont, &dc,
                           layout.Slot(88).m_MarginX + 101 + 30 * g, 1);
     layout.SetAnchors(89, kPanelSlot, 5, 0, 88, -1, -1, -1);
-    layout.AddEdit(89, &m_ObjectName, kIdObjectName, WS_VISIBLE | WS_TABSTOP, this, 3, 6, 0, 0);
+    layout.AddEdit(89, &m_ObjectName, kIdObjectName, WS_VISIBLE | WS_TABSTOP, this, 3, kLabelFont, 0, 0);
     m_ObjectName.SetWindowText(m_Host.Settings().m_MainPrefix);
     AddToolTip(m_ObjectName, "CCDImagePrefix");
 
     layout.SetAnchors(90, kPanelSlot, 4, 4, -1, -1, 76, 88);
-    layout.AddSkinList(90, &m_PlanSteps, kIdPlanList, this, 7, false, 0);
+    layout.AddSkinList(90, &m_PlanSteps, kIdPlanList, this, kListFont, false, 0);
     for (int column = 0; column < static_cast<int>(std::size(kStepColumns)); ++column)
         m_PlanSteps.InsertColumn(column, kStepColumns[column].heading, kStepColumns[column].format,
                                  kStepColumns[column].width + 10 * g);
@@ -213,7 +221,7 @@ void CCameraCCDDialog::CreateFieldsAndList(CDC& dc)
     AddToolTip(m_PlanSteps, "Grid");
 
     layout.SetAnchors(91, kPanelSlot, 10, 2, -1, 78, -1, -1);
-    layout.AddFittedFrame(91, &m_CameraCaption, "CCD, Mono", 0, 6, &dc, 0, 1);
+    layout.AddFittedFrame(91, &m_CameraCaption, "CCD, Mono", 0, kLabelFont, &dc, 0, 1);
     m_CameraCaption.m_Caption.Empty();
 }
 
