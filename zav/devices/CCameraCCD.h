@@ -10,10 +10,10 @@
 //
 // The values a CCD image copies into its header (name, temperatures, pixel size, binning, exposure)
 // are the CCameraCCDState part, which the host hands to the images it makes.
-#include "CString.h"  // first: it brings winsock2.h before windows.h
 #include "ASCOMCamera.h"
 #include "CCameraCCDHost.h"
 #include "CCameraCCDState.h"
+#include "CString.h"
 
 #include <ctime>
 #include <memory>
