@@ -292,8 +292,10 @@ TEST(ZavMainScreen, InstanceThreeBuildsItsScreenAndClosesOnlyWhenConfirmed)
         EXPECT_TRUE(WaitFor([&] { return shownPanels() == panel; }, 10000)) << panel << ": " << shownPanels();
     }
 
-    // The plans editor: Cancel leaves "ZAV.xml" as it was (here: not written), OK writes it.
+    // The plans editor: Cancel leaves "ZAV.xml" as it was (here: not written again), OK writes it. The
+    // settings above wrote the file; it goes first, so that a new write shows.
     const CString xml = folder.File("ZAV.xml");
+    ASSERT_TRUE(DeleteFileA(xml));
     for (const int button : {IDCANCEL, IDOK}) {
         PostMessageA(view, WM_COMMAND, 10007, 0);
         HWND editor = nullptr;
