@@ -54,6 +54,7 @@ constexpr CommandEntry kCommands[] = {
     {CFullScreenView::kCmdExit, &CFullScreenView::OnExit},
     {CFullScreenView::kCmdGuide, &CFullScreenView::OnGuide},
     {CFullScreenView::kCmdPlansEditor, &CFullScreenView::OnPlansEditor},
+    {CFullScreenView::kCmdObjectBrowser, &CFullScreenView::OnObjectBrowser},
     {CFullScreenView::kCmdSettings, &CFullScreenView::OnSettings},
     {CFullScreenView::kCmdLensControl, &CFullScreenView::OnLensControl},
     {CFullScreenView::kCmdInfoTab, &CFullScreenView::OnInfoTab},
@@ -299,6 +300,9 @@ bool CFullScreenView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         return true;
     case WM_ZAV_PLANS_EDITED:
         result = OnPlansEditorClosed(wParam);
+        return true;
+    case WM_ZAV_TARGET_CHOSEN:
+        result = OnObjectSelected(wParam);
         return true;
     case WM_ZAV_SET_TIMER:
         // A camera command's follow-up timer, set on the view's own thread.

@@ -28,6 +28,7 @@
 #include "CImageEffects.h"
 #include "CLayoutTable.h"
 #include "CMainScreenGeometry.h"
+#include "CObjectBrowser.h"
 #include "CPanelFrame.h"
 #include "CPlansEditorHost.h"
 #include "CPictureBoxPlaceholder.h"
@@ -60,7 +61,8 @@ class CViewLinks;
 
 class CFullScreenView : public CView, public CPanelFrameOwner, public CToolsHost, public CTemperHost,
                         public CDarknessClockHost, public CSettingsHost,
-                        public CPlansEditorHost, public CAscomHost {
+                        public CPlansEditorHost, public CAscomHost,
+                        public CObjectBrowserHost {
 public:
     // Commands of the main screen and of the panels that reach the view.
     enum Command : UINT {
@@ -140,6 +142,10 @@ public:
     CConfiguration& Configuration() override { return *m_pConfiguration; }
     bool AdvancedFlatBias() override;
     CRoundButtonLook* CheckLook() override;
+    // The object browser's end of a visit (wParam 0 cancelled, 1 deep-sky object, 2 star, 3 sky map).
+    LRESULT OnObjectSelected(WPARAM kind);
+    // The tools tab's Objects and "ZAV Settings" buttons, off while the object browser is open.
+    void EnableBrowserButtons(bool enable);
     // Asks for the camera kind (EOS or ASCOM) and saves it; the kind after the dialog. An open histogram
     // closes for the dialog and opens again in the variant of the new kind.
     int ChooseCameraType();
@@ -322,6 +328,7 @@ private:
     // A closed editor: it sends its closing message from inside its own OK or Cancel handler, so it
     // is deleted at the next opening or with the view rather than under its own feet.
     std::unique_ptr<CEditDialog> m_pClosedEditor;
+    std::unique_ptr<CObjectBrowser> m_pObjectBrowser;
     std::array<std::unique_ptr<CDialogSK>, CMainScreenGeometry::kToolWindowCount> m_ToolWindows;
     Tab m_SelectedTab = kCameraTab;
     CImageEffects m_Effects;

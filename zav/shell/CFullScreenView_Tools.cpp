@@ -38,8 +38,6 @@ void CFullScreenView::BuildToolsTab(int width, int height, COLORREF background)
     const BOOL dslr = theApp.m_CameraType != 1;
     m_pToolsDialog->Button(185).EnableWindow(dslr);
     m_pToolsDialog->Button(186).EnableWindow(dslr);
-    // The object browser is not part of this program yet.
-    m_pToolsDialog->Button(212).EnableWindow(FALSE);
 }
 
 void CFullScreenView::LightToolButton(CMainScreenGeometry::ToolWindow window, bool on)
@@ -194,7 +192,45 @@ void CFullScreenView::OnFov()
 
 void CFullScreenView::OnObjectBrowser()
 {
-    // The object browser is not part of this program yet: its button stays disabled.
+    if (!m_pObjectBrowser) {
+        // The pages read the catalogues and charts beside the program here, once.
+        auto browser = std::make_unique<CObjectBrowser>(theApp.m_ProgramFolder);
+        if (!browser->CreateBrowser(this, this))
+            return;
+        m_pObjectBrowser = std::move(browser);
+    }
+    // One visit at a time, and no settings meanwhile.
+    EnableBrowserButtons(false);
+    m_pObjectBrowser->SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+}
+
+void CFullScreenView::EnableBrowserButtons(bool enable)
+{
+    if (!m_pToolsDialog)
+        return;
+    m_pToolsDialog->Button(171).EnableWindow(enable);
+    m_pToolsDialog->Button(212).EnableWindow(enable);
+}
+
+LRESULT CFullScreenView::OnObjectSelected(WPARAM kind)
+{
+    if (m_pObjectBrowser)
+        m_pObjectBrowser->ShowWindow(SW_HIDE);
+    if (kind == 1 && m_pObjectBrowser && m_pToolsDialog) {
+        const CObjectBrowserDS& page = m_pObjectBrowser->m_DeepSky;
+        m_pToolsDialog->m_ObjectSizeEdit.SetWindowText(page.m_SizeText.GetString());
+        if (!page.m_Title.IsEmpty()) {
+            theApp.m_MainPrefix = page.m_Title;
+            SaveProfileSettings();
+        }
+        ShowDslrFov(false);
+        if (!m_LiveViewOn || theApp.m_CameraType == 1)
+            RedrawPicture();
+    } else if (kind == 3 && m_pObjectBrowser) {
+        LogScreen(m_pObjectBrowser->m_Stars.m_Name.GetString());
+    }
+    EnableBrowserButtons(true);
+    return 1;
 }
 
 void CFullScreenView::OnDropListSelect(UINT controlId, int index)

@@ -311,6 +311,27 @@ TEST(ZavMainScreen, InstanceThreeBuildsItsScreenAndClosesOnlyWhenConfirmed)
         else
             EXPECT_EQ(GetFileAttributesA(xml), INVALID_FILE_ATTRIBUTES);
     }
+    // The tools tab's "Objects" opens the object browser and stays off until a page ends the visit.
+    HWND tools = FindWindowExA(view, nullptr, nullptr, "Tools");
+    ASSERT_NE(tools, nullptr);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(tools, 10027)));
+    PostMessageA(view, WM_COMMAND, 10027, 0);
+    HWND browser = nullptr;
+    EXPECT_TRUE(WaitFor([&] {
+        browser = FindTopLevel(zav.Id(), "Objects Browser");
+        return browser && IsWindowVisible(browser);
+    }, 10000));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(tools, 10027)));
+    HWND page = nullptr;
+    for (HWND child = FindWindowExA(browser, nullptr, "#32770", nullptr); child && !page;
+         child = FindWindowExA(browser, child, "#32770", nullptr))
+        if (IsWindowVisible(child))
+            page = child;
+    ASSERT_NE(page, nullptr) << "no deep-sky page";
+    PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(browser); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(tools, 10027)) != FALSE; }, 10000));
 
     PostMessageA(view, WM_COMMAND, 10002, 0);
     ASSERT_TRUE(AnswerMessageBox(zav, "Confirmation", IDCANCEL));
