@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the 64-bit preset and starts ZAV. ZAV runs in a folder of its own,
-# build/win64/zav-run, which holds its program files (tooltip texts, splash picture) and takes what it
-# writes (its configuration and logs): nothing lands in the checkout. Without a display, ZAV runs on
+# build/win64/zav-run, which holds its program files (tooltip texts, splash picture, object catalogues
+# and sky charts) and takes what it writes (its configuration and logs): nothing lands in the checkout. Without a display, ZAV runs on
 # a virtual one and a screenshot of its main window, taken once the window has drawn, is written to
 # build/win64/zav-screenshot.png (and the splash window as it showed during start-up to
 # build/win64/zav-splash.png).
@@ -22,7 +22,8 @@ bin="$top/build/win64/bin"
 zav_exe="$bin/ZAV.exe"
 run_dir="$top/build/win64/zav-run"
 mkdir -p "$run_dir"
-cp -f "$bin/ToolTips.xml" "$bin/ToolTipsEn.xml" "$bin/ZAV.png" "$run_dir/"
+cp -f "$bin/ToolTips.xml" "$bin/ToolTipsEn.xml" "$bin/ZAV.png" "$bin/Objects.xml" "$bin/Stars.xml" "$bin/North.png" \
+    "$bin/South.png" "$run_dir/"
 cd "$run_dir"
 
 # The simulated ASCOM drivers and chooser, so that ZAV's device connections have something to find.
