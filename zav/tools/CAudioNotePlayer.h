@@ -1,7 +1,7 @@
 #pragma once
 // The player of an object's spoken audio note: a media window inside the deep-sky page. Behind this
 // interface so that the page can be tested without sound.
-#include <winsock2.h>  // includes windows.h; first, as the framework does
+#include <windows.h>
 
 class CAudioNotePlayer {
 public:

@@ -23,7 +23,7 @@ CString DegreesText(const CString& part)
     if (degrees == 0 && IsNegative(part))
         text = "-00";
     else
-        text.Format("%02.2d", degrees);
+        text.Format("%.2d", degrees);
     return text;
 }
 
