@@ -210,6 +210,11 @@ TEST(ZavStartup, RunsInTheWesternAnsiCodePage)
 TEST(ZavMainScreen, InstanceThreeBuildsItsScreenAndClosesOnlyWhenConfirmed)
 {
     TempFolder folder;
+    // Without the program files in its working folder, ZAV reads its catalogues there too.
+    const char objects[] = "<Objects><Obj><M>M42</M><NGC>1976</NGC><CommonName>Orion Nebula</CommonName>"
+                           "<Type>Nebula</Type><Dist>1.3</Dist><Const>Orion</Const><AppMag>4</AppMag>"
+                           "<Size>90</Size><RA>5:35:17.3</RA><DEC>-5:23:28</DEC><Desc>x</Desc></Obj></Objects>";
+    ASSERT_TRUE(CFile::WriteAll(folder.File("Objects.xml").GetString(), objects, sizeof(objects) - 1));
     ChildProcess zav;
     ASSERT_TRUE(zav.Start(ChildProcess::BesideMe("ZAV.exe"), "3", folder.Path().GetString()));
     HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
@@ -332,6 +337,9 @@ TEST(ZavMainScreen, InstanceThreeBuildsItsScreenAndClosesOnlyWhenConfirmed)
     PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(browser); }, 10000));
     EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(tools, 10027)) != FALSE; }, 10000));
+    char size[16] = {};
+    GetDlgItemTextA(tools, 10025, size, sizeof(size));
+    EXPECT_STREQ("90", size);
 
     PostMessageA(view, WM_COMMAND, 10002, 0);
     ASSERT_TRUE(AnswerMessageBox(zav, "Confirmation", IDCANCEL));
