@@ -144,6 +144,8 @@ public:
     CRoundButtonLook* CheckLook() override;
     // The object browser's end of a visit (wParam 0 cancelled, 1 deep-sky object, 2 star, 3 sky map).
     LRESULT OnObjectSelected(WPARAM kind);
+    // The telescope panel's GoTo fields from the browser's coordinates, when the panel exists.
+    void FillGoToFields(const CString& ra, const CString& dec);
     // The tools tab's Objects and "ZAV Settings" buttons, off while the object browser is open.
     void EnableBrowserButtons(bool enable);
     // Asks for the camera kind (EOS or ASCOM) and saves it; the kind after the dialog. An open histogram

@@ -2,12 +2,14 @@
 // view of the object calculator, and what the tab asks of the view (CToolsHost).
 #include "CFullScreenView.h"
 
+#include "CAscom.h"
 #include "CCameraLog.h"
 #include "CFieldOfView.h"
 #include "CFolderPicker.h"
 #include "CFullScreenApp.h"
 #include "CProfileSelector.h"
 #include "CSkinMessage.h"
+#include "CTargetText.h"
 #include "CToolsDialog.h"
 #include "CameraModelTable.h"
 
@@ -212,6 +214,14 @@ void CFullScreenView::EnableBrowserButtons(bool enable)
     m_pToolsDialog->Button(212).EnableWindow(enable);
 }
 
+void CFullScreenView::FillGoToFields(const CString& ra, const CString& dec)
+{
+    if (!m_pAscom)
+        return;
+    m_pAscom->m_EditGoToRA.SetWindowText(CTargetText::RaForGoTo(ra));
+    m_pAscom->m_EditGoToDec.SetWindowText(CTargetText::DecForGoTo(dec));
+}
+
 LRESULT CFullScreenView::OnObjectSelected(WPARAM kind)
 {
     if (m_pObjectBrowser)
@@ -223,11 +233,15 @@ LRESULT CFullScreenView::OnObjectSelected(WPARAM kind)
             theApp.m_MainPrefix = page.m_Title;
             SaveProfileSettings();
         }
+        FillGoToFields(page.m_RaText, page.m_DecText);
         ShowDslrFov(false);
         if (!m_LiveViewOn || theApp.m_CameraType == 1)
             RedrawPicture();
-    } else if (kind == 3 && m_pObjectBrowser) {
-        LogScreen(m_pObjectBrowser->m_Stars.m_Name.GetString());
+    } else if ((kind == 2 || kind == 3) && m_pObjectBrowser) {
+        const CObjectBrowserStars& stars = m_pObjectBrowser->m_Stars;
+        FillGoToFields(stars.m_RaText, stars.m_DecText);
+        if (kind == 3)
+            LogScreen(stars.m_Name.GetString());
     }
     EnableBrowserButtons(true);
     return 1;
