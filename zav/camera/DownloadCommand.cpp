@@ -197,7 +197,7 @@ std::string DownloadCommand::FileName(const std::string& cameraName, bool movie,
         name = "Incomplete_" + name;
     for (const char* cameraPrefix : {"IMG_", "MG__", "MVI_"})
         ReplaceAll(name, cameraPrefix, "");
-    return name;
+    return MakeValidFileName(name);
 }
 
 bool DownloadCommand::Execute()
@@ -236,7 +236,8 @@ bool DownloadCommand::Execute()
                                              ? kindFolders[settings.m_nFrameKind] : "";
                 std::string prefix = settings.m_strNamePrefix.Get();
                 const std::string nameFolder =
-                    prefix.empty() ? "" : "\\" + prefix.substr(0, prefix.size() - (prefix.back() == '_' ? 1 : 0));
+                    prefix.empty() ? ""
+                                   : "\\" + MakeValidFileName(prefix.substr(0, prefix.size() - (prefix.back() == '_' ? 1 : 0)));
                 switch (settings.m_nGrouping) {
                 case 1: target.folder += kind; break;
                 case 2: target.folder += nameFolder; break;
@@ -343,8 +344,12 @@ void DownloadCommand::StoreOnComputer(Target& target)
         }
     }
     settings.m_strLastFile.Set(finalPath);
-    if (target.folderUsable && copied)
+    if (target.folderUsable && copied) {
         DeleteFileA(target.tempPath.c_str());
+    } else {
+        StoreFailure failure{target.tempPath, finalPath};
+        Notify("StoreFailed", &failure);
+    }
 }
 
 void DownloadCommand::ShowFile(const std::string& path, bool raw)

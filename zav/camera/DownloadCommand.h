@@ -11,6 +11,13 @@
 
 #include <string>
 
+// The argument of the model event "StoreFailed": a downloaded file could not be copied to its final
+// place and stays in "TemporaryStorage".
+struct StoreFailure {
+    std::string kept;       // the temporary file
+    std::string wanted;     // the final path the copy failed on
+};
+
 class DownloadCommand : public Command {
 public:
     // With a null item: the model's last item when there is one, otherwise the newest file on the card.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -27,6 +28,15 @@ std::string MakeUniqueFileName(const std::string& folder, const std::string& nam
         if (!Exists(path))
             return path;
     }
+}
+
+std::string MakeValidFileName(std::string name)
+{
+    for (char& c : name) {
+        if (static_cast<unsigned char>(c) < 32 || strchr("\\/:*?\"<>|", c))
+            c = '_';
+    }
+    return name;
 }
 
 std::string FormatTemperature(int celsius, bool inCelsius, bool plain)
