@@ -3,6 +3,7 @@
 #include "CAscom.h"
 #include "CCameraLog.h"
 #include "CConfigurationFile.h"
+#include "CDslrConnection.h"
 #include "CDC.h"
 #include "CDialogSK.h"
 #include "CEditDialog.h"
@@ -52,6 +53,7 @@ struct CommandEntry {
 constexpr CommandEntry kCommands[] = {
     {CFullScreenView::kCmdMinimize, &CFullScreenView::OnMinimize},
     {CFullScreenView::kCmdExit, &CFullScreenView::OnExit},
+    {CFullScreenView::kCmdConnect, &CFullScreenView::OnConnectCamera},
     {CFullScreenView::kCmdGuide, &CFullScreenView::OnGuide},
     {CFullScreenView::kCmdPlansEditor, &CFullScreenView::OnPlansEditor},
     {CFullScreenView::kCmdObjectBrowser, &CFullScreenView::OnObjectBrowser},
@@ -76,6 +78,7 @@ CFullScreenView::CFullScreenView()
       m_TextColour(theApp.m_Palette.Colour(3)),
       m_BackgroundBrush(m_BackgroundColour)
 {
+    m_pDslr = std::make_unique<CDslrConnection>(static_cast<CDslrConnectionHost&>(*this));
     for (int i = 0; i < 3; ++i) {
         CRoundButtonLook::Style style;
         theApp.m_ButtonLooks[i].GetLook(&style);
@@ -101,6 +104,7 @@ CFullScreenView::CFullScreenView()
 
 CFullScreenView::~CFullScreenView()
 {
+    m_pDslr.reset();
     CCameraLog::DeleteLog(m_pCameraLog);
 }
 
@@ -177,7 +181,8 @@ void CFullScreenView::OnInitialUpdate()
     if (auto* frame = dynamic_cast<CMainFrame*>(GetParent()))
         frame->PlaceWindow(false);
     CheckImagesPath();
-    // The camera of the configured kind connects here, before the mount, the focuser and the wheel.
+    OnConnectCamera();
+    // The mount, the focuser and the filter wheel whose automatic connection is configured connect here.
     ConnectTelescopeDevices();
 
     theApp.m_Splash.SetProgressText(11, L"Clear skies !");
@@ -239,6 +244,8 @@ void CFullScreenView::RegisterTimers()
     m_TimerHub.Register(TIMER_EXIT_DELAY, [this](UINT_PTR) { OnExitDelay(); });
     for (UINT id : CViewLinks::kGuideTimers)
         m_TimerHub.Register(id, [this](UINT_PTR timer) { m_pLinks->Guide().OnTimer(static_cast<UINT>(timer)); });
+    m_TimerHub.Register(TIMER_CONNECT_WATCHDOG, [this](UINT_PTR) { m_pDslr->OnWatchdog(); });
+    m_TimerHub.Register(TIMER_DISCONNECT_RETRY, [this](UINT_PTR) { m_pDslr->OnDisconnectRetry(); });
 }
 
 void CFullScreenView::OnTimer(UINT_PTR id)
@@ -295,6 +302,9 @@ bool CFullScreenView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     case WM_ZAV_PHD_SOCKET:
         result = OnPhdSocket(wParam, lParam);
         return true;
+    case WM_ZAV_CAMERA_SHUTDOWN:
+        result = OnCameraShutDown(wParam);
+        return true;
     case WM_ZAV_SETTINGS_CLOSED:
         result = OnSettingsClosed(wParam);
         return true;
@@ -341,12 +351,19 @@ void CFullScreenView::OnExit()
 
 void CFullScreenView::StopRunningWork()
 {
-    // A running plan and a drift-alignment drive stop, and the DSLR is disconnected here too, so that
-    // no camera event reaches a view that is going.
+    // A running plan and a drift-alignment drive stop here.
     if (m_pLinks)
         m_pLinks->Guide().Close();
     if (m_PlanRunner.IsBusy())
         m_PlanRunner.RequestStop();
+    // The DSLR goes now, so that no camera event reaches a view that is going; with live view on, the
+    // camera first ends it and OnExit closes a second later (OnDestroy then finishes the disconnect).
+    if (theApp.m_CameraType == 1 || !m_pDslr->IsConnected())
+        return;
+    if (m_LiveViewOn)
+        m_pDslr->Actions().FireAction("endEVF", nullptr);
+    else
+        m_pDslr->Disconnect();
 }
 
 void CFullScreenView::OnExitDelay()
@@ -501,6 +518,9 @@ CString CFullScreenView::GetImageFolder()
 
 void CFullScreenView::OnDestroy()
 {
+    // The camera goes before anything else: its worker and the SDK's threads stop here, so no late
+    // camera event can reach the windows below.
+    m_pDslr->Close();
     // The log goes first: its End banner is the file's last line, and nothing is logged after it.
     CCameraLog::DeleteLog(m_pCameraLog);
     KillTimer(TIMER_CLOCK);

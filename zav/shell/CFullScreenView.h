@@ -22,6 +22,8 @@
 #include "CAscomHost.h"
 #include "CBuiltInPlans.h"
 #include "CCameraEventHandler.h"
+#include "CCameraPanelState.h"
+#include "CDslrConnectionHost.h"
 #include "CConfiguration.h"
 #include "CDarknessClock.h"
 #include "CGdiObject.h"
@@ -54,6 +56,7 @@ class CCameraLog;
 class CDialogSK;
 class CEditDialog;
 class CProfileSelector;
+class CDslrConnection;
 class CSocketLibrary;
 class CStatusDialog;
 class CToolsDialog;
@@ -62,12 +65,13 @@ class CViewLinks;
 class CFullScreenView : public CView, public CPanelFrameOwner, public CToolsHost, public CTemperHost,
                         public CDarknessClockHost, public CSettingsHost,
                         public CPlansEditorHost, public CAscomHost,
-                        public CObjectBrowserHost {
+                        public CObjectBrowserHost, private CDslrConnectionHost {
 public:
     // Commands of the main screen and of the panels that reach the view.
     enum Command : UINT {
         kCmdMinimize = 10001,
         kCmdExit = 10002,
+        kCmdConnect = 10008,
         kCmdGuide = 10009,
         kCmdPlansEditor = 10007,
         kCmdObjectBrowser = 10027,
@@ -211,6 +215,17 @@ public:
     // The mount, focuser and wheel panel; null only when its window could not be made.
     CAscom* Ascom() const { return m_pAscom.get(); }
     const CImageEffects& Effects() const { return m_Effects; }
+    // The connect toggle of the Connect command and button, and of the start-up: disconnects a connected
+    // camera, else connects the camera of the chosen kind.
+    void OnConnectCamera();
+    void DisconnectCamera();
+    // Brings the camera-dependent controls into the state of a (dis)connected DSLR.
+    void SetCameraConnected(bool connected, const std::string& description);
+    // The camera announced it shuts down (posted from the camera's thread; wParam the connection's
+    // serial number).
+    LRESULT OnCameraShutDown(WPARAM serial);
+    CDslrConnection* Dslr() const { return m_pDslr.get(); }
+    const CCameraPanelState& CameraPanelState() const { return m_CameraPanelState; }
 
     // The root folder of this camera's images, created when missing.
     CString GetImageFolder() override;
@@ -239,6 +254,10 @@ public:
     CTemper m_Temper;
     CCameraLog* m_pCameraLog = nullptr;
     int m_Instance = 0;
+    bool m_CameraConnected = false;
+    int m_CameraModelIndex = -1;
+    int m_ConnectTried = 0;
+    int m_ApiState = 0;             // 0 no camera, 1 idle
     CString m_InstanceText;
     bool m_LiveViewOn = false;
     UINT m_MgRemoteDither = 0;
@@ -305,11 +324,41 @@ private:
     void ShowSteppedEffect(CImageEffects::Key key, int slot, const CImageEffects::Step& step);
     void ToggleLiveViewEffect(CImageEffects::Key key, int slot, const char* refusal);
 
+    // What the DSLR connection asks of the view (CFullScreenView_Camera.cpp).
+    void Log(const std::string& text, int level) override;
+    void ShowError(const char* caption, const char* text) override;
+    HWND FindTopLevelWindow(const char* title) override;
+    void FocusWindow(HWND window) override;
+    void StartTimer(UINT_PTR id, UINT ms) override;
+    void StopTimer(UINT_PTR id) override;
+    void PostShutDownDisconnect(uint32_t serial) override;
+    CDslrCaptureDefaults CaptureDefaults() override;
+    bool LiveViewOn() override { return m_LiveViewOn; }
+    void EndLiveViewDisplay() override;
+    void EnableConnectButton(bool enabled) override;
+    CCameraPanelState& Panel() override { return m_CameraPanelState; }
+    void PanelChanged() override;
+    void SetCameraModelIndex(int row) override { m_CameraModelIndex = row; }
+    void CameraConnected(bool connected, const std::string& description) override
+    {
+        SetCameraConnected(connected, description);
+    }
+    void JoinCamera(CameraController&, CameraModel&) override {}
+    void LeaveCamera(CameraController&, CameraModel&) override {}
+    time_t Now() override;
+    void ApplyCameraPanelState();
+    void ShowCameraKind();
+    void PlayCameraSound(const char* sound);
+
     void LoadConfiguration();
     void CheckImagesPath();
     void RegisterTimers();
 
     std::unique_ptr<CConfiguration> m_pConfiguration;
+    CCameraPanelState m_CameraPanelState;
+    // The DSLR's connection: controller, model and SDK. Torn down in OnDestroy, before any window goes,
+    // so that no camera event reaches a view that is being destroyed.
+    std::unique_ptr<CDslrConnection> m_pDslr;
     std::unique_ptr<CStatusDialog> m_pStatusDialog;
     std::unique_ptr<CSocketLibrary> m_pSocketLibrary;
     // The guiding link and the API server, with their host.

@@ -30,6 +30,10 @@ constexpr UINT WM_ZAV_PLANS_EDITED = 0x7E8;
 // wParam 1: an image transfer completed; 2: a pending plan action is ready; 3: the camera reported the
 // bulb time, lParam its seconds; 4: the camera's movie switch went off.
 constexpr UINT WM_ZAV_PLAN_CONTINUE = 0x7E9;
+// The DSLR connection -> the main view (PostMessage from the camera command thread) when the camera
+// announces it shuts down: the view disconnects it in full. wParam: the connection's serial number, so
+// a request that arrives after a new connect is dropped; lParam 0.
+constexpr UINT WM_ZAV_CAMERA_SHUTDOWN = 0x7EC;
 // Settings dialog -> the main view (SendMessage) when it closes: wParam 1 OK, 0 cancel. The view owns
 // and deletes the dialog.
 constexpr UINT WM_ZAV_SETTINGS_CLOSED = 0x84C;
