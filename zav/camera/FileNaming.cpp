@@ -36,6 +36,9 @@ std::string MakeValidFileName(std::string name)
         if (static_cast<unsigned char>(c) < 32 || strchr("\\/:*?\"<>|", c))
             c = '_';
     }
+    // "." and ".." name folders, not files.
+    if (!name.empty() && name.find_first_not_of('.') == std::string::npos)
+        name.assign(name.size(), '_');
     return name;
 }
 

@@ -291,3 +291,32 @@ TEST(FileNaming, TemperaturesAndUniqueNames)
     RemoveDirectoryA((folder + "a").c_str());
     RemoveDirectoryA(folder.c_str());
 }
+
+TEST_F(DownloadTest, TypedNamePartsStayInTheirFolderAndAFailedCopyKeepsTheTemporaryFile)
+{
+    Shoot(0x00640013);
+    CaptureSettings& s = model->m_captureSettings;
+    s.m_nGrouping = 2;
+    s.m_strNamePrefix.Set("..\\M31:a*b_");
+    s.m_strKindTag.Set("L_");
+    Download("IMG_0001.CR2");
+    EXPECT_TRUE(Exists(DayFolder() + ".._M31_a_b\\L_.._M31_a_b_0001.CR2"));
+    EXPECT_EQ(MakeValidFileName(".."), "__");
+    EXPECT_EQ(MakeValidFileName("a\tb|c\"d"), "a_b_c_d");
+
+    // A file where the kind folder must go: the copy fails, the frame stays in TemporaryStorage and the
+    // model says so.
+    s.m_nGrouping = 1;
+    s.m_nFrameKind = 1;
+    s.m_strNamePrefix.Set("");
+    CreateDirectoryA(DayFolder().c_str(), nullptr);
+    HANDLE blocker = CreateFileA((DayFolder() + "Lights").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(blocker, INVALID_HANDLE_VALUE);
+    CloseHandle(blocker);
+    events.Clear();
+    Download("IMG_0001.JPG");
+    const auto names = events.Names();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "StoreFailed"), 1);
+    EXPECT_TRUE(Exists(root + "\\TemporaryStorage\\L_0001.JPG"));
+}
