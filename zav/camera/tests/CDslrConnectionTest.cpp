@@ -321,3 +321,19 @@ TEST_F(DslrConnectionTest, ShutDownDisconnectsOnceAndNeverTouchesALaterConnectio
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DslrConnectionTest, ConnectsAndDisconnectsWhileTheCameraDeliversOnItsOwnThread)
+{
+    sim.SetDelivery(SimCamDeliverThread);
+    sim.AddCamera("Canon EOS 60D", 1);
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(connection.Connect(1));
+        ASSERT_TRUE(Sync());
+        connection.Disconnect();
+        EXPECT_FALSE(connection.IsConnected());
+    }
+}
+
+}  // namespace

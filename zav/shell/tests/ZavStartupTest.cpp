@@ -357,3 +357,60 @@ TEST(ZavMainScreen, InstanceThreeBuildsItsScreenAndClosesOnlyWhenConfirmed)
     EXPECT_NE(log.find("Start 2.20---\r\n"), std::string::npos);
     EXPECT_EQ(log.rfind("End---\r\n"), log.size() - 8);
 }
+
+namespace {
+struct ChildByText {
+    const char* text;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchChildText(HWND window, LPARAM param)
+{
+    auto* search = reinterpret_cast<ChildByText*>(param);
+    char text[64] = {};
+    GetWindowTextA(window, text, sizeof(text));
+    if (strcmp(text, search->text) != 0)
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+HWND FindChild(HWND parent, const char* text)
+{
+    ChildByText search{text};
+    EnumChildWindows(parent, MatchChildText, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+}  // namespace
+
+TEST(ZavMainScreen, ConnectTogglesTheSimulatedCameraAndExitTakesItDown)
+{
+    TempFolder folder;
+    ChildProcess zav;
+    ASSERT_TRUE(zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()));
+    HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(DeclineSiteReminder(zav));
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    // No camera kind chosen: start-up connects nothing; the Connect command then takes the DSLR (the
+    // simulated SDK beside ZAV.exe holds one "Canon EOS 60D"). The camera tab's label tells.
+    EXPECT_EQ(FindChild(view, "Camera #1"), nullptr);
+    PostMessageA(view, WM_COMMAND, 10008, 0);
+    EXPECT_TRUE(WaitFor([view] { return FindChild(view, "Camera #1") != nullptr; }, 20000));
+    PostMessageA(view, WM_COMMAND, 10008, 0);
+    EXPECT_TRUE(WaitFor([view] { return FindChild(view, "Camera 1") != nullptr; }, 20000));
+
+    // Connected again, the window closes: the camera goes down before the view and the process ends.
+    PostMessageA(view, WM_COMMAND, 10008, 0);
+    EXPECT_TRUE(WaitFor([view] { return FindChild(view, "Camera #1") != nullptr; }, 20000));
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(zav.WaitForExit(20000));
+    EXPECT_EQ(zav.ExitCode(), 0u);
+    const std::string log = ReadFileBytes(folder.File("ZAV_Camera_1.log"));
+    const size_t connected = log.find("Camera connected - Canon EOS 60D");
+    ASSERT_NE(connected, std::string::npos);
+    const size_t disconnected = log.find("Camera disconnected", connected);
+    ASSERT_NE(disconnected, std::string::npos);
+    EXPECT_NE(log.find("Camera connected - Canon EOS 60D", disconnected), std::string::npos);
+    EXPECT_EQ(log.find("Communication problem"), std::string::npos);
+}
