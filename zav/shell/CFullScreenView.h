@@ -338,7 +338,7 @@ private:
     void EnableConnectButton(bool enabled) override;
     CCameraPanelState& Panel() override { return m_CameraPanelState; }
     void PanelChanged() override;
-    void SetCameraModelIndex(int row) override { m_CameraModelIndex = row; }
+    void SetCameraModelIndex(int row) override;
     void CameraConnected(bool connected, const std::string& description) override
     {
         SetCameraConnected(connected, description);

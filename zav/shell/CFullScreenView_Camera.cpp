@@ -139,6 +139,23 @@ void CFullScreenView::ApplyCameraPanelState()
     }
 }
 
+// The tools tab's camera list follows the connected body (item 0 is its heading), with its field of view.
+void CFullScreenView::SetCameraModelIndex(int row)
+{
+    m_CameraModelIndex = row;
+    if (row < 0 || !m_pToolsDialog)
+        return;
+    CDropList* list = m_pToolsDialog->m_CameraDrop.GetList();
+    if (!list || row + 1 >= list->GetCount())
+        return;
+    CString entry;
+    list->GetText(row + 1, entry);
+    m_pToolsDialog->m_CameraDrop.SetWindowText(CString("Camera : ") + entry);
+    m_pToolsDialog->m_CameraDrop.Invalidate();
+    m_FovCameraRow = row + 1;
+    ShowDslrFov(true);
+}
+
 void CFullScreenView::PanelChanged()
 {
     // The DSLR panel repaints its model and processor lines from the state when it exists.

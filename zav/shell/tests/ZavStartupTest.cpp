@@ -381,6 +381,41 @@ HWND FindChild(HWND parent, const char* text)
     EnumChildWindows(parent, MatchChildText, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
+
+struct DialogWithOk {
+    DWORD processId;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchDialogWithOk(HWND window, LPARAM param)
+{
+    auto* search = reinterpret_cast<DialogWithOk*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    HWND ok = GetDlgItem(window, IDOK);
+    char text[8] = {};
+    if (ok)
+        GetWindowTextA(ok, text, sizeof(text));
+    if (owner != search->processId || !IsWindowVisible(window) || strcmp(text, "OK") != 0)
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+// Confirms the camera-type dialog with its preselected kind (the DSLR when none was chosen).
+bool ConfirmCameraType(const ChildProcess& zav)
+{
+    DialogWithOk search{zav.Id()};
+    const auto shown = [&search] {
+        EnumWindows(MatchDialogWithOk, reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+    };
+    if (!WaitFor(shown, 20000))
+        return false;
+    HWND dialog = search.found;
+    return PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0) &&
+           WaitFor([dialog] { return !IsWindow(dialog); }, 20000);
+}
 }  // namespace
 
 TEST(ZavMainScreen, ConnectTogglesTheSimulatedCameraAndExitTakesItDown)
@@ -392,10 +427,11 @@ TEST(ZavMainScreen, ConnectTogglesTheSimulatedCameraAndExitTakesItDown)
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(DeclineSiteReminder(zav));
     HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
-    // No camera kind chosen: start-up connects nothing; the Connect command then takes the DSLR (the
-    // simulated SDK beside ZAV.exe holds one "Canon EOS 60D"). The camera tab's label tells.
+    // No camera kind chosen: start-up connects nothing; Connect asks for the kind and then connects the
+    // DSLR (the simulated SDK beside ZAV.exe holds one "Canon EOS 60D"). The camera tab's label tells.
     EXPECT_EQ(FindChild(view, "Camera #1"), nullptr);
     PostMessageA(view, WM_COMMAND, 10008, 0);
+    ASSERT_TRUE(ConfirmCameraType(zav));
     EXPECT_TRUE(WaitFor([view] { return FindChild(view, "Camera #1") != nullptr; }, 20000));
     PostMessageA(view, WM_COMMAND, 10008, 0);
     EXPECT_TRUE(WaitFor([view] { return FindChild(view, "Camera 1") != nullptr; }, 20000));
