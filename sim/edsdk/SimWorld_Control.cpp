@@ -144,6 +144,10 @@ bool SimWorld::SetOption(int number, const char* name, int value)
     else if (option == "autoOffSeconds") o.autoOffSeconds = value;
     else if (option == "sensorTemp") o.sensorTemp = value;
     else if (option == "tempIndex") o.tempIndex = value;
+    else if (option == "rawWidth") o.rawWidth = value;
+    else if (option == "rawHeight") o.rawHeight = value;
+    else if (option == "jpegWidth") o.jpegWidth = value;
+    else if (option == "jpegHeight") o.jpegHeight = value;
     else return false;
     return true;
 }
