@@ -449,4 +449,16 @@ TEST(ZavMainScreen, ConnectTogglesTheSimulatedCameraAndExitTakesItDown)
     ASSERT_NE(disconnected, std::string::npos);
     EXPECT_NE(log.find("Camera connected - Canon EOS 60D", disconnected), std::string::npos);
     EXPECT_EQ(log.find("Communication problem"), std::string::npos);
+
+    // The chosen kind was saved: the next start connects the camera by itself.
+    ChildProcess again;
+    ASSERT_TRUE(again.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()));
+    frame = again.WaitForWindow(kFrameCaption, 30000);
+    ASSERT_NE(frame, nullptr);
+    view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    EXPECT_TRUE(WaitFor([view] { return FindChild(view, "Camera #1") != nullptr; }, 20000));
+    ASSERT_TRUE(DeclineSiteReminder(again));
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(again.WaitForExit(20000));
+    EXPECT_EQ(again.ExitCode(), 0u);
 }
