@@ -43,6 +43,18 @@ def camera(text):
     return [("camera: live-view frame, scale and all effects", found.group(1) + " ms", found.group(2))]
 
 
+def download(text):
+    rows = []
+    found = re.search(r"private bytes growth over (\d+) frames: ([-\d.]+) MB \(goal: (.*?)\)", text)
+    if found:
+        rows.append((f"camera: private bytes growth over {found.group(1)} stored frames", found.group(2) + " MB",
+                     found.group(3)))
+    found = re.search(r"frames leaving SDK objects behind: (\d+) \(goal: (.*?)\)", text)
+    if found:
+        rows.append(("camera: frames leaving SDK objects behind", found.group(1), found.group(2)))
+    return rows
+
+
 def median_of(pattern, text):
     values = [float(v) for v in re.findall(pattern, text)]
     return f"{statistics.median(values):.2f}" if values else None
@@ -69,6 +81,7 @@ READERS = {
     "kestrom_bench": kestrom,
     "stub_bench": stub,
     "zav_camera_bench": camera,
+    "zav_download_bench": download,
     "zav_devices_bench": devices,
     "zav_tools_bench": tools,
 }

@@ -170,10 +170,11 @@ int main(int argc, char** argv)
             DeleteFiles(root);
     }
     const size_t after = PrivateBytes();
-    printf("frames %d, shown %.1f MB, private bytes %.1f MB -> %.1f MB (growth %.2f MB), "
-           "frames leaving SDK objects behind %d\n",
-           frames, watcher.m_shownBytes / 1048576.0, before / 1048576.0, after / 1048576.0,
-           (static_cast<double>(after) - static_cast<double>(before)) / 1048576.0, liveObjectSteps);
+    printf("frames %d, shown %.1f MB, private bytes %.1f MB -> %.1f MB\n", frames, watcher.m_shownBytes / 1048576.0,
+           before / 1048576.0, after / 1048576.0);
+    printf("private bytes growth over %d frames: %.2f MB (goal: under 20 MB)\n", frames,
+           (static_cast<double>(after) - static_cast<double>(before)) / 1048576.0);
+    printf("frames leaving SDK objects behind: %d (goal: 0)\n", liveObjectSteps);
     connection.Disconnect();
     printf("live SDK objects after the disconnect %d, double releases %d\n", sim.LiveObjects(),
            sim.DoubleReleases());
