@@ -21,17 +21,6 @@ COLORREF Word(int word)
     return CUiHost::Current().Palette()[word];
 }
 
-void SetFrame(CPanelFrame& frame, int style, const char* caption, CFont* font, const CRect& rect)
-{
-    frame.m_Style = style;
-    frame.m_Caption = caption;
-    frame.m_pFont = font;
-    frame.m_Left = rect.left;
-    frame.m_Top = rect.top;
-    frame.m_Right = rect.right;
-    frame.m_Bottom = rect.bottom;
-}
-
 CSize TextSize(CDC& dc, CFont& font, const char* text, int wrapWidth)
 {
     auto selection = dc.Select(font);
@@ -85,12 +74,12 @@ void CCamTypeSelect::BuildControls()
         question = TextSize(dc, m_TextFont, "What camera type you want to use?", innerWidth);
         note = TextSize(dc, m_NoteFont, kNote, innerWidth);
     }
-    SetFrame(m_TitleMark, 3, "", &m_TitleFont, CRect(kMargin, 10, kMargin + 15, 25));
-    SetFrame(m_Title, 0, "Select Camera Type", &m_TitleFont, CRect(kMargin + 25, 8, kMargin + 35 + title.cx, 30));
-    SetFrame(m_TitleBar, 3, "", &m_TitleFont, CRect(m_Title.m_Right + 10, 10, c.right - kMargin, 25));
+    m_TitleMark.Place(3, "", &m_TitleFont, CRect(kMargin, 10, kMargin + 15, 25));
+    m_Title.Place(0, "Select Camera Type", &m_TitleFont, CRect(kMargin + 25, 8, kMargin + 35 + title.cx, 30));
+    m_TitleBar.Place(3, "", &m_TitleFont, CRect(m_Title.m_Right + 10, 10, c.right - kMargin, 25));
     int top = 40;
-    SetFrame(m_Question, 6, "What camera type you want to use?", &m_TextFont,
-             CRect(kMargin, top, c.right - kMargin, top + question.cy + 4));
+    m_Question.Place(6, "What camera type you want to use?", &m_TextFont,
+                     CRect(kMargin, top, c.right - kMargin, top + question.cy + 4));
     top = m_Question.m_Bottom + 8;
 
     // A type not chosen yet means the EOS camera: OK alone keeps that choice.
@@ -104,8 +93,8 @@ void CCamTypeSelect::BuildControls()
     const bool states[3] = {m_CameraType == 0, m_CameraType == 1, m_Debayer != 0};
     for (int row = 0; row < 3; ++row) {
         const int rowTop = top + row * kRowHeight;
-        SetFrame(m_Labels[row], 6, kRowLabels[row], &m_LabelFont,
-                 CRect(kMargin + 10, rowTop + 4, checkLeft - 10, rowTop + kRowHeight - 2));
+        m_Labels[row].Place(6, kRowLabels[row], &m_LabelFont,
+                            CRect(kMargin + 10, rowTop + 4, checkLeft - 10, rowTop + kRowHeight - 2));
         CreateCheckButton(*checks[row], ids[row], CRect(checkLeft, rowTop, checkLeft + kCheckSize, rowTop + kCheckSize),
                           row < 2 ? m_pStarLook : m_pCheckLook, row < 2, states[row]);
     }
@@ -128,7 +117,7 @@ void CCamTypeSelect::BuildControls()
         ShowPattern(m_Debayer);
     top += 30;
 
-    SetFrame(m_Note, 6, kNote, &m_NoteFont, CRect(kMargin, top, c.right - kMargin, top + note.cy + 4));
+    m_Note.Place(6, kNote, &m_NoteFont, CRect(kMargin, top, c.right - kMargin, top + note.cy + 4));
     top = m_Note.m_Bottom + 8;
 
     CRoundButtonLook::Style style;

@@ -24,6 +24,17 @@ void CPanelFrame::Paint(CDC* dc, CPanelFrameOwner* owner)
         owner->ReleaseStatusDC(dc->GetSafeHdc());
 }
 
+void CPanelFrame::Place(int style, const char* caption, CFont* font, const RECT& rect)
+{
+    m_Style = style;
+    m_Caption = caption;
+    m_pFont = font;
+    m_Left = rect.left;
+    m_Top = rect.top;
+    m_Right = rect.right;
+    m_Bottom = rect.bottom;
+}
+
 void CPanelFrame::Repaint()
 {
     if (!m_pOwner)

@@ -35,6 +35,8 @@ public:
     // Paints at once on the owner's prepared device context; without an owner it does nothing and the
     // element shows at its holder's next paint.
     void Repaint();
+    // Sets the element's look and place in one go (dialogs that place their frames by hand).
+    void Place(int style, const char* caption, CFont* font, const RECT& rect);
 
     // Rectangle in the holder's client coordinates; set by the holder or the layout table.
     int m_Left = 0;

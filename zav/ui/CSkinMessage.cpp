@@ -16,17 +16,6 @@ COLORREF Word(int word)
     return CUiHost::Current().Palette()[word];
 }
 
-void SetFrame(CPanelFrame& frame, int style, const char* caption, CFont* font, const CRect& rect)
-{
-    frame.m_Style = style;
-    frame.m_Caption = caption;
-    frame.m_pFont = font;
-    frame.m_Left = rect.left;
-    frame.m_Top = rect.top;
-    frame.m_Right = rect.right;
-    frame.m_Bottom = rect.bottom;
-}
-
 }  // namespace
 
 CSkinMessage::CSkinMessage(CWnd* parent)
@@ -72,7 +61,7 @@ void CSkinMessage::BuildControls()
         style.m_Colours[face] = m_BackgroundColour;
     m_Look.SetLook(&style);
 
-    SetFrame(m_TitleMark, 3, "", &m_TextFont, CRect(c.left + 10, c.top + 10, c.left + 25, c.top + 25));
+    m_TitleMark.Place(3, "", &m_TextFont, CRect(c.left + 10, c.top + 10, c.left + 25, c.top + 25));
 
     int messageHeight = 0;
     int titleWidth = 0;
@@ -84,11 +73,11 @@ void CSkinMessage::BuildControls()
         dc.DrawText(m_Title, &measure, DT_CALCRECT);
         titleWidth = measure.Width();
     }
-    SetFrame(m_TitleText, 0, m_Title, &m_TextFont,
-             CRect(c.left + 35, c.top + 8, c.left + 45 + titleWidth, c.top + 30));
-    SetFrame(m_TitleBar, 3, "", &m_TextFont, CRect(m_TitleText.m_Right + 10, c.top + 10, c.right - 10, c.top + 25));
+    m_TitleText.Place(0, m_Title, &m_TextFont,
+                      CRect(c.left + 35, c.top + 8, c.left + 45 + titleWidth, c.top + 30));
+    m_TitleBar.Place(3, "", &m_TextFont, CRect(m_TitleText.m_Right + 10, c.top + 10, c.right - 10, c.top + 25));
     const int textTop = m_TitleBar.m_Bottom + 10;
-    SetFrame(m_MessageText, 6, m_Text, &m_TextFont, CRect(c.left + 10, textTop, c.right - 10, textTop + messageHeight));
+    m_MessageText.Place(6, m_Text, &m_TextFont, CRect(c.left + 10, textTop, c.right - 10, textTop + messageHeight));
 
     CRect desktop;
     ::GetClientRect(::GetDesktopWindow(), &desktop);
