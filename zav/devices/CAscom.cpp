@@ -210,94 +210,94 @@ void CAscom::CreateControls()
 {
     CClientDC dc(this);
     SetTimer(TIMER_SCOPE_POSITION, kPositionPeriodMs);
-    for (const SlotSpec& spec : kSlots)
-        AddControl(spec, dc);
+    for (const SlotSpec& entry : kSlots)
+        AddControl(entry, dc);
     m_ControlsBuilt = true;
     OnTelescopeConnection(m_Mount.m_bScopeConnected, true);
     OnFocuserConnection(m_FocuserControl.m_bFocuserConnected, true);
     OnWheelConnection(m_WheelControl.m_bWheelConnected, true);
 }
 
-void CAscom::AddControl(const SlotSpec& spec, CDC& dc)
+void CAscom::AddControl(const SlotSpec& entry, CDC& dc)
 {
     CLayoutTable& layout = m_Host.Layout();
-    CLayoutSlot& slot = layout.Slot(spec.slot);
+    CLayoutSlot& slot = layout.Slot(entry.slot);
     const int g = CUiHost::Current().FontScaleMode();
-    layout.SetAnchors(spec.slot, spec.parent, spec.hMode, spec.vMode, spec.left, spec.right, spec.upper, -1);
-    slot.m_MarginX = spec.hGap;
-    slot.m_MarginY = spec.vGap;
+    layout.SetAnchors(entry.slot, entry.parent, entry.hMode, entry.vMode, entry.left, entry.right, entry.upper, -1);
+    slot.m_MarginX = entry.hGap;
+    slot.m_MarginY = entry.vGap;
     auto size = [&](int factor, int value) {
         return value <= kSizeOf ? 0 : factor * g + value;
     };
-    int width = size(spec.widthG, spec.width);
-    int height = size(spec.heightG, spec.height);
-    if (spec.width <= kSizeOf)
-        width = layout.Slot(kSizeOf - spec.width).RectWidth();
-    if (spec.height <= kSizeOf)
-        height = layout.Slot(kSizeOf - spec.height).RectHeight();
-    if (spec.width == kSection) {
+    int width = size(entry.widthG, entry.width);
+    int height = size(entry.heightG, entry.height);
+    if (entry.width <= kSizeOf)
+        width = layout.Slot(kSizeOf - entry.width).RectWidth();
+    if (entry.height <= kSizeOf)
+        height = layout.Slot(kSizeOf - entry.height).RectHeight();
+    if (entry.width == kSection) {
         const CLayoutSlot& panel = layout.Slot(kPanelSlot);
         width = panel.RectWidth() - 2 * panel.m_MarginX - 2;
-        if (spec.slot == kAutoStarFrame && m_Host.Settings().m_MeadeFocuser)
+        if (entry.slot == kAutoStarFrame && m_Host.Settings().m_MeadeFocuser)
             height = 194;
     }
-    switch (spec.kind) {
+    switch (entry.kind) {
     case kButton:
     case kDisabledButton:
     case kCheckButton: {
-        auto& button = m_Buttons[spec.slot];
+        auto& button = m_Buttons[entry.slot];
         button = std::make_unique<CRoundButton2>();
-        const DWORD style = WS_VISIBLE | (spec.kind == kDisabledButton ? WS_DISABLED : 0);
-        const CString caption = spec.slot == 94 ? GuideCaption() : CString(spec.caption);
-        CRoundButtonLook* look = spec.kind == kCheckButton ? &m_Host.SharedButtonLook(2) : &m_ButtonLook;
-        layout.AddRoundButton(spec.slot, button.get(), caption, spec.id, style, this, look, spec.font, width, height);
-        if (spec.kind == kCheckButton) {
+        const DWORD style = WS_VISIBLE | (entry.kind == kDisabledButton ? WS_DISABLED : 0);
+        const CString caption = entry.slot == 94 ? GuideCaption() : CString(entry.caption);
+        CRoundButtonLook* look = entry.kind == kCheckButton ? &m_Host.SharedButtonLook(2) : &m_ButtonLook;
+        layout.AddRoundButton(entry.slot, button.get(), caption, entry.id, style, this, look, entry.font, width, height);
+        if (entry.kind == kCheckButton) {
             button->m_VToggle = true;
             button->SetCheckGlyphV(false);
             button->EnableWindow(FALSE);
         }
-        if (spec.slot == 94 && m_Host.Instance() > 1)
+        if (entry.slot == 94 && m_Host.Instance() > 1)
             button->EnableWindow(FALSE);
         break;
     }
     case kLabel:
     case kSectionFrame:
     case kCaptionBar: {
-        auto& frame = m_Frames[spec.slot];
+        auto& frame = m_Frames[entry.slot];
         frame = std::make_unique<CPanelFrame>();
-        if (spec.kind == kLabel && spec.width == kFitted)
-            layout.AddFrame(spec.slot, frame.get(), spec.caption, 0, spec.font, true, &dc, 0, height, 1);
+        if (entry.kind == kLabel && entry.width == kFitted)
+            layout.AddFrame(entry.slot, frame.get(), entry.caption, 0, entry.font, true, &dc, 0, height, 1);
         else
-            layout.AddFrame(spec.slot, frame.get(), spec.caption, spec.kind == kLabel ? 0 : 1, spec.font, false, &dc,
-                            width, height, spec.kind == kCaptionBar ? 0 : 1);
+            layout.AddFrame(entry.slot, frame.get(), entry.caption, entry.kind == kLabel ? 0 : 1, entry.font, false, &dc,
+                            width, height, entry.kind == kCaptionBar ? 0 : 1);
         break;
     }
     case kEdit: {
-        CMyEdit& edit = EditOf(spec.slot);
+        CMyEdit& edit = EditOf(entry.slot);
         // Right ascension and declination texts, the step digits.
-        const int kind = spec.slot == 104 ? 9 : spec.slot == 106 ? 10 : 2;
-        layout.AddEdit(spec.slot, &edit, spec.id, WS_VISIBLE | WS_TABSTOP, this, kind, spec.font, width, height);
-        edit.SendMessage(EM_LIMITTEXT, spec.slot == 157 ? 6 : 50);
-        if (spec.slot == 157)
+        const int kind = entry.slot == 104 ? 9 : entry.slot == 106 ? 10 : 2;
+        layout.AddEdit(entry.slot, &edit, entry.id, WS_VISIBLE | WS_TABSTOP, this, kind, entry.font, width, height);
+        edit.SendMessage(EM_LIMITTEXT, entry.slot == 157 ? 6 : 50);
+        if (entry.slot == 157)
             edit.SetWindowText(m_Host.Settings().m_FocuserStep);
         break;
     }
     }
-    AddToolTip(spec);
+    AddToolTip(entry);
 }
 
-void CAscom::AddToolTip(const SlotSpec& spec)
+void CAscom::AddToolTip(const SlotSpec& entry)
 {
-    if (spec.tip < 0 || !m_ToolTip.m_hWnd)
+    if (entry.tip < 0 || !m_ToolTip.m_hWnd)
         return;
-    const CString text = m_Host.ToolTipText(spec.tip);
-    if (CRoundButton2* button = Button(spec.slot)) {
+    const CString text = m_Host.ToolTipText(entry.tip);
+    if (CRoundButton2* button = Button(entry.slot)) {
         m_ToolTip.AddTool(button, text);
-    } else if (CPanelFrame* frame = Frame(spec.slot)) {
+    } else if (CPanelFrame* frame = Frame(entry.slot)) {
         const CRect rect(frame->m_Left, frame->m_Top, frame->m_Right, frame->m_Bottom);
         m_ToolTip.AddTool(this, text, &rect);
     } else {
-        m_ToolTip.AddTool(&EditOf(spec.slot), text);
+        m_ToolTip.AddTool(&EditOf(entry.slot), text);
     }
 }
 

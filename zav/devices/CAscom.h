@@ -117,8 +117,8 @@ public:
     struct SlotSpec;
 
 private:
-    void AddControl(const SlotSpec& spec, CDC& dc);
-    void AddToolTip(const SlotSpec& spec);
+    void AddControl(const SlotSpec& entry, CDC& dc);
+    void AddToolTip(const SlotSpec& entry);
     // The edit of slot 104, 106 or 157.
     CMyEdit& EditOf(int slot);
     CString GuideCaption();
