@@ -120,11 +120,7 @@ void CCamTypeSelect::BuildControls()
     m_Note.Place(6, kNote, &m_NoteFont, CRect(kMargin, top, c.right - kMargin, top + note.cy + 4));
     top = m_Note.m_Bottom + 8;
 
-    CRoundButtonLook::Style style;
-    m_Look.GetLook(&style);
-    for (int face = 0; face < 4; ++face)
-        style.m_Colours[face] = m_BackgroundColour;
-    m_Look.SetLook(&style);
+    m_Look.SetBackground(m_BackgroundColour);
     m_OkButton.Create("OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
                       CRect(c.right - kMargin - 100, top, c.right - kMargin, top + 36), this, IDOK);
     m_OkButton.SetLook(&m_Look);

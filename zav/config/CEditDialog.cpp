@@ -189,11 +189,7 @@ void CEditDialog::BuildPlanEditorControls()
 
     m_Font16.CreateFont(16, 0, 0, 0, 1, 0, 0, 0, ANSI_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0, "Verdana");
     m_Font20.CreateFont(20, 0, 0, 0, 1, 0, 0, 0, ANSI_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0, "Verdana");
-    CRoundButtonLook::Style style;
-    m_ButtonLook.GetLook(&style);
-    for (int face = 0; face < 4; ++face)
-        style.m_Colours[face] = m_BackColour;
-    m_ButtonLook.SetLook(&style);
+    m_ButtonLook.SetBackground(m_BackColour);
 
     CreatePushButton(m_CancelButton, "Cancel", IDCANCEL, CRect(W - 110, H - 50, W - 10, H - 10), true, kNoTip);
     CreatePushButton(m_OkButton, "OK", IDOK, CRect(W - 220, H - 50, W - 120, H - 10), true, kNoTip);

@@ -82,11 +82,7 @@ void CGuideSettings::BuildControls()
     CRect c;
     GetClientRect(&c);
     CreateFonts();
-    CRoundButtonLook::Style style;
-    m_Look.GetLook(&style);
-    for (int face = 0; face < 4; ++face)
-        style.m_Colours[face] = m_BackgroundColour;
-    m_Look.SetLook(&style);
+    m_Look.SetBackground(m_BackgroundColour);
 
     const DWORD buttonStyle = WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON;
     m_CancelButton.Create("Cancel", buttonStyle, CRect(c.right - 110, c.bottom - 50, c.right - 10, c.bottom - 10), this,

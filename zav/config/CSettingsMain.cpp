@@ -38,11 +38,7 @@ CSettingsMain::CSettingsMain(CSettingsHost& host, CRoundButtonLook* checkLook)
 void CSettingsMain::BuildControls()
 {
     CreateFonts();
-    CRoundButtonLook::Style style;
-    m_ButtonLook.GetLook(&style);
-    for (int face = 0; face < 4; ++face)
-        style.m_Colours[face] = m_BackgroundColour;
-    m_ButtonLook.SetLook(&style);
+    m_ButtonLook.SetBackground(m_BackgroundColour);
     BuildLeftColumn();
     BuildRightColumn();
 }

@@ -139,11 +139,7 @@ void CDarknessClockDetail::CreateControls()
                CRect(1, 1, client.right - 2, client.bottom - 2));
 
     // The buttons stand on the dialog's own background.
-    CRoundButtonLook::Style style;
-    m_Look.GetLook(&style);
-    for (int face = 0; face < 4; ++face)
-        style.m_Colours[face] = m_BackColour;
-    m_Look.SetLook(&style);
+    m_Look.SetBackground(m_BackColour);
 
     PlaceFrame(m_Labels[ValueNight], 0, "The night:", &m_TextFont,
                CRect(kLeftLabel, kNightRow, kLeftValue, kNightRow + kRowHeight));

@@ -14,17 +14,6 @@ constexpr const char* kTabCaptions[5] = {"Deep Sky", "Stars", "Maps", "Custom", 
 constexpr int kTabWidths[5] = {100, 100, 100, 100, 150};
 constexpr int kTabHeight = 25;
 
-void SetFrame(CPanelFrame& frame, int style, const char* caption, CFont* font, const CRect& rect)
-{
-    frame.m_Style = style;
-    frame.m_Caption = caption;
-    frame.m_pFont = font;
-    frame.m_Left = rect.left;
-    frame.m_Top = rect.top;
-    frame.m_Right = rect.right;
-    frame.m_Bottom = rect.bottom;
-}
-
 }  // namespace
 
 CObjectBrowser::CObjectBrowser(const CString& programFolder)
@@ -64,10 +53,10 @@ void CObjectBrowser::CreateControls(HWND target, CObjectBrowserHost* host)
     m_BigFont.CreateFont(20, 0, 0, 0, 1, 0, 0, 0, ANSI_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0, "Verdana");
     CRect c;
     GetClientRect(&c);
-    SetFrame(m_Square, 3, "", &m_Font, CRect(10, 10, 25, 25));
-    SetFrame(m_Title, 0, "Objects Browser", &m_BigFont, CRect(35, 7, 324, 27));
-    SetFrame(m_TitleBar, 3, "", &m_Font, CRect(255, 10, c.right - 10, 25));
-    SetFrame(m_PageArea, 1, "", &m_Font, CRect(10, 60, c.right - 10, c.bottom - 10));
+    m_Square.Place(3, "", &m_Font, CRect(10, 10, 25, 25));
+    m_Title.Place(0, "Objects Browser", &m_BigFont, CRect(35, 7, 324, 27));
+    m_TitleBar.Place(3, "", &m_Font, CRect(255, 10, c.right - 10, 25));
+    m_PageArea.Place(1, "", &m_Font, CRect(10, 60, c.right - 10, c.bottom - 10));
 
     LOGFONTA font{};
     m_Font.GetLogFont(&font);

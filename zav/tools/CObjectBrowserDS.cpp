@@ -35,17 +35,17 @@ void CObjectBrowserDS::CreateControls()
                 {"Mag", 44, LVCFMT_RIGHT},
                 {"Size (')", 85, LVCFMT_RIGHT}});
 
-    SetFrame(m_Details, 1, "Details", &m_Font, CRect(10, listBottom + 10, c.right - 10, c.bottom - 50));
+    m_Details.Place(1, "Details", &m_Font, CRect(10, listBottom + 10, c.right - 10, c.bottom - 50));
     int top = m_Details.m_Top + 10 + kRowHeight / 2;
     for (int row = 0; row < 5; ++row, top += kRowHeight) {
-        SetFrame(m_RowCaptions[row], 0, kRowCaptions[row], &m_Font, CRect(20, top, 150, top + kRowHeight));
-        SetFrame(m_RowValues[row], 0, "", &m_Font, CRect(155, top, c.right - 20, top + kRowHeight));
+        m_RowCaptions[row].Place(0, kRowCaptions[row], &m_Font, CRect(20, top, 150, top + kRowHeight));
+        m_RowValues[row].Place(0, "", &m_Font, CRect(155, top, c.right - 20, top + kRowHeight));
     }
     CreateButton(m_PlayButton, "Play Audio", kPlayAudioId, CRect(20, top + 4, 130, top + 28));
     m_PlayButton.EnableWindow(FALSE);
     top += 36;
-    SetFrame(m_Facts, 1, "Interesting facts", &m_Font, CRect(20, top, c.right - 20, m_Details.m_Bottom - 8));
-    SetFrame(m_Desc, 6, "", &m_Font, CRect(30, top + 10, c.right - 30, m_Details.m_Bottom - 12));
+    m_Facts.Place(1, "Interesting facts", &m_Font, CRect(20, top, c.right - 20, m_Details.m_Bottom - 8));
+    m_Desc.Place(6, "", &m_Font, CRect(30, top + 10, c.right - 30, m_Details.m_Bottom - 12));
     CreateOkCancel();
     FillList();
 }
@@ -155,22 +155,9 @@ bool CObjectBrowserDS::OnCommandId(UINT id)
     return CObjectBrowserPage::OnCommandId(id);
 }
 
-BOOL CObjectBrowserDS::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+void CObjectBrowserDS::OnRowSelected(int item)
 {
-    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header && header->idFrom == kListId) {
-        if (header->code == LVN_ITEMCHANGED) {
-            const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
-            if ((change->uChanged & LVIF_STATE) && (change->uNewState & LVIS_SELECTED) &&
-                !(change->uOldState & LVIS_SELECTED))
-                ShowDetails(reinterpret_cast<const CDeepSkyObject*>(m_List.GetItemData(change->iItem)));
-        } else if (header->code == NM_DBLCLK) {
-            OnOK();
-            *result = 0;
-            return TRUE;
-        }
-    }
-    return CObjectBrowserPage::OnNotify(wParam, lParam, result);
+    ShowDetails(reinterpret_cast<const CDeepSkyObject*>(m_List.GetItemData(item)));
 }
 
 void CObjectBrowserDS::OnPaint()

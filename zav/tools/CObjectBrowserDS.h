@@ -26,7 +26,7 @@ public:
     void OnPlayAudio();
     void OnTimer(UINT_PTR id) override;
     void OnPaint() override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    void OnRowSelected(int item) override;
     bool OnCommandId(UINT id) override;
 
     // Another player in place of the MCI window (tests); null restores the page's own.

@@ -13,7 +13,7 @@ void CObjectBrowserMaps::CreateControls()
     GetClientRect(&c);
     const int width = m_North.IsNull() ? 0 : m_North.GetWidth();
     const int height = m_North.IsNull() ? 0 : m_North.GetHeight();
-    SetFrame(m_ChartFrame, 1, "", &m_Font, CRect(10, 10, 11 + width, 11 + height));
+    m_ChartFrame.Place(1, "", &m_Font, CRect(10, 10, 11 + width, 11 + height));
     CreateButton(m_NorthButton, "North", kNorthId, CRect(c.right - 220, 10, c.right - 120, 50));
     CreateButton(m_SouthButton, "South", kSouthId, CRect(c.right - 110, 10, c.right - 10, 50));
     CreateOkCancel();

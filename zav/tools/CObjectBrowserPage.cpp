@@ -96,17 +96,6 @@ void CObjectBrowserPage::CreateList(CSkinListCtrl& list, const CRect& rect, std:
     list.InitScrollbars();
 }
 
-void CObjectBrowserPage::SetFrame(CPanelFrame& frame, int style, const char* caption, CFont* font, const CRect& rect)
-{
-    frame.m_Style = style;
-    frame.m_Caption = caption;
-    frame.m_pFont = font;
-    frame.m_Left = rect.left;
-    frame.m_Top = rect.top;
-    frame.m_Right = rect.right;
-    frame.m_Bottom = rect.bottom;
-}
-
 void CObjectBrowserPage::PaintFrames(CDC& dc, std::initializer_list<CPanelFrame*> frames)
 {
     dc.SetBkMode(TRANSPARENT);
@@ -120,4 +109,22 @@ void CObjectBrowserPage::PaintFrames(CDC& dc, std::initializer_list<CPanelFrame*
 BOOL CObjectBrowserPage::OnSetCursor(CWnd*, UINT, UINT)
 {
     return CSkinHandlers::OnSetCursorDialog();
+}
+
+BOOL CObjectBrowserPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header && header->idFrom == kListId) {
+        if (header->code == LVN_ITEMCHANGED) {
+            const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
+            if ((change->uChanged & LVIF_STATE) && (change->uNewState & LVIS_SELECTED) &&
+                !(change->uOldState & LVIS_SELECTED))
+                OnRowSelected(change->iItem);
+        } else if (header->code == NM_DBLCLK) {
+            OnOK();
+            *result = 0;
+            return TRUE;
+        }
+    }
+    return CDialogSK::OnNotify(wParam, lParam, result);
 }

@@ -26,6 +26,8 @@ public:
     virtual void CreateControls() = 0;
 
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
+    // The page's list: a newly selected row shows its details, a double click ends the visit with OK.
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
     CRoundButton2 m_OkButton;
     CRoundButton2 m_CancelButton;
@@ -37,13 +39,14 @@ protected:
         int format;
     };
 
+    // The list row `item` became the selected one (pages without a list have none).
+    virtual void OnRowSelected(int) {}
     void SendChoice(WPARAM kind);
     void Log(const CString& text);
     void CreateFonts();
     void CreateOkCancel();
     void CreateButton(CRoundButton2& button, const char* caption, UINT id, const CRect& rect, DWORD extraStyle = 0);
     void CreateList(CSkinListCtrl& list, const CRect& rect, std::initializer_list<Column> columns);
-    static void SetFrame(CPanelFrame& frame, int style, const char* caption, CFont* font, const CRect& rect);
     void PaintFrames(CDC& dc, std::initializer_list<CPanelFrame*> frames);
 
     COLORREF m_BackgroundColour;

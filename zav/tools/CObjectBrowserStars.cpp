@@ -18,8 +18,8 @@ void CObjectBrowserStars::CreateControls()
                 {"Dec", 85, LVCFMT_RIGHT},
                 {"Mag", 51, LVCFMT_RIGHT},
                 {"Hint", 314, LVCFMT_LEFT}});
-    SetFrame(m_HintCaption, 0, "Hint :", &m_Font, CRect(10, c.bottom - 45, 60, c.bottom - 27));
-    SetFrame(m_HintValue, 0, "", &m_Font, CRect(70, c.bottom - 45, c.right - 230, c.bottom - 27));
+    m_HintCaption.Place(0, "Hint :", &m_Font, CRect(10, c.bottom - 45, 60, c.bottom - 27));
+    m_HintValue.Place(0, "", &m_Font, CRect(70, c.bottom - 45, c.right - 230, c.bottom - 27));
     CreateOkCancel();
     FillList();
 }
@@ -70,22 +70,9 @@ void CObjectBrowserStars::OnCancel()
     SendChoice(0);
 }
 
-BOOL CObjectBrowserStars::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+void CObjectBrowserStars::OnRowSelected(int item)
 {
-    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header && header->idFrom == kListId) {
-        if (header->code == LVN_ITEMCHANGED) {
-            const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
-            if ((change->uChanged & LVIF_STATE) && (change->uNewState & LVIS_SELECTED) &&
-                !(change->uOldState & LVIS_SELECTED))
-                ShowDetails(reinterpret_cast<const CCatalogStar*>(m_List.GetItemData(change->iItem)));
-        } else if (header->code == NM_DBLCLK) {
-            OnOK();
-            *result = 0;
-            return TRUE;
-        }
-    }
-    return CObjectBrowserPage::OnNotify(wParam, lParam, result);
+    ShowDetails(reinterpret_cast<const CCatalogStar*>(m_List.GetItemData(item)));
 }
 
 void CObjectBrowserStars::OnPaint()

@@ -18,7 +18,7 @@ public:
     void OnOK() override;
     void OnCancel() override;
     void OnPaint() override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    void OnRowSelected(int item) override;
 
     const std::vector<std::unique_ptr<CCatalogStar>>& Stars() const { return m_Stars; }
 

@@ -45,6 +45,15 @@ bool CRoundButtonLook::GetLook(Style* style) const
     return true;
 }
 
+void CRoundButtonLook::SetBackground(COLORREF background)
+{
+    Style style;
+    GetLook(&style);
+    for (int face = 0; face < 4; ++face)
+        style.m_Colours[face] = background;
+    SetLook(&style);
+}
+
 bool CRoundButtonLook::SetLook(const Style* style)
 {
     if (!style)

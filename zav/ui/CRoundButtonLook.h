@@ -33,6 +33,8 @@ public:
     bool GetLook(Style* style) const;
     // Copies the style in and drops the cached picture; buttons show it when they next compose.
     bool SetLook(const Style* style);
+    // Gives the four faces the background they stand on (a dialog's own colour instead of the look's).
+    void SetBackground(COLORREF background);
 
     // The cached disc picture, rendered on `dc` when the style changed since the last call.
     HBITMAP GetBitmap(HDC dc);

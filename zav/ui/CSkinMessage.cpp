@@ -55,11 +55,7 @@ void CSkinMessage::BuildControls()
     m_TextFont.CreateFont(18, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0, "Verdana");
 
     // The buttons stand on the dialog's own background, not the look's black.
-    CRoundButtonLook::Style style;
-    m_Look.GetLook(&style);
-    for (int face = 0; face < 4; ++face)
-        style.m_Colours[face] = m_BackgroundColour;
-    m_Look.SetLook(&style);
+    m_Look.SetBackground(m_BackgroundColour);
 
     m_TitleMark.Place(3, "", &m_TextFont, CRect(c.left + 10, c.top + 10, c.left + 25, c.top + 25));
 
