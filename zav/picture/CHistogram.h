@@ -35,6 +35,9 @@ public:
 
     void OnPaint() override;
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
+    // Enter and Escape leave the window to its toggle (ending a modeless dialog would only hide it).
+    void OnOK() override {}
+    void OnCancel() override {}
 
 private:
     void DrawStrip(HDC dc, const RECT& strip, int kind, bool curve) const;

@@ -314,6 +314,7 @@ void CHistogramCCD::OnExpand()
     m_ExpandButton.m_Checked = m_Expanded;
     if (!m_hWnd)
         return;
+    m_ExpandButton.Invalidate(FALSE);
     CRect window;
     GetWindowRect(&window);
     const int height = window.Height() + (m_Expanded ? kExpandHeight : -kExpandHeight);

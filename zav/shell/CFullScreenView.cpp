@@ -325,6 +325,9 @@ bool CFullScreenView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     case WM_ZAV_PLAN_CONTINUE:
         result = m_CameraEvents.OnPlanContinue(wParam, lParam);
         return true;
+    case WM_ZAV_TOOL_WINDOW_CLOSE:
+        result = OnToolWindowClose(wParam);
+        return true;
     default:
         return CView::OnMessage(message, wParam, lParam, result);
     }

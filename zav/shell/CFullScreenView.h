@@ -25,10 +25,13 @@
 #include "CCameraPanelState.h"
 #include "CDslrConnectionHost.h"
 #include "CConfiguration.h"
+#include "CCollimationAidHost.h"
 #include "CDarknessClock.h"
 #include "CGdiObject.h"
+#include "CHistogramHost.h"
 #include "CImageEffects.h"
 #include "CLayoutTable.h"
+#include "CMagnifierHost.h"
 #include "CMainScreenGeometry.h"
 #include "CObjectBrowser.h"
 #include "CPanelFrame.h"
@@ -65,7 +68,8 @@ class CViewLinks;
 class CFullScreenView : public CView, public CPanelFrameOwner, public CToolsHost, public CTemperHost,
                         public CDarknessClockHost, public CSettingsHost,
                         public CPlansEditorHost, public CAscomHost,
-                        public CObjectBrowserHost, private CDslrConnectionHost {
+                        public CObjectBrowserHost, private CDslrConnectionHost,
+                        public CHistogramHost, public CMagnifierHost, public CCollimationAidHost {
 public:
     // Commands of the main screen and of the panels that reach the view.
     enum Command : UINT {
@@ -121,9 +125,9 @@ public:
     void OnTelescopeTab() { SelectTab(kTelescopeTab); }
     void OnToolsTab() { SelectTab(kToolsTab); }
     void OnFocusAid() override { ToggleToolWindow(CMainScreenGeometry::kFocusAid); }
-    void OnHistogram() override { ToggleToolWindow(CMainScreenGeometry::kHistogram); }
+    void OnHistogram() override;
     void ToggleMagnifier() override { ToggleToolWindow(CMainScreenGeometry::kMagnifier); }
-    void ToggleCollimationAid() override { ToggleToolWindow(CMainScreenGeometry::kCollimationAid); }
+    void ToggleCollimationAid() override;
     void TogglePlanetary() override { ToggleToolWindow(CMainScreenGeometry::kPlanetary); }
     void ToggleBahtinovAid() override;
     void OnLensControl() override;
@@ -227,6 +231,21 @@ public:
     CDslrConnection* Dslr() const { return m_pDslr.get(); }
     const CCameraPanelState& CameraPanelState() const { return m_CameraPanelState; }
 
+    // What the histograms, the magnifier and the collimation aid ask of the view
+    // (CFullScreenView_PictureTools.cpp); Settings, SaveConfiguration, ToolTipText and LayoutFont are the
+    // tools tab's and the darkness clock's too.
+    bool PictureIsMonochrome() override;
+    CImageCCD* CurrentCcdFrame() override;
+    void ShowCcdImage(CImageCCD& frame) override;
+    HWND PictureBoxWindow() override;
+    void CloseMagnifier() override;
+    bool DslrLiveViewRunning() override;
+    void PaintPictureBox() override;
+    void MoveOverlayCentre(int dx, int dy) override;
+    void CloseCollimationAid() override;
+    // A tool window's "X" (wParam its CMainScreenGeometry::ToolWindow): closed through its toggle.
+    LRESULT OnToolWindowClose(WPARAM window);
+
     // The root folder of this camera's images, created when missing.
     CString GetImageFolder() override;
     // The window of an open tool window, null when it is closed.
@@ -306,6 +325,11 @@ private:
 
     void SelectTab(Tab tab);
     void ToggleToolWindow(CMainScreenGeometry::ToolWindow window);
+    // The real window of a tool-window kind that has one (false for the kinds still standing in as
+    // placeholders); `tool` stays null when it could not be made. The CCD histogram has a size and
+    // place of its own.
+    bool MakeToolWindow(CMainScreenGeometry::ToolWindow window, std::unique_ptr<CDialogSK>& tool, CSize& size,
+                        CPoint& origin);
     void ShowClockLine();
     void OnSiteReminder();
     void OnExitDelay();

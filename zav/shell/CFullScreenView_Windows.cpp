@@ -75,15 +75,21 @@ void CFullScreenView::ToggleToolWindow(CMainScreenGeometry::ToolWindow window)
     }
     const int g = theApp.m_FontScaleMode;
     const CMainScreenGeometry::ToolWindowShape shape = CMainScreenGeometry::ToolWindowShapeOf(window, g);
-    auto tool = std::make_unique<CPanelPlaceholder>(shape.templateId, CPanelPlaceholder::kToolWindow,
-                                                    kToolWindowNames[window]);
-    if (!tool->CreateIn(this, theApp.m_Palette.Colour(2)))
-        return;
-    tool->SetTransparent(shape.alpha);
+    CSize size(shape.width, shape.height);
     CPoint origin = CMainScreenGeometry::ToolWindowOrigin(window, m_Layout.Slot(15).Rect(), m_Layout.Slot(21).Rect(),
                                                           g, m_NarrowScreen);
+    std::unique_ptr<CDialogSK> tool;
+    if (!MakeToolWindow(window, tool, size, origin)) {
+        auto placeholder = std::make_unique<CPanelPlaceholder>(shape.templateId, CPanelPlaceholder::kToolWindow,
+                                                               kToolWindowNames[window]);
+        if (placeholder->CreateIn(this, theApp.m_Palette.Colour(2)))
+            tool = std::move(placeholder);
+    }
+    if (!tool)
+        return;
+    tool->SetTransparent(shape.alpha);
     ClientToScreen(&origin);
-    tool->SetWindowPos(HWND_TOP, origin.x, origin.y, shape.width, shape.height, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    tool->SetWindowPos(HWND_TOP, origin.x, origin.y, size.cx, size.cy, SWP_SHOWWINDOW | SWP_NOACTIVATE);
     if (window == CMainScreenGeometry::kLensControl)
         m_LensControlOpen = true;
     open = std::move(tool);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <iostream>
 #include <string>
+#include <tuple>
 
 namespace {
 const char kFrameCaption[] = "ZAV -";
@@ -340,6 +341,17 @@ TEST(ZavMainScreen, InstanceThreeBuildsItsScreenAndClosesOnlyWhenConfirmed)
     char size[16] = {};
     GetDlgItemTextA(tools, 10025, size, sizeof(size));
     EXPECT_STREQ("90", size);
+    // The magnifier and the collimation aid open from the tools tab and close with their own "X".
+    for (const auto& [command, name, close] :
+         {std::tuple{10056, "Magnifier", 20205}, std::tuple{10051, "Collimation Aid", 32011}}) {
+        PostMessageA(tools, WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
+        HWND window = nullptr;
+        EXPECT_TRUE(WaitFor([&] { return (window = FindTopLevel(zav.Id(), name)) != nullptr; }, 10000)) << name;
+        if (!window)
+            continue;
+        PostMessageA(window, WM_COMMAND, MAKEWPARAM(close, BN_CLICKED), 0);
+        EXPECT_TRUE(WaitFor([&] { return FindTopLevel(zav.Id(), name) == nullptr; }, 10000)) << name;
+    }
 
     PostMessageA(view, WM_COMMAND, 10002, 0);
     ASSERT_TRUE(AnswerMessageBox(zav, "Confirmation", IDCANCEL));

@@ -1,0 +1,143 @@
+// The main view's side of the tool windows that work on the picture box: the DSLR and CCD histograms,
+// the magnifier and the collimation aid. The view makes them in its tool-window toggle and answers
+// what they ask of it (CHistogramHost, CMagnifierHost, CCollimationAidHost).
+//
+// The picture box (for now CPictureBoxPlaceholder) has no histogram flag, monochrome mark, collimation
+// overlay or CCD display yet, and the view holds no CCD camera controller: the answers marked
+// "picture box seam" below are where those join.
+#include "CFullScreenView.h"
+
+#include "CCollimationAid.h"
+#include "CFullScreenApp.h"
+#include "CHistogram.h"
+#include "CHistogramCCD.h"
+#include "CMagnifier.h"
+#include "ZavMessages.h"
+
+namespace {
+
+// The CCD histogram opens beside the picture frame on a narrow screen, else at the status frame's
+// bottom left.
+CPoint CcdHistogramOrigin(const CRect& pictureFrame, const CRect& status, bool narrow)
+{
+    if (narrow)
+        return CPoint(pictureFrame.right - CHistogramCCD::kWidth, pictureFrame.top + 1);
+    return CPoint(status.left + 5, status.bottom - 162);
+}
+
+}  // namespace
+
+bool CFullScreenView::MakeToolWindow(CMainScreenGeometry::ToolWindow window, std::unique_ptr<CDialogSK>& tool,
+                                     CSize& size, CPoint& origin)
+{
+    switch (window) {
+    case CMainScreenGeometry::kHistogram:
+        if (theApp.m_CameraType == 1) {
+            auto histogram = std::make_unique<CHistogramCCD>(static_cast<CHistogramHost&>(*this));
+            if (histogram->CreateIn(this))
+                tool = std::move(histogram);
+            size = CSize(CHistogramCCD::kWidth, CHistogramCCD::kHeight);
+            origin = CcdHistogramOrigin(m_Layout.Slot(15).Rect(), m_Layout.Slot(21).Rect(), m_NarrowScreen);
+        } else {
+            auto histogram = std::make_unique<CHistogram>(static_cast<CHistogramHost&>(*this));
+            if (histogram->CreateIn(this))
+                tool = std::move(histogram);
+            // Picture box seam: opening sets its histogram flag and hands the shown picture's histograms
+            // over (CHistogram::SetHistograms).
+        }
+        return true;
+    case CMainScreenGeometry::kMagnifier: {
+        auto magnifier = std::make_unique<CMagnifier>(static_cast<CMagnifierHost&>(*this));
+        if (magnifier->CreateIn(this))
+            tool = std::move(magnifier);
+        return true;
+    }
+    case CMainScreenGeometry::kCollimationAid: {
+        auto aid = std::make_unique<CCollimationAid>(static_cast<CCollimationAidHost&>(*this));
+        if (aid->CreateIn(this))
+            tool = std::move(aid);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void CFullScreenView::OnHistogram()
+{
+    ToggleToolWindow(CMainScreenGeometry::kHistogram);
+    theApp.m_Histogram = ToolWindow(CMainScreenGeometry::kHistogram) ? 1 : 0;
+    SaveProfileSettings();
+}
+
+void CFullScreenView::ToggleCollimationAid()
+{
+    // Picture box seam: opening centres its collimation overlay and switches it on, closing switches it
+    // off; either way the picture shows the change.
+    ToggleToolWindow(CMainScreenGeometry::kCollimationAid);
+    if (!DslrLiveViewRunning())
+        PaintPictureBox();
+}
+
+LRESULT CFullScreenView::OnToolWindowClose(WPARAM window)
+{
+    // Posted by a tool window's "X", so that the window is not deleted inside its own command.
+    switch (window) {
+    case CMainScreenGeometry::kMagnifier:
+        if (ToolWindow(CMainScreenGeometry::kMagnifier))
+            ToggleMagnifier();
+        break;
+    case CMainScreenGeometry::kCollimationAid:
+        if (ToolWindow(CMainScreenGeometry::kCollimationAid))
+            ToggleCollimationAid();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+bool CFullScreenView::PictureIsMonochrome()
+{
+    return false;   // picture box seam: its monochrome mark
+}
+
+CImageCCD* CFullScreenView::CurrentCcdFrame()
+{
+    return nullptr;   // picture box seam: the CCD camera controller's current frame
+}
+
+void CFullScreenView::ShowCcdImage(CImageCCD&)
+{
+    // Picture box seam: CEVFPictureBox::ShowCcdImage.
+}
+
+HWND CFullScreenView::PictureBoxWindow()
+{
+    return m_PictureBox.m_hWnd;
+}
+
+void CFullScreenView::CloseMagnifier()
+{
+    PostMessage(WM_ZAV_TOOL_WINDOW_CLOSE, CMainScreenGeometry::kMagnifier);
+}
+
+void CFullScreenView::CloseCollimationAid()
+{
+    PostMessage(WM_ZAV_TOOL_WINDOW_CLOSE, CMainScreenGeometry::kCollimationAid);
+}
+
+bool CFullScreenView::DslrLiveViewRunning()
+{
+    return m_LiveViewOn && theApp.m_CameraType != 1;
+}
+
+void CFullScreenView::PaintPictureBox()
+{
+    RedrawPicture();
+}
+
+void CFullScreenView::MoveOverlayCentre(int, int)
+{
+    // Picture box seam: CEVFPictureBox::MoveOverlayCentre moves the collimation overlay and repaints.
+}
