@@ -187,3 +187,34 @@ TEST_F(CHistogramCCDPoints, DrawsTheFramesColumnsAndRange)
     EXPECT_EQ(canvas.Px(6 + 50, 111), RGB(0, 0, 0));
     EXPECT_EQ(canvas.Px(6 + 50, 112), Word(3));
 }
+
+TEST_F(CHistogramCCDPoints, WindowTakesCommandsAndRightClicksAndExpandsByARow)
+{
+    Start(0, 300);
+    TestParent parent;
+    ASSERT_TRUE(parent.CreateTopLevel());
+    ASSERT_TRUE(window->CreateIn(&parent));
+    CRect rect;
+    window->GetWindowRect(&rect);
+    EXPECT_EQ(rect.Width(), CHistogramCCD::kWidth);
+    EXPECT_EQ(rect.Height(), CHistogramCCD::kHeight);
+
+    window->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(2, 50));
+    EXPECT_EQ(window->WhitePoint(), 6);
+    window->SendMessage(WM_COMMAND, MAKEWPARAM(CHistogramCCD::IdSetBlack, BN_CLICKED), 0);
+    EXPECT_FALSE(window->SettingWhite());
+    window->SendMessage(WM_COMMAND, MAKEWPARAM(CHistogramCCD::IdStepSize, BN_CLICKED), 0);
+    char caption[16] = {};
+    GetDlgItemTextA(window->m_hWnd, CHistogramCCD::IdBlackUp, caption, sizeof caption);
+    EXPECT_STREQ(caption, ">");
+
+    window->SendMessage(WM_COMMAND, MAKEWPARAM(CHistogramCCD::IdExpand, BN_CLICKED), 0);
+    window->GetWindowRect(&rect);
+    EXPECT_EQ(rect.Height(), CHistogramCCD::kHeight + CHistogramCCD::kExpandHeight);
+    window->SendMessage(WM_COMMAND, MAKEWPARAM(CHistogramCCD::IdExpand, BN_CLICKED), 0);
+    window->GetWindowRect(&rect);
+    EXPECT_EQ(rect.Height(), CHistogramCCD::kHeight);
+    // Escape leaves the window to its toggle.
+    window->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+    EXPECT_TRUE(window->IsWindow());
+}
