@@ -62,3 +62,23 @@ bool CreateFolderPath(const std::string& folder)
         CreateDirectoryA(folder.substr(0, at).c_str(), nullptr);
     return CreateDirectoryA(folder.c_str(), nullptr) || Exists(folder);
 }
+
+std::string IsoNamePart(int suffixSetting, const std::string& isoText)
+{
+    if (suffixSetting != 1 && suffixSetting != 2 && suffixSetting != 5)
+        return std::string();
+    return "_ISO" + isoText;
+}
+
+std::string ExposureNamePart(int suffixSetting, std::string exposureText)
+{
+    if (suffixSetting != 1 && suffixSetting != 3 && suffixSetting != 5)
+        return std::string();
+    for (char& ch : exposureText) {
+        if (ch == '/')
+            ch = '-';
+        else if (ch == '"')
+            ch = 's';
+    }
+    return "_" + exposureText + "s";
+}

@@ -7,6 +7,7 @@
 #include "CPlan.h"
 #include "CameraModel.h"
 #include "CameraTables.h"
+#include "FileNaming.h"
 #include "TimerRequest.h"
 #include "Truncation.h"
 #include "ViewTimers.h"
@@ -75,11 +76,8 @@ CPlanRunner::Outcome CPlanRunner::StateIso(int event)
         }
     }
     if (camera) {
-        const int suffixMode = m_Host.Settings().m_ImageNameSuffix;
-        CString suffix;
-        if (suffixMode == 1 || suffixMode == 2 || suffixMode == 5)
-            suffix.Format("_ISO%d", iso);
-        camera->m_captureSettings.m_strSuffix.Set(static_cast<const char*>(suffix));
+        camera->m_captureSettings.m_strSuffix.Set(
+            IsoNamePart(m_Host.Settings().m_ImageNameSuffix, std::to_string(iso)));
     }
     m_State = 1;
     m_Wait = kWaitEvent;
@@ -210,15 +208,9 @@ CPlanRunner::Outcome CPlanRunner::StateShutterSpeed(int event)
             chosen = kTvBulb;
     }
     if (camera) {
-        const int suffixMode = settings.m_ImageNameSuffix;
-        if (suffixMode == 1 || suffixMode == 3 || suffixMode == 5) {
-            CString exposure = step.m_Exp;
-            exposure.Replace('/', '-');
-            exposure.Replace('"', 's');
-            const std::string suffix = camera->m_captureSettings.m_strSuffix.Get() + "_" +
-                                       static_cast<const char*>(exposure) + "s";
-            camera->m_captureSettings.m_strSuffix.Set(suffix);
-        }
+        const std::string exposure = ExposureNamePart(settings.m_ImageNameSuffix, static_cast<const char*>(step.m_Exp));
+        if (!exposure.empty())
+            camera->m_captureSettings.m_strSuffix.Set(camera->m_captureSettings.m_strSuffix.Get() + exposure);
     }
     const bool second = m_Host.Generation().digic2;
     uint32_t aeMode = camera ? camera->m_AEMode : 0;
