@@ -67,6 +67,7 @@ constexpr CommandEntry kCommands[] = {
     {CFullScreenView::kCmdCameraTab, &CFullScreenView::OnCameraTab},
     {CFullScreenView::kCmdTelescopeTab, &CFullScreenView::OnTelescopeTab},
     {CFullScreenView::kCmdToolsTab, &CFullScreenView::OnToolsTab},
+    {CFullScreenView::kCmdShoot, &CFullScreenView::OnShoot},
 };
 }  // namespace
 
@@ -164,7 +165,9 @@ void CFullScreenView::OnInitialUpdate()
     }
     // The darkness clock takes slot 42 here and the battery line is drawn once.
     BuildDarknessClock();
+    DrawBatteryLine();
     SetTimer(TIMER_STATUS_REFRESH, kStatusRefreshPeriodMs);
+    DrawCameraLine();
     BuildLogList();
     RegisterTimers();
     if (m_Temper.m_Present) {
@@ -175,6 +178,7 @@ void CFullScreenView::OnInitialUpdate()
     SetTimer(TIMER_CLOCK, kClockPeriodMs);
     BuildPanels();
     BuildViewLastButton();
+    BuildToolTip();
     m_ScreenBuilt = true;
 
     // The guiding link connects here when PHD is the guiding program, and the object browser is made.
@@ -205,7 +209,8 @@ void CFullScreenView::OnInitialUpdate()
 void CFullScreenView::SetTitleAndLayout(int rawInstance)
 {
     m_pStatusDialog = std::make_unique<CStatusDialog>();
-    if (!m_pStatusDialog->CreateStrip(this, rawInstance, theApp.m_Palette.Colour(1)))
+    if (!m_pStatusDialog->CreateStrip(this, &m_StatusHost, rawInstance, theApp.m_Palette.Colour(1),
+                                      theApp.m_Palette.Colour(3)))
         m_pStatusDialog.reset();
 }
 
@@ -238,6 +243,10 @@ LRESULT CFullScreenView::OnPhdSocket(WPARAM socket, LPARAM event)
 void CFullScreenView::RegisterTimers()
 {
     m_TimerHub.Register(TIMER_CLOCK, [this](UINT_PTR) { ShowClockLine(); });
+    m_TimerHub.Register(TIMER_STATUS_REFRESH, [this](UINT_PTR) {
+        DrawBatteryLine();
+        DrawCameraLine();
+    });
     // Also posted by the sensor's thread after each reading.
     m_TimerHub.Register(TIMER_STATUS_VALUES, [this](UINT_PTR) { ShowSensorValues(); });
     m_TimerHub.Register(TIMER_SITE_REMINDER, [this](UINT_PTR) { OnSiteReminder(); });
@@ -255,22 +264,7 @@ void CFullScreenView::OnTimer(UINT_PTR id)
 
 void CFullScreenView::ShowClockLine()
 {
-    m_ClockBlink = !m_ClockBlink;
-    const time_t now = CSeams::Now();
-    tm local{};
-    const bool known = localtime_s(&local, &now) == 0;
-    if (m_DarknessClock.m_hWnd) {
-        if (known && local.tm_sec == 0)
-            m_DarknessClock.RefreshNow();
-        else
-            m_DarknessClock.Blink();
-    }
-    if (!known)
-        return;
-    char text[32] = {};
-    strftime(text, sizeof(text), m_ClockBlink ? "%Y/%m/%d - %H:%M %S" : "%Y/%m/%d - %H:%M:%S", &local);
-    m_Frames[7].m_Caption = text;
-    m_Frames[7].Repaint();
+    m_StatusLines.ShowClockLine();
 }
 
 void CFullScreenView::OnSiteReminder()
@@ -327,6 +321,12 @@ bool CFullScreenView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         return true;
     case WM_ZAV_TOOL_WINDOW_CLOSE:
         result = OnToolWindowClose(wParam);
+        return true;
+    case WM_POWERBROADCAST:
+        result = OnPowerBroadcast();
+        return true;
+    case WM_ZAV_EDIT_COMMITTED:
+        result = OnEditCommitted(wParam);
         return true;
     default:
         return CView::OnMessage(message, wParam, lParam, result);
@@ -471,10 +471,7 @@ LRESULT CFullScreenView::OnGuideSettingsClosed(WPARAM ok)
 
 void CFullScreenView::ShowSensorValues()
 {
-    if (!m_Temper.m_Present)
-        return;
-    m_Frames[12].m_Caption.Format("%.1f %s", m_Temper.m_Temperature, m_Temper.m_UnitText.GetString());
-    m_Frames[12].Repaint();
+    m_StatusLines.DrawSensorLine();
 }
 
 void CFullScreenView::OnLButtonUp(UINT flags, CPoint point)

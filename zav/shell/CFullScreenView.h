@@ -20,6 +20,7 @@
 // windows in the order the program has always used, then closes the links' sockets and ends the socket
 // library; embedded members go with the object.
 #include "CAscomHost.h"
+#include "CBattery.h"
 #include "CBuiltInPlans.h"
 #include "CCameraEventHandler.h"
 #include "CCameraPanelState.h"
@@ -34,6 +35,8 @@
 #include "CMagnifierHost.h"
 #include "CMainScreenGeometry.h"
 #include "CObjectBrowser.h"
+#include "CObjectNameSync.h"
+#include "CPPToolTip.h"
 #include "CPanelFrame.h"
 #include "CPlansEditorHost.h"
 #include "CPictureBoxPlaceholder.h"
@@ -42,7 +45,9 @@
 #include "CRoundButton2.h"
 #include "CRoundButtonLook.h"
 #include "CSettingsHost.h"
+#include "CSingleExposure.h"
 #include "CSkinListCtrl.h"
+#include "CStatusLines.h"
 #include "CString.h"
 #include "CTemper.h"
 #include "CTimerHub.h"
@@ -50,6 +55,7 @@
 #include "CUiFont.h"
 #include "CView.h"
 #include "CViewRunnerHost.h"
+#include "CViewStatusHost.h"
 
 #include <array>
 #include <memory>
@@ -69,7 +75,8 @@ class CFullScreenView : public CView, public CPanelFrameOwner, public CToolsHost
                         public CDarknessClockHost, public CSettingsHost,
                         public CPlansEditorHost, public CAscomHost,
                         public CObjectBrowserHost, private CDslrConnectionHost,
-                        public CHistogramHost, public CMagnifierHost, public CCollimationAidHost {
+                        public CHistogramHost, public CMagnifierHost, public CCollimationAidHost,
+                        private IObjectNameHost {
 public:
     // Commands of the main screen and of the panels that reach the view.
     enum Command : UINT {
@@ -80,6 +87,7 @@ public:
         kCmdPlansEditor = 10007,
         kCmdObjectBrowser = 10027,
         kCmdSettings = 10028,
+        kCmdShoot = 10015,
         kCmdLensControl = 10036,
         kCmdInfoTab = 10038,
         kCmdFocusAid = 10046,
@@ -229,6 +237,21 @@ public:
     // serial number).
     LRESULT OnCameraShutDown(WPARAM serial);
     CDslrConnection* Dslr() const { return m_pDslr.get(); }
+
+    // The status lines, the status strip, the single exposure and the view's input and visibility
+    // (CFullScreenView_Status.cpp).
+    void OnShoot() { m_SingleExposure.OnShoot(); }
+    void DrawProgressLine() { m_StatusLines.DrawProgressLine(); }
+    void DrawBatteryLine() { m_StatusLines.DrawBatteryLine(); }
+    void DrawCameraLine() { m_StatusLines.DrawCameraLine(); }
+    LRESULT OnPowerBroadcast();
+    // An edit of a panel committed its text (WM_ZAV_EDIT_COMMITTED); the object name is the view's.
+    LRESULT OnEditCommitted(WPARAM edit);
+    BOOL PreTranslateMessage(MSG* msg) override;
+    void OnShowWindow(BOOL show, UINT status) override;
+    void OnLButtonDblClk(UINT flags, CPoint point) override;
+    CStatusDialog* StatusStrip() const { return m_pStatusDialog.get(); }
+    const CStatusLines& StatusLines() const { return m_StatusLines; }
     const CCameraPanelState& CameraPanelState() const { return m_CameraPanelState; }
 
     // What the histograms, the magnifier and the collimation aid ask of the view
@@ -426,5 +449,16 @@ private:
     bool m_ScreenBuilt = false;
     // Whether the last layout was for the full screen (window mode otherwise).
     bool m_FullScreen = true;
-    bool m_ClockBlink = false;
+
+    // The status lines, the strip's calls and the single exposure, with the view as their host.
+    friend class CViewStatusHost;
+    CEdit* ObjectNameEdit(bool ccd) override;
+    void SetMainPrefix(const CString& name) override;
+    void BuildToolTip();
+    void ShowOwnedWindows(bool show);
+    CBattery m_Battery;
+    CPPToolTip m_ToolTip;
+    CViewStatusHost m_StatusHost{*this};
+    CStatusLines m_StatusLines{m_StatusHost};
+    CSingleExposure m_SingleExposure{m_StatusHost};
 };

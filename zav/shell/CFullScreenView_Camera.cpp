@@ -7,6 +7,7 @@
 #include "CFullScreenApp.h"
 #include "CSeams.h"
 #include "CSkinMessage.h"
+#include "CStatusDialog.h"
 #include "CToolsDialog.h"
 #include "CViewLinks.h"
 #include "ViewTimers.h"
@@ -111,6 +112,11 @@ void CFullScreenView::SetCameraConnected(bool connected, const std::string& desc
         m_CameraModelIndex = -1;
     PlayCameraSound(m_CameraPanelState.m_Sound);
     ApplyCameraPanelState();
+    if (m_pStatusDialog)
+        m_pStatusDialog->SetCameraName(connected ? description.c_str() : "");
+    DrawProgressLine();
+    DrawBatteryLine();
+    DrawCameraLine();
 }
 
 void CFullScreenView::PlayCameraSound(const char* sound)

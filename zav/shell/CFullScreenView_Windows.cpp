@@ -162,8 +162,12 @@ void CFullScreenView::OnRButtonDown(UINT flags, CPoint point)
 {
     CView::OnRButtonDown(flags, point);
     auto* frame = dynamic_cast<CMainFrame*>(GetParent());
-    if (frame && frame->m_bFullScreen)
+    if (frame && frame->m_bFullScreen) {
+        // The release of this click lands on the strip that replaces the main window.
+        if (m_pStatusDialog)
+            m_pStatusDialog->IgnoreNextRightButtonUp();
         OnMinimize();
+    }
 }
 
 void CFullScreenView::OnLButtonDown(UINT flags, CPoint point)
@@ -171,7 +175,11 @@ void CFullScreenView::OnLButtonDown(UINT flags, CPoint point)
     auto* frame = dynamic_cast<CMainFrame*>(GetParent());
     const CRect pictureFrame = m_Layout.Slot(15).Rect();
     const bool inPicture = PtInRect(&pictureFrame, point) != FALSE;
-    if (!inPicture && frame && !frame->m_bFullScreen) {
+    if (inPicture && m_PictureBox.IsWindow()) {
+        CPoint inBox = point;
+        ::MapWindowPoints(m_hWnd, m_PictureBox.m_hWnd, &inBox, 1);
+        static_cast<IPictureInput&>(m_PictureBox).OnPicturePress(flags, inBox);
+    } else if (!inPicture && frame && !frame->m_bFullScreen) {
         // Window mode: the main window is dragged by any free spot of the view.
         CPoint screen = point;
         ClientToScreen(&screen);

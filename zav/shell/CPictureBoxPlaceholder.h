@@ -5,8 +5,9 @@
 // picture box.
 #include "CImage.h"
 #include "CWnd.h"
+#include "IPictureInput.h"
 
-class CPictureBoxPlaceholder : public CWnd {
+class CPictureBoxPlaceholder : public CWnd, public IPictureInput {
 public:
     explicit CPictureBoxPlaceholder(COLORREF background) : m_Background(background) {}
 
@@ -14,6 +15,10 @@ public:
                 void* param = nullptr) override;
     BOOL OnEraseBkgnd(CDC* dc) override;
     void OnPaint() override;
+
+    // Clicks handed on by the view: the placeholder has nothing to zoom or mark.
+    void OnPicturePress(UINT, CPoint) override {}
+    void OnPictureDoubleClick(UINT, CPoint) override {}
 
     // Loads `path` and shows it; false (the old picture stays) when it cannot be decoded.
     bool ShowImageFile(const char* path);

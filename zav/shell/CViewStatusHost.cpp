@@ -1,0 +1,314 @@
+#include "CViewStatusHost.h"
+
+#include "CCameraLog.h"
+#include "CDslrConnection.h"
+#include "CFullScreenApp.h"
+#include "CFullScreenView.h"
+#include "CMainFrame.h"
+#include "CSeams.h"
+#include "CSkinMessage.h"
+#include "CViewLinks.h"
+#include "CameraModel.h"
+#include "CameraTables.h"
+
+namespace {
+// Asynchronous, from a file, no default sound when the file is missing.
+constexpr DWORD kAlarmSoundFlags = 0x22001;
+}  // namespace
+
+// ---- status lines -----------------------------------------------------------------------------------
+
+CPanelFrame* CViewStatusHost::StatusFrame(int slot)
+{
+    if (slot < 0 || slot >= CFullScreenView::kViewSlotLimit)
+        return nullptr;
+    CPanelFrame& frame = m_View.m_Frames[slot];
+    return m_View.m_Layout.Slot(slot).m_pFrame == &frame ? &frame : nullptr;
+}
+
+CPanelFrame* CViewStatusHost::VisibleStripStateFrame()
+{
+    return m_View.IsStatusStripVisible() ? &m_View.m_pStatusDialog->StateFrame() : nullptr;
+}
+
+void CViewStatusHost::PaintStripState()
+{
+    if (m_View.m_pStatusDialog)
+        m_View.m_pStatusDialog->PaintState();
+}
+
+void CViewStatusHost::SetRemainingFont(bool liveView)
+{
+    if (CUiFont* font = m_View.m_Layout.FontOrNone(liveView ? 15 : 16))
+        m_View.m_Frames[CStatusLines::kRemaining].m_pFont = &font->m_Font;
+}
+
+time_t CViewStatusHost::Now()
+{
+    return CSeams::Now();
+}
+
+void CViewStatusHost::TickDarknessClock(bool secondZero)
+{
+    if (!m_View.m_DarknessClock.m_hWnd)
+        return;
+    if (secondZero)
+        m_View.m_DarknessClock.RefreshNow();
+    else
+        m_View.m_DarknessClock.Blink();
+}
+
+const CAppSettings& CViewStatusHost::Settings()
+{
+    return theApp;
+}
+
+bool CViewStatusHost::SoundsOn()
+{
+    return theApp.m_SoundsOn != 0;
+}
+
+void CViewStatusHost::PlayAlarm(const char* sound)
+{
+    theApp.PlayAppSound(sound, nullptr, kAlarmSoundFlags);
+}
+
+bool CViewStatusHost::InformationCovered()
+{
+    return m_View.m_LensControlOpen || m_View.m_EffectsTabShown;
+}
+
+bool CViewStatusHost::CameraConnected()
+{
+    return m_View.m_CameraConnected;
+}
+
+bool CViewStatusHost::CcdKind()
+{
+    return theApp.m_CameraType == 1;
+}
+
+bool CViewStatusHost::LiveViewOn()
+{
+    return m_View.m_LiveViewOn;
+}
+
+int CViewStatusHost::RunnerState()
+{
+    return m_View.m_PlanRunner.m_State;
+}
+
+int CViewStatusHost::RunnerWait()
+{
+    return m_View.m_PlanRunner.m_Wait;
+}
+
+int CViewStatusHost::RunnerFramesDone()
+{
+    return m_View.m_PlanRunner.m_FramesDone;
+}
+
+int CViewStatusHost::RunnerExposureSecondsLeft()
+{
+    return m_View.m_PlanRunner.m_ExposureSecondsLeft;
+}
+
+int CViewStatusHost::PlanFrameTotal()
+{
+    return m_View.m_PlanRunner.PlanFrameTotal();
+}
+
+int CViewStatusHost::TickPhaseSeconds()
+{
+    return m_View.m_PlanRunner.TickPhaseSeconds();
+}
+
+int CViewStatusHost::PlanMinutesLeft(bool keep)
+{
+    return m_View.m_PlanRunner.PlanMinutesLeft(keep);
+}
+
+int CViewStatusHost::PlanSecondsLeft()
+{
+    return m_View.m_PlanRunner.m_PlanSecondsLeft;
+}
+
+bool CViewStatusHost::GuideConnected()
+{
+    return m_View.m_pLinks && m_View.m_pLinks->Guide().IsConnected();
+}
+
+int CViewStatusHost::PhdDistance()
+{
+    return m_View.m_pLinks ? m_View.m_pLinks->Guide().Distance() : 0;
+}
+
+CBattery& CViewStatusHost::Battery()
+{
+    return m_View.m_Battery;
+}
+
+bool CViewStatusHost::ReadDslrValues(DslrValues& values)
+{
+    CameraModel* camera = m_View.m_CameraConnected ? Camera() : nullptr;
+    if (!camera)
+        return false;
+    const CaptureSettings& capture = camera->m_captureSettings;
+    values.batteryValid = capture.m_bBatteryValid;
+    values.batteryLevel = capture.m_nBatteryLevel;
+    values.storageValid = capture.m_bStorageValid;
+    values.freeSpace = capture.m_nFreeSpace;
+    values.maxCapacity = capture.m_nMaxCapacity;
+    return true;
+}
+
+IStatusLinesHost::SensorValues CViewStatusHost::Sensor()
+{
+    const CTemper& sensor = m_View.m_Temper;
+    SensorValues values;
+    values.present = sensor.m_Present;
+    values.hasHumidity = sensor.m_HasHumidity;
+    values.temperature = sensor.m_Temperature;
+    values.humidity = sensor.m_Humidity;
+    values.dewPoint = sensor.m_DewPoint;
+    values.unit = sensor.m_UnitText;
+    return values;
+}
+
+void CViewStatusHost::RecomputeDewPoint()
+{
+    m_View.m_Temper.UpdateDewPoint();
+}
+
+// ---- status strip -----------------------------------------------------------------------------------
+
+void CViewStatusHost::RestoreMainWindow()
+{
+    CWnd* frame = m_View.GetParent();
+    if (!frame)
+        return;
+    frame->SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+    // Minimising left the saved placement for the restore to take back (CFullScreenView::OnMinimize).
+    if (auto* mainFrame = dynamic_cast<CMainFrame*>(frame))
+        mainFrame->PlaceWindow(false);
+}
+
+void CViewStatusHost::OnKeyboardShoot()
+{
+    m_View.OnShoot();
+}
+
+// ---- single exposure --------------------------------------------------------------------------------
+
+void CViewStatusHost::ShowError(const char* text)
+{
+    ::SkinMessageBox("Error", text, MB_OK);
+}
+
+void CViewStatusHost::Log(const CString& text, int level)
+{
+    CCameraLog::WriteTo(m_View.m_pCameraLog, text, level);
+}
+
+void CViewStatusHost::FireAction(const char* action, void* arg)
+{
+    if (m_View.m_pDslr && m_View.m_pDslr->IsConnected())
+        m_View.m_pDslr->Actions().FireAction(action, arg);
+}
+
+CString CViewStatusHost::ObjectName()
+{
+    // The panel's "Object Name : " edit is filled from and committed to this profile value.
+    return theApp.m_MainPrefix;
+}
+
+CString CViewStatusHost::IsoText()
+{
+    CameraModel* camera = Camera();
+    return camera ? IsoRowByCode(static_cast<int32_t>(camera->m_ISOSpeed)).text : "";
+}
+
+int CViewStatusHost::ShutterSpeedCode()
+{
+    // The exposure selector shows the camera's shutter speed.
+    CameraModel* camera = Camera();
+    return camera ? static_cast<int>(camera->m_Tv) : 0;
+}
+
+CString CViewStatusHost::ExposureText()
+{
+    return ShutterSpeedRowByCode(ShutterSpeedCode()).text;
+}
+
+int CViewStatusHost::AntiVibrationSeconds()
+{
+    return m_View.m_RunnerHost.AntiVibrationSeconds();
+}
+
+CString CViewStatusHost::BulbSeconds()
+{
+    // The DSLR panel's "Bulb seconds" edit answers here once the panel is in place; until then the
+    // value the edit starts from, the profile's.
+    return theApp.m_BulbSec;
+}
+
+CameraModel* CViewStatusHost::Camera()
+{
+    return m_View.m_RunnerHost.Camera();
+}
+
+CString CViewStatusHost::CcdObjectName()
+{
+    return theApp.m_MainPrefix;
+}
+
+CPlan& CViewStatusHost::BulbShootPlan()
+{
+    return m_View.m_BulbShootPlan;
+}
+
+CPlanCCD& CViewStatusHost::BulbShootPlanCCD()
+{
+    return m_View.m_BulbShootPlanCCD;
+}
+
+bool CViewStatusHost::CanStartBulbCheck()
+{
+    return m_View.m_PlanRunner.CanStartBulbCheck();
+}
+
+bool CViewStatusHost::CheckMirrorLockup()
+{
+    return m_View.m_PlanRunner.CheckMirrorLockup();
+}
+
+bool CViewStatusHost::StartDSLR()
+{
+    return m_View.m_PlanRunner.StartDSLR();
+}
+
+void CViewStatusHost::SetPlanSecondsLeft(int seconds)
+{
+    m_View.m_PlanRunner.m_PlanSecondsLeft = seconds;
+}
+
+void CViewStatusHost::LockControls(bool)
+{
+    // The controls a plan start locks, and the unlock at the end of the run, belong to the plan start
+    // and stop of the camera panels; they join here.
+}
+
+void CViewStatusHost::StartShotCountdown(int secondsLeft)
+{
+    m_View.m_StatusLines.StartShotCountdown(secondsLeft);
+}
+
+int CViewStatusHost::ApiState()
+{
+    return m_View.m_RunnerHost.ApiState();
+}
+
+void CViewStatusHost::SetApiState(int state)
+{
+    m_View.m_RunnerHost.SetApiState(state);
+}
