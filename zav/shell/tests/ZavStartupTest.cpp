@@ -2,6 +2,7 @@
 
 #include "CAsyncSocket.h"
 #include "CCameraLog.h"
+#include "CDC.h"
 #include "CGdiPlusSession.h"
 #include "CMainScreenGeometry.h"
 #include "CSocketLibrary.h"
@@ -240,6 +241,13 @@ TEST(ZavMainScreen, InstanceThreeBuildsItsScreenAndClosesOnlyWhenConfirmed)
     EXPECT_EQ(stripRect.left, 800);
     EXPECT_EQ(stripRect.top, 0);
     EXPECT_EQ(stripRect.right - stripRect.left, 150);
+    // A right click on the view minimises the main window and shows the strip; a double click on the
+    // strip brings the main window back.
+    PostMessageA(view, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+    EXPECT_TRUE(WaitFor([&] { return IsIconic(frame) && IsWindowVisible(strip); }, 10000));
+    PostMessageA(strip, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 10));
+    EXPECT_TRUE(WaitFor([&] { return !IsIconic(frame); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(strip); }, 10000)) << "the repainted view hides the strip";
     // The API server of instance 3 answers; no camera is connected. The server serves one client at a
     // time and closes a newcomer while the previous client's close is still on its way, so a client
     // that got nothing asks again.
@@ -473,4 +481,81 @@ TEST(ZavMainScreen, ConnectTogglesTheSimulatedCameraAndExitTakesItDown)
     PostMessageA(frame, WM_CLOSE, 0, 0);
     ASSERT_TRUE(again.WaitForExit(20000));
     EXPECT_EQ(again.ExitCode(), 0u);
+}
+
+namespace {
+// The whole screen as a PNG file, through the screen's device context.
+bool SaveScreenshot(const char* path)
+{
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    CClientDC screen(static_cast<CWnd*>(nullptr));
+    CDC memory;
+    CBitmap bitmap;
+    if (!memory.CreateCompatibleDC(&screen) || !bitmap.CreateCompatibleBitmap(screen.m_hDC, width, height))
+        return false;
+    {
+        CDC::Selection selected(memory.m_hDC, bitmap.m_hObject);
+        if (!memory.BitBlt(0, 0, width, height, &screen, 0, 0, SRCCOPY))
+            return false;
+    }
+    CGdiPlusSession gdiPlus;
+    CImage image;
+    image.Attach(static_cast<HBITMAP>(bitmap.Detach()));
+    return SUCCEEDED(image.Save(path));
+}
+}  // namespace
+
+// Runs on a virtual screen of its own size (tools/main-screen-sizes.sh starts one per size, with
+// ZAV_SCREENSHOT naming the picture to keep); skipped in the ordinary run.
+TEST(ZavScreenSizes, PictureFrameFollowsTheGeometryAndNarrowScreensPutTheLogBelowTheStatus)
+{
+    const char* screenshot = getenv("ZAV_SCREENSHOT");
+    if (!screenshot || !*screenshot)
+        GTEST_SKIP() << "needs a virtual screen of its own (tools/main-screen-sizes.sh)";
+    TempFolder folder;
+    ChildProcess zav;
+    ASSERT_TRUE(zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()));
+    HWND frame = zav.WaitForWindow(kFrameCaption, 60000);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(DeclineSiteReminder(zav));
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    ASSERT_NE(view, nullptr);
+
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    const bool narrow = CMainScreenGeometry::IsNarrowScreen(screenWidth, screenHeight);
+    const int g = static_cast<int>(GetPrivateProfileIntA("Zavora", "FontScaleMode", 0, "ZAV.INI"));
+    const CRect pictureBox = ChildRectIn(view, 10016);
+    const CRect logList = ChildRectIn(view, 10053);
+    const CRect darknessClock = ChildRectIn(view, 10058);
+    // The picture frame (slot 15) is the picture box and its one-pixel border. The formula's only
+    // unknown from outside is the bottom t of the title row: some t above the picture must give the
+    // frame exactly.
+    const CRect pictureFrame(pictureBox.left - 1, pictureBox.top - 1, pictureBox.right + 1, pictureBox.bottom + 1);
+    int matchingTitleBottom = -1;
+    for (int t = 0; t < pictureFrame.top && matchingTitleBottom < 0; ++t) {
+        const CMainScreenGeometry::Picture picture =
+            CMainScreenGeometry::StartupPicture(g, narrow, screenWidth, screenHeight, t);
+        if (picture.width == pictureFrame.Width() && picture.height == pictureFrame.Height())
+            matchingTitleBottom = t;
+    }
+    EXPECT_GE(matchingTitleBottom, 0) << "picture frame " << pictureFrame.Width() << "x" << pictureFrame.Height()
+                                      << " on " << screenWidth << "x" << screenHeight;
+    EXPECT_EQ(screenWidth == 1600 && screenHeight == 1200, narrow);
+    if (narrow) {
+        // Picture, then the status area with the darkness clock, then the log.
+        EXPECT_GT(darknessClock.top, pictureBox.bottom);
+        EXPECT_GT(logList.top, darknessClock.bottom);
+        EXPECT_GE(logList.top - pictureBox.bottom, 60);
+    } else {
+        // The status area stands left of the picture, the log below the picture.
+        EXPECT_LT(darknessClock.right, pictureBox.left);
+        EXPECT_GT(logList.top, pictureBox.bottom);
+    }
+    EXPECT_TRUE(SaveScreenshot(screenshot)) << screenshot;
+
+    PostMessageA(view, WM_COMMAND, 10002, 0);
+    ASSERT_TRUE(AnswerMessageBox(zav, "Confirmation", IDOK));
+    EXPECT_TRUE(zav.WaitForExit(20000));
 }
