@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "ActionSource.h"
+#include "CPlanCCD.h"
+#include "CSingleExposure.h"
 #include "CTimerActions.h"
 #include "CameraController.h"
 #include "CameraSdk.h"
 #include "CameraSdkCallbacks.h"
+#include "CameraTables.h"
 #include "RunnerFakes.h"
 #include "SimCamHarness.h"
 #include "TimerRequest.h"
@@ -261,4 +264,97 @@ TEST_F(SimPlanTest, AntiVibrationPauseRunsOnTheTimerTheCameraSets)
     EXPECT_TRUE(view.Logged("LV AV started", 7));
     EXPECT_TRUE(view.Logged("Finished Plan - Lights", 2));
     EXPECT_EQ(StoredFiles("Lights").size(), 1u);
+}
+
+namespace {
+// The single exposure on the simulated view: the panel's choices are the test's, the rest is the
+// view's runner and camera.
+class SimShotHost : public ISingleExposureHost {
+public:
+    explicit SimShotHost(SimView& view) : m_view(view) {}
+    const CAppSettings& Settings() override { return m_view.settings; }
+    void ShowError(const char* text) override { m_view.Log(CString("Error box: ") + text, 1); }
+    void Log(const CString& text, int level) override { m_view.Log(text, level); }
+    void FireAction(const char* action, void* arg) override { m_view.FireAction(action, arg); }
+    CString ObjectName() override { return "M 42"; }
+    CString IsoText() override { return "800"; }
+    int ShutterSpeedCode() override { return shutterCode; }
+    CString ExposureText() override { return ShutterSpeedRowByCode(shutterCode).text; }
+    int QualityRow() override { return 0; }
+    int QualityItem() override { return 0; }
+    int AntiVibrationSeconds() override { return 0; }
+    CString BulbSeconds() override { return "1"; }
+    void FocusBulbSeconds() override {}
+    CameraModel* Camera() override { return m_view.model; }
+    CString CcdObjectName() override { return ""; }
+    int CcdExposureItem() override { return 0; }
+    CString CcdExposureText() override { return ""; }
+    CString CcdBulbSeconds() override { return ""; }
+    void FocusCcdBulbSeconds() override {}
+    CString CcdBinning() override { return ""; }
+    double CcdShortestExposure() override { return 0; }
+    void SetCcdShotNames(const CString&, const char*, const char*) override {}
+    CPlan& BulbShootPlan() override { return m_view.bulbPlan; }
+    CPlanCCD& BulbShootPlanCCD() override { return m_ccdPlan; }
+    bool CanStartBulbCheck() override { return m_view.runner.CanStartBulbCheck(); }
+    bool CheckMirrorLockup() override { return m_view.runner.CheckMirrorLockup(); }
+    bool StartDSLR() override { return m_view.runner.StartDSLR(); }
+    bool CanStartCcdBulbCheck() override { return false; }
+    bool StartCCD() override { return false; }
+    void SetPlanSecondsLeft(int seconds) override { m_view.runner.m_PlanSecondsLeft = seconds; }
+    bool LiveViewOn() override { return false; }
+    void SwitchLiveViewOff() override {}
+    void LockControls(bool) override {}
+    void SaveRestoreValues(int, int, int) override {}
+    void StartShotCountdown(int) override {}
+    int ApiState() override { return 1; }
+    void SetApiState(int) override {}
+
+    int shutterCode = 0x70;
+
+private:
+    SimView& m_view;
+    CPlanCCD m_ccdPlan;
+};
+}  // namespace
+
+TEST_F(SimPlanTest, SingleShotsStoreFilesNamedWithIsoAndExposure)
+{
+    view.settings.m_ImageNameSuffix = 1;
+    view.settings.m_ImageNamePrefix = 0;
+    view.bulbPlan.m_Name = "Bulb Shoot";
+    view.bulbPlan.m_PlanType = 1;
+    AddBuiltInStep(view.bulbPlan);
+    view.bulbPlan.ComputeTotals(0);
+    model->m_AEMode = 3;
+    SimShotHost host(view);
+    CSingleExposure shot(host);
+    auto stored = [&](const char* part) {
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            if (entry.is_regular_file() && entry.path().filename().string().find(part) != std::string::npos &&
+                entry.path().parent_path().filename() != "TemporaryStorage")
+                return true;
+        return false;
+    };
+
+    // 1/125: the camera takes the picture at once, the download names it.
+    shot.OnShoot();
+    EXPECT_EQ(view.fired, (std::vector<std::string>{"TakePicture"}));
+    EXPECT_EQ(4, view.runner.m_PlanSecondsLeft);
+    const ULONGLONG end = GetTickCount64() + 20000;
+    while (!stored("Single_M 42_") && GetTickCount64() < end) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+    }
+    EXPECT_TRUE(stored("Single_M 42_")) << "no single shot stored";
+    EXPECT_TRUE(stored("_ISO800_1-125s")) << "no file named with _ISO800_1-125s";
+
+    // Bulb: the built-in plan runs one frame of the entered seconds.
+    host.shutterCode = kTvBulb;
+    shot.OnShoot();
+    ASSERT_TRUE(view.PumpUntil(&SimView::Finished, 30000));
+    EXPECT_TRUE(view.Logged("Finished Plan - Bulb Shoot", 2));
+    EXPECT_TRUE(stored("_ISO800_1s")) << "no file named with _ISO800_1s";
 }
