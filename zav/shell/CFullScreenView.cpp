@@ -328,6 +328,11 @@ bool CFullScreenView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     case WM_ZAV_EDIT_COMMITTED:
         result = OnEditCommitted(wParam);
         return true;
+    case WM_ZAV_STATUS_REDRAW:
+        DrawBatteryLine();
+        DrawCameraLine();
+        result = 0;
+        return true;
     default:
         return CView::OnMessage(message, wParam, lParam, result);
     }

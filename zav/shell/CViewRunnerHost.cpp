@@ -82,3 +82,15 @@ int CViewRunnerHost::CameraType()
 {
     return theApp.m_CameraType;
 }
+
+// Both come from the camera command thread: the view draws its lines on its own thread.
+void CViewRunnerHost::DrawBatteryLine()
+{
+    if (HWND view = m_View.GetSafeHwnd())
+        PostMessageA(view, WM_ZAV_STATUS_REDRAW, 0, 0);
+}
+
+void CViewRunnerHost::DrawCameraLine()
+{
+    // The battery line's redraw draws the camera line too.
+}

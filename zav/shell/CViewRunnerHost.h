@@ -75,8 +75,8 @@ public:
     ICameraSelector* Selector(uint32_t) override { return nullptr; }
     IPlanetaryWindow* Planetary() override { return nullptr; }
     void EnablePlanetaryButton(bool) override {}
-    void DrawBatteryLine() override {}
-    void DrawCameraLine() override {}
+    void DrawBatteryLine() override;
+    void DrawCameraLine() override;
     void SetMirrorLockText(const CString&) override {}
     void SendApiDone() override {}
 

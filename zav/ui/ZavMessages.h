@@ -70,3 +70,7 @@ constexpr UINT WM_ZAV_DARKNESS_DETAIL_CLOSED = 0x4E2;
 // closes the window through its toggle once the button's command has returned. wParam: the tool
 // window's CMainScreenGeometry::ToolWindow kind; no payload.
 constexpr UINT WM_ZAV_TOOL_WINDOW_CLOSE = 0x4F0;
+// CViewRunnerHost (PostMessage from the camera command thread) -> the main view, when the camera
+// reported its battery or its card: the status lines are drawn again on the user-interface thread.
+// No payload.
+constexpr UINT WM_ZAV_STATUS_REDRAW = 0x4E3;
