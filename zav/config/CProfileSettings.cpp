@@ -2,6 +2,8 @@
 
 #include "Truncation.h"
 
+#include <algorithm>
+
 namespace {
 enum class Coding { Int, Text, Calibration, DriftSeconds };
 
@@ -131,6 +133,9 @@ void CProfileSettings::Load(CAppSettings& settings, const CProfile& profile)
 {
     for (int index : kReadOrder)
         LoadKey(kKeys[index], settings, profile);
+    // The focus aid sizes its frame ring from this value; a stored 0 or a negative number would give
+    // it no slot to write into.
+    settings.m_FocusAidStackSize = std::clamp(settings.m_FocusAidStackSize, kFocusAidStackMin, kFocusAidStackMax);
 }
 
 bool CProfileSettings::Save(const CAppSettings& settings, const CProfile& profile)

@@ -14,6 +14,9 @@ class CProfileSettings {
 public:
     static constexpr const char* kSection = "Zavora";
     static constexpr int kKeyCount = 43;
+    // The focus aid's stack of grabs holds 1 to 41 of them.
+    static constexpr int kFocusAidStackMin = 1;
+    static constexpr int kFocusAidStackMax = 41;
 
     static void Load(CAppSettings& settings, const CProfile& profile);
     // False when a value could not be written (the others are still written).

@@ -91,6 +91,21 @@ TEST(CProfileSettings, ReadsAFullProfile)
     EXPECT_EQ(settings.m_Window, 1);
 }
 
+TEST(CProfileSettings, FocusAidStackSizeIsClampedOnLoad)
+{
+    const struct {
+        const char* stored;
+        int expected;
+    } cases[] = {{"0", 1}, {"-3", 1}, {"1", 1}, {"41", 41}, {"42", 41}, {"9", 9}};
+    for (const auto& c : cases) {
+        TempFolder folder;
+        ASSERT_TRUE(WriteBytes(folder.File("ZAV.INI"), std::string("[Zavora]\r\nFocusAidStackSize=") + c.stored + "\r\n"));
+        CAppSettings settings;
+        CProfileSettings::Load(settings, CProfile(folder.File("ZAV.INI")));
+        EXPECT_EQ(settings.m_FocusAidStackSize, c.expected) << c.stored;
+    }
+}
+
 TEST(CProfileSettings, SaveWritesExactlyTheFortyThreeKeysInOrderAndLeavesThePlacement)
 {
     TempFolder folder;
