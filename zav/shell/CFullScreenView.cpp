@@ -255,6 +255,7 @@ void CFullScreenView::RegisterTimers()
         m_TimerHub.Register(id, [this](UINT_PTR timer) { m_pLinks->Guide().OnTimer(static_cast<UINT>(timer)); });
     m_TimerHub.Register(TIMER_CONNECT_WATCHDOG, [this](UINT_PTR) { m_pDslr->OnWatchdog(); });
     m_TimerHub.Register(TIMER_DISCONNECT_RETRY, [this](UINT_PTR) { m_pDslr->OnDisconnectRetry(); });
+    RegisterFocusTimers();
 }
 
 void CFullScreenView::OnTimer(UINT_PTR id)
@@ -307,6 +308,9 @@ bool CFullScreenView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         return true;
     case WM_ZAV_TARGET_CHOSEN:
         result = OnObjectSelected(wParam);
+        return true;
+    case WM_ZAV_AUTOFOCUS_STEP:
+        result = OnAutoFocus();
         return true;
     case WM_ZAV_SET_TIMER:
         // A camera command's follow-up timer, set on the view's own thread.
@@ -364,6 +368,9 @@ void CFullScreenView::StopRunningWork()
         m_pLinks->Guide().Close();
     if (m_PlanRunner.IsBusy())
         m_PlanRunner.RequestStop();
+    // A drift-alignment drive must not keep the mount slewing after ZAV has gone.
+    m_DarvRun.Abort();
+    m_AutoFocus.Stop();
     // The DSLR goes now, so that no camera event reaches a view that is going; with live view on, the
     // camera first ends it and OnExit closes a second later (OnDestroy then finishes the disconnect).
     if (theApp.m_CameraType == 1 || !m_pDslr->IsConnected())

@@ -56,6 +56,9 @@
 #include "CView.h"
 #include "CViewRunnerHost.h"
 #include "CViewStatusHost.h"
+#include "CAutoFocusRun.h"
+#include "CDarvRun.h"
+#include "CViewFocusHost.h"
 
 #include <array>
 #include <memory>
@@ -66,6 +69,7 @@ class CDialogSK;
 class CEditDialog;
 class CProfileSelector;
 class CDslrConnection;
+class CFocusAid;
 class CSocketLibrary;
 class CStatusDialog;
 class CToolsDialog;
@@ -320,7 +324,27 @@ public:
     CPlanRunner m_PlanRunner{m_RunnerHost};
     CCameraEventHandler m_CameraEvents{m_RunnerHost, m_PlanRunner};
 
+    // The focus aid, the auto-focus run and the drift-alignment analysis and runs, with the view as
+    // their host (CFullScreenView_Focus.cpp). Seam for the picture box: after drawing a picture it
+    // calls FeedFocusAid with its device context, and in live view FeedDarvAnalysis with the frame;
+    // where live view starts and ends, FocusAid()->SetLiveView follows it.
+    LRESULT OnAutoFocus();
+    void FeedFocusAid(HDC pictureDc);
+    void FeedDarvAnalysis(const CBitmapEx& frame);
+    void StartAutoFocus() { m_AutoFocus.Start(); }
+    void StartDarv(bool manual) { m_DarvRun.Start(manual); }
+    // The open focus aid, or null.
+    CFocusAid* FocusAid() const;
+    CViewFocusHost m_FocusHost{*this};
+    CAutoFocusRun m_AutoFocus{m_FocusHost};
+    CDarvAnalysis m_DarvAnalysis{m_FocusHost, DarvDriftSetting()};
+    CDarvRun m_DarvRun{m_FocusHost, m_DarvAnalysis};
+
 private:
+    friend class CViewFocusHost;
+    static float DarvDriftSetting();
+    std::unique_ptr<CDialogSK> CreateFocusAid();
+    void RegisterFocusTimers();
     static constexpr int kViewSlotLimit = 51;
     static constexpr int kViewFontCount = 8;
 

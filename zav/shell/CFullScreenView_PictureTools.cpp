@@ -91,6 +91,10 @@ LRESULT CFullScreenView::OnToolWindowClose(WPARAM window)
         if (ToolWindow(CMainScreenGeometry::kCollimationAid))
             ToggleCollimationAid();
         break;
+    case CMainScreenGeometry::kFocusAid:
+        if (ToolWindow(CMainScreenGeometry::kFocusAid))
+            OnFocusAid();
+        break;
     default:
         break;
     }

@@ -79,7 +79,9 @@ void CFullScreenView::ToggleToolWindow(CMainScreenGeometry::ToolWindow window)
     CPoint origin = CMainScreenGeometry::ToolWindowOrigin(window, m_Layout.Slot(15).Rect(), m_Layout.Slot(21).Rect(),
                                                           g, m_NarrowScreen);
     std::unique_ptr<CDialogSK> tool;
-    if (!MakeToolWindow(window, tool, size, origin)) {
+    if (window == CMainScreenGeometry::kFocusAid) {
+        tool = CreateFocusAid();
+    } else if (!MakeToolWindow(window, tool, size, origin)) {
         auto placeholder = std::make_unique<CPanelPlaceholder>(shape.templateId, CPanelPlaceholder::kToolWindow,
                                                                kToolWindowNames[window]);
         if (placeholder->CreateIn(this, theApp.m_Palette.Colour(2)))

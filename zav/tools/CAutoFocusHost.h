@@ -12,7 +12,7 @@ public:
     virtual double AidBest() = 0;
     virtual void SetAidBest(double best) = 0;
     // One fine lens step toward far (true) or near.
-    virtual void LensStep(bool far) = 0;
+    virtual void LensStep(bool towardFar) = 0;
     // Starts TIMER_AUTOFOCUS_WAIT; its expiry calls CAutoFocusRun::EndWait.
     virtual void StartWaitTimer(unsigned ms) = 0;
     virtual int FocusAidStackSize() = 0;

@@ -27,10 +27,10 @@ public:
     double AidFwhm() override { return fwhm; }
     double AidBest() override { return best; }
     void SetAidBest(double value) override { best = value; }
-    void LensStep(bool far) override
+    void LensStep(bool towardFar) override
     {
-        position += far ? 1 : -1;
-        steps.push_back(far ? 'F' : 'N');
+        position += towardFar ? 1 : -1;
+        steps.push_back(towardFar ? 'F' : 'N');
     }
     void StartWaitTimer(unsigned ms) override { waits.push_back(ms); }
     int FocusAidStackSize() override { return stackSize; }

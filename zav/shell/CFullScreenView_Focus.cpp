@@ -1,0 +1,70 @@
+// The main view's side of the focus aid, the auto-focus run and the drift-alignment runs: it creates
+// the aid, forwards the picture box's pictures, the aid's step message and the runs' timers.
+#include "CFullScreenView.h"
+
+#include "CFocusAid.h"
+#include "CFullScreenApp.h"
+#include "ViewTimers.h"
+
+float CFullScreenView::DarvDriftSetting()
+{
+    return theApp.m_DARVDriftSec;
+}
+
+CFocusAid* CFullScreenView::FocusAid() const
+{
+    return dynamic_cast<CFocusAid*>(m_ToolWindows[CMainScreenGeometry::kFocusAid].get());
+}
+
+std::unique_ptr<CDialogSK> CFullScreenView::CreateFocusAid()
+{
+    auto aid = std::make_unique<CFocusAid>(m_FocusHost, theApp.m_FocusAidStackSize, this);
+    if (!aid->Create(CFocusAid::kTemplateId, this))
+        return nullptr;
+    // The controls are laid out on the client area, so the window has its size first; the toggle
+    // places it.
+    aid->SetWindowPos(static_cast<HWND>(nullptr), 0, 0, CFocusAid::kWidth, CFocusAid::kHeight,
+                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    aid->CreateControls();
+    aid->SetLiveView(m_LiveViewOn);
+    return aid;
+}
+
+LRESULT CFullScreenView::OnAutoFocus()
+{
+    m_AutoFocus.OnStep();
+    return 1;
+}
+
+void CFullScreenView::FeedFocusAid(HDC pictureDc)
+{
+    if (CFocusAid* aid = FocusAid())
+        aid->AddFocusFrame(pictureDc);
+}
+
+void CFullScreenView::FeedDarvAnalysis(const CBitmapEx& frame)
+{
+    m_DarvAnalysis.OnFrame(frame);
+}
+
+void CFullScreenView::RegisterFocusTimers()
+{
+    m_TimerHub.Register(TIMER_AUTOFOCUS_WAIT, [this](UINT_PTR id) {
+        KillTimer(id);
+        m_AutoFocus.EndWait();
+    });
+    m_TimerHub.Register(TIMER_DARV_STEP, [this](UINT_PTR id) {
+        KillTimer(id);
+        m_DarvRun.Step();
+    });
+    m_TimerHub.Register(TIMER_DARV_TRACK, [this](UINT_PTR id) {
+        KillTimer(id);
+        m_DarvRun.Step();
+    });
+    m_TimerHub.Register(TIMER_MANUAL_DARV_STEP, [this](UINT_PTR) {
+        KillTimer(TIMER_MANUAL_DARV_STEP);
+        KillTimer(TIMER_MANUAL_DARV_COUNTDOWN);
+        m_DarvRun.StepManual();
+    });
+    m_TimerHub.Register(TIMER_MANUAL_DARV_COUNTDOWN, [this](UINT_PTR) { m_DarvRun.ShowCountdown(0); });
+}

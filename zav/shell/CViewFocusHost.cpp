@@ -1,0 +1,222 @@
+#include "CFullScreenView.h"
+
+#include "CAscom.h"
+#include "CCameraLog.h"
+#include "CDslrConnection.h"
+#include "CFocusAid.h"
+#include "CFullScreenApp.h"
+#include "CViewFocusHost.h"
+#include "ViewTimers.h"
+#include "ZavMessages.h"
+
+#include <utility>
+
+namespace {
+// The view's Zoom - and Zoom + buttons and its Live View button (the capture buttons).
+constexpr int kZoomOutSlot = 18;
+constexpr int kZoomInSlot = 19;
+constexpr int kLiveViewSlot = 20;
+}  // namespace
+
+CFocusAid* CViewFocusHost::Aid()
+{
+    return m_View.FocusAid();
+}
+
+HWND CViewFocusHost::PictureWindow()
+{
+    return m_View.m_PictureBox.GetSafeHwnd();
+}
+
+HWND CViewFocusHost::AutoFocusWindow()
+{
+    return m_View.GetSafeHwnd();
+}
+
+bool CViewFocusHost::AutoFocusRunning()
+{
+    return m_View.m_AutoFocus.Running();
+}
+
+void CViewFocusHost::StoreFocusAidStackSize(int size)
+{
+    theApp.m_FocusAidStackSize = size;
+    m_View.SaveProfileSettings();
+}
+
+CString CViewFocusHost::ToolTipText(int slot)
+{
+    return m_View.ToolTipText(slot);
+}
+
+CUiFont* CViewFocusHost::LayoutFont(int index)
+{
+    return m_View.LayoutFont(index);
+}
+
+void CViewFocusHost::RequestFocusAidClose()
+{
+    // Posted: the toggle destroys the aid, which is still inside its own button handler now.
+    m_View.PostMessage(WM_ZAV_TOOL_WINDOW_CLOSE, CMainScreenGeometry::kFocusAid, 0);
+}
+
+double CViewFocusHost::AidFwhm()
+{
+    CFocusAid* aid = Aid();
+    return aid ? aid->Stack().Fwhm() : 0.0;
+}
+
+double CViewFocusHost::AidBest()
+{
+    CFocusAid* aid = Aid();
+    return aid ? aid->Stack().Best() : 0.0;
+}
+
+void CViewFocusHost::SetAidBest(double best)
+{
+    if (CFocusAid* aid = Aid())
+        aid->Stack().SetBest(best);
+}
+
+void CViewFocusHost::LensStep(bool towardFar)
+{
+    CDslrConnection* dslr = m_View.Dslr();
+    if (dslr && dslr->IsConnected())
+        dslr->Actions().FireAction(towardFar ? "focus_Far1" : "focus_Near1", nullptr);
+}
+
+void CViewFocusHost::StartWaitTimer(unsigned ms)
+{
+    m_View.SetTimer(TIMER_AUTOFOCUS_WAIT, ms);
+}
+
+int CViewFocusHost::FocusAidStackSize()
+{
+    return theApp.m_FocusAidStackSize;
+}
+
+void CViewFocusHost::AutoFocusEnded()
+{
+    // Seam: the lens-control window's auto-focus button reads "Start Auto Focus" again.
+}
+
+void CViewFocusHost::Log(const char* text, int level)
+{
+    CCameraLog::WriteTo(m_View.m_pCameraLog, text, level);
+}
+
+void CViewFocusHost::StepAutoDarv()
+{
+    m_View.m_DarvRun.Step();
+}
+
+void CViewFocusHost::SetViewTimer(UINT_PTR id, UINT ms)
+{
+    m_View.SetTimer(id, ms);
+}
+
+void CViewFocusHost::KillViewTimer(UINT_PTR id)
+{
+    m_View.KillTimer(id);
+}
+
+bool CViewFocusHost::LiveViewOn()
+{
+    return m_View.m_LiveViewOn;
+}
+
+void CViewFocusHost::StartLiveView()
+{
+    // Seam: the live-view start of the camera in use (DSLR or CCD).
+}
+
+void CViewFocusHost::StopLiveView()
+{
+    // Seam: the live-view stop of the camera in use.
+}
+
+void CViewFocusHost::ZoomOut()
+{
+    // Seam: the picture box's "Zoom -".
+}
+
+void CViewFocusHost::EnableCaptureButtons(bool enable)
+{
+    CRoundButton2& liveView = m_View.m_Buttons[kLiveViewSlot];
+    if (liveView.GetSafeHwnd())
+        liveView.EnableWindow(enable ? TRUE : FALSE);
+}
+
+void CViewFocusHost::EnableZoomButtons(bool zoomIn, bool zoomOut)
+{
+    for (auto [slot, enable] : {std::pair{kZoomInSlot, zoomIn}, std::pair{kZoomOutSlot, zoomOut}}) {
+        CRoundButton2& button = m_View.m_Buttons[slot];
+        if (button.GetSafeHwnd())
+            button.EnableWindow(enable ? TRUE : FALSE);
+    }
+}
+
+void CViewFocusHost::EnableCameraStart(bool)
+{
+    // Seam: the camera panel's "Start" button.
+}
+
+bool CViewFocusHost::CameraConnected()
+{
+    return m_View.m_CameraConnected;
+}
+
+void CViewFocusHost::EnableMountControls(bool enable)
+{
+    if (CAscom* ascom = m_View.Ascom())
+        ascom->EnableMountControls(enable);
+}
+
+void CViewFocusHost::DriveWest()
+{
+    if (CAscom* ascom = m_View.Ascom())
+        ascom->DarvMoveWest();
+}
+
+void CViewFocusHost::DriveEast()
+{
+    if (CAscom* ascom = m_View.Ascom())
+        ascom->DarvMoveEast();
+}
+
+void CViewFocusHost::StopDrive()
+{
+    if (CAscom* ascom = m_View.Ascom())
+        ascom->DarvStop();
+}
+
+int CViewFocusHost::Hemisphere()
+{
+    return theApp.m_Hemisphere;
+}
+
+bool CViewFocusHost::AltitudeChosen()
+{
+    // Seam: the automatic DARV panel's azimuth-or-altitude choice; azimuth until the panel exists.
+    return false;
+}
+
+void CViewFocusHost::EnableDarvPanelButtons(bool)
+{
+    // Seam: the DARV panels' set-up and stop buttons.
+}
+
+void CViewFocusHost::EnableNextButton(bool)
+{
+    // Seam: the manual DARV panel's "next" button.
+}
+
+void CViewFocusHost::ShowPrompt(const char*)
+{
+    // Seam: the manual DARV panel's prompt line.
+}
+
+void CViewFocusHost::ShowCountdownLine(const char*)
+{
+    // Seam: the manual DARV panel's countdown frame.
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The main view as the host of the focus aid, the auto-focus run and the drift-alignment analysis and
+// runs. What exists answers from the view: the log, the view's timers, the DSLR's fine lens steps, the
+// telescope panel's drive and mount buttons, the view's zoom and Live View buttons, the settings.
+// What has not landed yet is a marked seam that does nothing: starting and stopping live view and its
+// zoom, the camera panel's "Start", the DARV panels (prompt, countdown line, buttons, the azimuth or
+// altitude choice) and the lens-control window's auto-focus button.
+#include "CAutoFocusHost.h"
+#include "CDarvAnalysisHost.h"
+#include "CDarvRunHost.h"
+#include "CFocusAidHost.h"
+
+class CFullScreenView;
+class CFocusAid;
+
+class CViewFocusHost : public CFocusAidHost, public CAutoFocusHost, public CDarvAnalysisHost, public CDarvRunHost {
+public:
+    explicit CViewFocusHost(CFullScreenView& view) : m_View(view) {}
+    CViewFocusHost(const CViewFocusHost&) = delete;
+    CViewFocusHost& operator=(const CViewFocusHost&) = delete;
+
+    // CFocusAidHost
+    HWND PictureWindow() override;
+    HWND AutoFocusWindow() override;
+    bool AutoFocusRunning() override;
+    void StoreFocusAidStackSize(int size) override;
+    CString ToolTipText(int slot) override;
+    CUiFont* LayoutFont(int index) override;
+    void RequestFocusAidClose() override;
+
+    // CAutoFocusHost
+    bool FocusAidOpen() override { return Aid() != nullptr; }
+    double AidFwhm() override;
+    double AidBest() override;
+    void SetAidBest(double best) override;
+    void LensStep(bool towardFar) override;
+    void StartWaitTimer(unsigned ms) override;
+    int FocusAidStackSize() override;
+    void AutoFocusEnded() override;
+
+    // All three runs.
+    void Log(const char* text, int level) override;
+
+    // CDarvAnalysisHost
+    void StepAutoDarv() override;
+
+    // CDarvRunHost
+    void SetViewTimer(UINT_PTR id, UINT ms) override;
+    void KillViewTimer(UINT_PTR id) override;
+    bool LiveViewOn() override;
+    void StartLiveView() override;
+    void StopLiveView() override;
+    void ZoomOut() override;
+    void EnableCaptureButtons(bool enable) override;
+    void EnableZoomButtons(bool zoomIn, bool zoomOut) override;
+    void EnableCameraStart(bool enable) override;
+    bool CameraConnected() override;
+    void EnableMountControls(bool enable) override;
+    void DriveWest() override;
+    void DriveEast() override;
+    void StopDrive() override;
+    int Hemisphere() override;
+    bool AltitudeChosen() override;
+    void EnableDarvPanelButtons(bool running) override;
+    void EnableNextButton(bool enable) override;
+    void ShowPrompt(const char* text) override;
+    void ShowCountdownLine(const char* text) override;
+
+private:
+    CFocusAid* Aid();
+
+    CFullScreenView& m_View;
+};
