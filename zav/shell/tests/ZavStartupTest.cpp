@@ -284,11 +284,19 @@ TEST(ZavMainScreen, InstanceThreeBuildsItsScreenAndClosesOnlyWhenConfirmed)
     std::cout << " picture box on " << screenWidth << "x" << screenHeight << "\n";
 
     // Each tool-window command opens its window, the next closes it.
-    for (const auto& [command, name] : {std::pair{10046, "Focus Aid"}, std::pair{10047, "Histogram"}}) {
+    for (const auto& [command, name] : {std::pair{10046, "Focusing Aid"}, std::pair{10047, "Histogram"}}) {
         PostMessageA(view, WM_COMMAND, command, 0);
         EXPECT_TRUE(WaitFor([&] { return FindTopLevel(zav.Id(), name) != nullptr; }, 10000)) << name;
         PostMessageA(view, WM_COMMAND, command, 0);
         EXPECT_TRUE(WaitFor([&] { return FindTopLevel(zav.Id(), name) == nullptr; }, 10000)) << name;
+    }
+    // The focus aid's own "X" closes it through the same toggle.
+    PostMessageA(view, WM_COMMAND, 10046, 0);
+    HWND aid = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return (aid = FindTopLevel(zav.Id(), "Focusing Aid")) != nullptr; }, 10000));
+    if (aid) {
+        PostMessageA(aid, WM_COMMAND, 20104, 0);
+        EXPECT_TRUE(WaitFor([&] { return FindTopLevel(zav.Id(), "Focusing Aid") == nullptr; }, 10000));
     }
     // A tab command leaves exactly its panel shown.
     const char* const panels[] = {"Camera", "CCD Camera", "Telescope", "Tools"};
@@ -368,7 +376,7 @@ TEST(ZavMainScreen, InstanceThreeBuildsItsScreenAndClosesOnlyWhenConfirmed)
 
     // Exit with a tool window open: it goes with the view.
     PostMessageA(view, WM_COMMAND, 10046, 0);
-    EXPECT_TRUE(WaitFor([&] { return FindTopLevel(zav.Id(), "Focus Aid") != nullptr; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return FindTopLevel(zav.Id(), "Focusing Aid") != nullptr; }, 10000));
     PostMessageA(view, WM_COMMAND, 10002, 0);
     ASSERT_TRUE(AnswerMessageBox(zav, "Confirmation", IDOK));
     ASSERT_TRUE(zav.WaitForExit(20000));
