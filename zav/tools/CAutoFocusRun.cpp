@@ -61,45 +61,43 @@ void CAutoFocusRun::OnStep()
         m_Frames = 0;
         return;
     }
-    m_Finished = false;
-    const bool passEnded = m_Pass == 0 ? EvaluateFirstPass(average) : EvaluateSecondPass(average);
-    if (m_Finished)
+    const Verdict verdict = m_Pass == 0 ? EvaluateFirstPass(average) : EvaluateSecondPass(average);
+    if (verdict == Verdict::Done) {
+        Finish();
         return;
-    Continue(average, passEnded);
+    }
+    Continue(average, verdict == Verdict::PassEnded);
 }
 
-bool CAutoFocusRun::EvaluateFirstPass(double average)
+CAutoFocusRun::Verdict CAutoFocusRun::EvaluateFirstPass(double average)
 {
     if (average - m_PrevAvg > kWider) {
         if (m_Steps % kLogEvery == 0)
             m_Host.Log("Focusing..", kLogAlways);
         if (m_Host.AidBest() == m_Best && m_Steps > kMinFirstPassSteps) {
             m_Far = !m_Far;
-            return true;
+            return Verdict::PassEnded;
         }
         m_Far = !m_Far;
         m_Host.LensStep(m_Far);
-        return false;
+        return Verdict::StepOn;
     }
     if (m_Steps % kLogEvery == 0)
         m_Host.Log("Focusing...", kLogAlways);
-    return false;
+    return Verdict::StepOn;
 }
 
-bool CAutoFocusRun::EvaluateSecondPass(double average)
+CAutoFocusRun::Verdict CAutoFocusRun::EvaluateSecondPass(double average)
 {
     if (m_Steps % kLogEvery == 0)
         m_Host.Log("Focusing...", kLogAlways);
-    if (average - m_Host.AidBest() < kCloseToBest && m_Host.AidBest() == m_Best) {
-        Finish();
-        m_Finished = true;
-        return true;
-    }
+    if (average - m_Host.AidBest() < kCloseToBest && m_Host.AidBest() == m_Best)
+        return Verdict::Done;
     if (average - m_PrevAvg > kWider) {
         ++m_Reversals;
         m_Far = !m_Far;
     }
-    return false;
+    return Verdict::StepOn;
 }
 
 void CAutoFocusRun::Continue(double average, bool passEnded)

@@ -32,9 +32,10 @@ public:
     bool TowardFar() const { return m_Far; }
 
 private:
-    // What the batch says, by pass; true when the pass is over.
-    bool EvaluateFirstPass(double average);
-    bool EvaluateSecondPass(double average);
+    // What a batch says: step on, end the pass, or (second pass only) the run is done.
+    enum class Verdict { StepOn, PassEnded, Done };
+    Verdict EvaluateFirstPass(double average);
+    Verdict EvaluateSecondPass(double average);
     void Continue(double average, bool passEnded);
     void Finish();
 
@@ -49,5 +50,4 @@ private:
     bool m_Far = false;
     int m_Pass = 0;
     int m_Reversals = 0;
-    bool m_Finished = false;
 };

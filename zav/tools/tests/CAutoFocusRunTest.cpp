@@ -18,7 +18,7 @@ public:
     // One frame measured by the aid.
     void Measure()
     {
-        fwhm = Width();
+        fwhm = Width() + (jitter && (++frames % 2) ? 0.5 : 0.0);
         if (best < 0.001 || fwhm < best)
             best = fwhm;
     }
@@ -47,6 +47,8 @@ public:
     double fwhm = 0.0;
     double best = 0.0;
     bool aidOpen = true;
+    bool jitter = false;
+    int frames = 0;
     int stackSize = 5;
     std::string steps;
     std::vector<unsigned> waits;
@@ -131,6 +133,23 @@ TEST(CAutoFocusRun, AStarThatNeverNarrowsEndsBothPasses)
     EXPECT_FALSE(run.Running());
     EXPECT_EQ(lens.logs.back(), "Auto focusing finished!");
     EXPECT_EQ(Count(lens.logs, "Pass 2"), 1);
+}
+
+TEST(CAutoFocusRun, ASecondPassThatNeverSettlesEndsAfterTwelveTurns)
+{
+    // Every other frame reads half a pixel wider: the average never comes within 0.2 of the best, so
+    // the second pass swings about the focus until it has turned twelve times.
+    FakeFocus lens(0, 14, 0.5);
+    lens.jitter = true;
+    CAutoFocusRun run(lens);
+    run.Start();
+    RunToTheEnd(run, lens);
+    EXPECT_FALSE(run.Running());
+    EXPECT_EQ(run.Pass(), 1);
+    EXPECT_EQ(run.Reversals(), CAutoFocusRun::kMaxReversals + 1);
+    EXPECT_EQ(lens.logs.back(), "Auto focusing finished!");
+    EXPECT_EQ(lens.ended, 1);
+    EXPECT_LE(std::abs(lens.position - lens.focus), 2);
 }
 
 TEST(CAutoFocusRun, WaitFollowsTheStackSizeAndStopsWithoutAnAid)
