@@ -1,6 +1,7 @@
 #include "CPlanRunner.h"
 
 #include "CAppSettings.h"
+#include "CCameraCCD.h"
 #include "CPlan.h"
 #include "CPlanCCD.h"
 #include "CameraModel.h"
@@ -35,7 +36,12 @@ CPlanStep& AddBuiltInStep(CPlan& plan)
     return *step;
 }
 
-CPlanRunner::CPlanRunner(IPlanRunnerHost& host) : m_Host(host) {}
+CPlanRunner::CPlanRunner(IPlanRunnerHost& host) : m_Host(host)
+{
+    // No step or frame is current before the first DSLR start.
+    m_Step = -1;
+    m_Frame = -1;
+}
 
 // ---- stepping ---------------------------------------------------------------------------------
 
@@ -44,11 +50,6 @@ bool CPlanRunner::StepDSLR(int event)
     if (m_Host.Settings().m_CameraType != 0)
         return StepCCD(event);
     return RunGuarded(event);
-}
-
-bool CPlanRunner::StepCCD(int)
-{
-    return false;
 }
 
 bool CPlanRunner::ContinueAfterDownload()
@@ -212,6 +213,8 @@ void CPlanRunner::OnWatchdog()
 
 bool CPlanRunner::OnTimer(UINT_PTR id)
 {
+    if (CcdKind() && m_Ccd.OnTimer(id))
+        return true;
     switch (id) {
     case TIMER_AV_PAUSE:
         m_Host.KillViewTimer(id);
@@ -425,4 +428,40 @@ void CPlanRunner::UpdatePlanEstimate()
     }
     m_PlanSecondsLeft =
         ClampToInt(static_cast<long long>(m_pPlan->m_RemainingExposure) + m_pPlan->m_RemainingOverhead);
+}
+
+// ---- the CCD camera ---------------------------------------------------------------------------
+
+bool CPlanRunner::CcdKind()
+{
+    return m_Host.Settings().m_CameraType == 1;
+}
+
+void CPlanRunner::RequestStopCCD()
+{
+    m_StopRequested = true;
+    if (!IsBusy())
+        return;
+    CCameraCCD* camera = m_Host.CcdCamera();
+    const bool canStop = camera && camera->m_CanStopExposure;
+    const bool canAbort = camera && camera->m_CanAbortExposure;
+    if (!canStop && !canAbort) {
+        m_Ccd.Stop();
+        return;
+    }
+    if (m_State == 5 && m_Wait == kWaitEvent) {
+        m_Host.KillViewTimer(TIMER_CCD_EXPOSURE);
+        if (canStop)
+            camera->StopExposure();
+        else
+            camera->AbortExposure();
+        camera->m_Stopped = true;
+        m_Ccd.StepCCD(CCcdStepMachine::kEventExposureOver);
+    }
+    if (m_State == 9 && m_Wait == kWaitEvent) {
+        m_Host.KillViewTimer(TIMER_FRAME_PAUSE);
+        m_Ccd.StepCCD(CCcdStepMachine::kEventNextFrame);
+    }
+    if (m_State == 18 || m_State == 19)
+        m_Ccd.Stop();
 }

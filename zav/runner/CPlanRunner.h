@@ -14,6 +14,8 @@
 // - Waiting for the camera is never endless: RequestStop ends a run that waits for a property report
 //   or a transfer at once, and while the runner waits for the camera TIMER_PLAN_WATCHDOG runs
 //   (60 s, or the exposure plus 60 s); its expiry logs a level-1 line and stops the plan.
+#include "CCcdStepMachine.h"
+#include "CPlanRunFields.h"
 #include "CString.h"
 #include "IPlanRunnerHost.h"
 
@@ -50,7 +52,9 @@ enum PlanWait {
 // Quality 1, WaitCommand 0, Filter -1, no command; the caller sets the exposure and ISO.
 CPlanStep& AddBuiltInStep(CPlan& plan);
 
-class CPlanRunner {
+// The record of the run (CPlanRunFields) is shared with the CCD step machine, which the runner owns and
+// hands the CCD camera's events, starts and timers to.
+class CPlanRunner : public CPlanRunFields {
 public:
     explicit CPlanRunner(IPlanRunnerHost& host);
     CPlanRunner(const CPlanRunner&) = delete;
@@ -60,10 +64,20 @@ public:
     // Runs the DSLR state for `event`; hands it to StepCCD when the camera kind is not the DSLR.
     // False, changing nothing, when the state does not take the event.
     bool StepDSLR(int event);
-    // The CCD machine is not part of this runner yet: it refuses every event.
-    bool StepCCD(int event);
-    bool ResumeAfterTransferCCD() { return false; }
-    bool StartPlanCCD() { return false; }
+    // The CCD camera's road (CCcdStepMachine on the same record).
+    bool StepCCD(int event) { return m_Ccd.StepCCD(event); }
+    bool ResumeAfterTransferCCD() { return m_Ccd.ResumeAfterTransferCCD(); }
+    bool StartPlanCCD() { return m_Ccd.StartPlanCCD(); }
+    bool StartCCD() { return m_Ccd.StartCCD(); }
+    bool CanStartCcdCheck() { return m_Ccd.CanStartCcdCheck(); }
+    bool CanStartCcdBulbCheck() { return m_Ccd.CanStartCcdBulbCheck(); }
+    // The stop command for the CCD camera: marks the request, then ends the running exposure the
+    // fastest way the camera allows (stopped: its frame is still saved; aborted: none), cuts a pause
+    // short, and stops a held run or one waiting for a dither at once. A camera that can neither stop
+    // nor abort exposures stops the run at once.
+    void RequestStopCCD();
+    // Whether the CCD camera kind is in use: then the frame pause and the CCD timers go to its machine.
+    bool CcdKind();
 
     bool StartPlanDSLR();
     bool StartDSLR();
@@ -92,22 +106,9 @@ public:
     int PlanFrameTotal() const;
     int TickPhaseSeconds();
 
-    int m_State = 0;
-    int m_Wait = 0;
-    bool m_StopRequested = false;
-    bool m_HoldRequested = false;
-    bool m_Bulb = false;
+    // The rest of the record is CPlanRunFields (m_BulbSeconds -1: a window timer ends the bulb exposure).
     CPlan* m_pPlan = nullptr;           // not owned
-    CPlanCCD* m_pPlanCCD = nullptr;     // not owned
-    int m_Step = -1;
-    int m_Frame = -1;
-    int m_FramesDone = 0;
-    int m_PhaseSeconds = 0;
-    int m_BulbSeconds = 0;              // -1: a window timer ends the bulb exposure
     int m_ExposureSecondsLeft = 0;
-    int m_PlanSecondsLeft = 0;
-    time_t m_LastExposureStart = 0;
-    bool m_Resumed = false;
 
 private:
     // What a state did: its result, or an event to run next in the same loop.
@@ -156,6 +157,7 @@ private:
     bool FirstGeneration();
 
     IPlanRunnerHost& m_Host;
+    CCcdStepMachine m_Ccd{m_Host, *this};
     bool m_Stepping = false;
     std::deque<int> m_Queued;           // StepDSLR events that arrived while a chain ran
     int m_WatchState = 0;               // the (state, wait) the watchdog was armed for

@@ -2,8 +2,10 @@
 // What the plan runner needs of the rest of the program: the main view (its window, timers, log,
 // settings, API and dither state, built-in plans and plan rows), the DSLR panel's choices, the
 // connected camera and the shutter triggers. The view implements it; tests implement it with fakes.
-// Every call comes from the user-interface thread.
+// Every call comes from the user-interface thread. The CCD step machine's needs (ICcdStepHost) are part
+// of it: the runner owns that machine and hands it its own host.
 #include "CString.h"
+#include "ICcdStepHost.h"
 
 #include <windows.h>
 
@@ -48,7 +50,7 @@ protected:
     ~IShutterTriggers() = default;
 };
 
-class IPlanRunnerHost {
+class IPlanRunnerHost : public ICcdStepHost {
 public:
     virtual void Log(const CString& text, int level) = 0;
     // Fires an action string at the camera controller; a value argument is read at once.

@@ -7,6 +7,7 @@
 #include "CAppSettings.h"
 #include "CCameraEventHandler.h"
 #include "CPlan.h"
+#include "CPlanCCD.h"
 #include "CPlanRunner.h"
 #include "CameraModel.h"
 #include "ICameraEventHost.h"
@@ -214,6 +215,19 @@ public:
     void SetMirrorLockText(const CString& text) override { mirrorLockText = static_cast<const char*>(text); }
     void SendApiDone() override { Record("DON"); }
 
+    // ---- ICcdStepHost (the rest): no CCD camera, filter wheel or CCD plan unless a test gives them.
+    CCameraCCD* CcdCamera() override { return ccdCamera; }
+    bool WheelConnected() override { return false; }
+    int GetFilterCount() override { return 0; }
+    int GetWheelPosition() override { return 0; }
+    CString GetFilterName(int) override { return CString(); }
+    bool ChangeFilter(int, int) override { return false; }
+    bool IsFocuserMoving() override { return false; }
+    CPlanCCD* SelectedPlanCCD() override { return selectedPlanCCD; }
+    CPlanCCD& AstroTortillaPlanCCD() override { return apiPlanCCD; }
+    CPlanCCD& BulbShootPlanCCD() override { return bulbPlanCCD; }
+    void OnCcdFrameStored() override { Record("OnCcdFrameStored"); }
+
     // ---- the scripted camera
     void Notify(const char* name, uint32_t value)
     {
@@ -286,6 +300,10 @@ public:
     CPlan plan;
     CPlan apiPlan;
     CPlan bulbPlan;
+    CCameraCCD* ccdCamera = nullptr;
+    CPlanCCD* selectedPlanCCD = nullptr;
+    CPlanCCD apiPlanCCD;
+    CPlanCCD bulbPlanCCD;
     CPlanRunner runner;
     CCameraEventHandler events;
     std::map<uint32_t, FakeSelector> selectors;

@@ -1,0 +1,340 @@
+// The plan runner with the CCD camera kind: its CCD step machine on the runner's own record, the view's
+// timers routed by the camera kind, the CCD stop command, and a capture request of the local API server
+// that runs the built-in CCD plan. The real controller and wheel wrapper drive the registered simulated
+// camera and filter wheel; the timers the runner sets are fired by the test, one at a time.
+// The API server's sockets want winsock2.h ahead of windows.h.
+#include "CApiServer.h"
+
+#include "ASCOMWheel.h"
+#include "CCameraCCD.h"
+#include "CcdTestHost.h"
+#include "ChildProcess.h"
+#include "RunnerFakes.h"
+#include "TempFolder.h"
+#include "ViewTimers.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+std::string TempPath(const char* name)
+{
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    return std::string(folder) + "zavccdrun-" + std::to_string(GetCurrentProcessId()) + "-" + name;
+}
+
+std::vector<std::string> ReadLines(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<size_t> Find(const std::vector<std::string>& journal, const std::string& text)
+{
+    std::vector<size_t> found;
+    for (size_t index = 0; index < journal.size(); ++index)
+        if (journal[index].find(text) != std::string::npos)
+            found.push_back(index);
+    return found;
+}
+
+// The view as the runner's host with the CCD camera, the simulated wheel and the API server's state.
+class CcdRunnerHost : public FakeRunnerHost, public CApiServerHost {
+public:
+    CcdRunnerHost()
+    {
+        settings.m_CameraType = 1;
+        settings.m_ImageNameSuffix = 1;
+        settings.m_MainPrefix = "M42";
+        cameraHost.settings = settings;
+        cameraHost.now = 1704492605;
+    }
+
+    // ICcdStepHost
+    bool CameraConnected() override { return ccdCamera && ccdCamera->m_Connected; }
+    bool WheelConnected() override { return wheelConnected; }
+    int GetFilterCount() override { return static_cast<int>(wheel.m_Names.GetStringArray()->size()); }
+    int GetWheelPosition() override { return wheel.m_Position.GetShort(); }
+    CString GetFilterName(int slot) override
+    {
+        const auto names = wheel.m_Names.GetStringArray();
+        if (slot < 0)
+            slot = GetWheelPosition();
+        return slot >= 0 && slot < static_cast<int>(names->size()) ? CString((*names)[slot]) : CString();
+    }
+    bool ChangeFilter(int slot, int) override
+    {
+        wheel.m_Position.PutShort(static_cast<short>(slot));
+        return wheel.TakeError().empty();
+    }
+    void OnCcdFrameStored() override
+    {
+        stored.push_back(ccdCamera->m_LastFile.Str());
+        apiStateAtStore.push_back(api.State());
+        api.OnFrameStored();
+    }
+    // One API state for the runner and the server, as the view keeps it.
+    int ApiState() override { return api.State(); }
+    void SetApiState(int state) override { api.SetState(state); }
+    bool TakeApiStart() override
+    {
+        const bool start = api.IsApiStart();
+        api.ClearApiStart();
+        return start;
+    }
+
+    // CApiServerHost
+    HWND NotifyWindow() const override { return nullptr; }
+    void Log(const CString& message, int level) override { FakeRunnerHost::Log(message, level); }
+    int CameraKind() const override { return 1; }
+    CString LastFile() const override { return ccdCamera ? ccdCamera->m_LastFile : CString(); }
+    void ClearLastFile() override {}
+    CPlan& ApiPlan() override { return apiPlan; }
+    CPlanCCD& ApiPlanCCD() override { return apiPlanCCD; }
+    int ApiIso() const override { return 0; }
+    bool RunnerBusy() const override { return runner.IsBusy(); }
+    bool CanStartPlan() override { return runner.CanStartCcdCheck(); }
+    void StartPlan() override { runner.StartPlanCCD(); }
+
+    CcdTestHost cameraHost;
+    ASCOMWheel wheel;
+    bool wheelConnected = false;
+    CApiServer api{*this};
+    std::vector<std::string> stored;
+    std::vector<int> apiStateAtStore;
+};
+
+class PlanRunnerCcdTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        char system[MAX_PATH];
+        GetSystemDirectoryA(system, MAX_PATH);
+        ChildProcess regsvr32;
+        ASSERT_TRUE(regsvr32.Start(std::string(system) + "\\regsvr32.exe",
+                                   "/s \"" + ChildProcess::BesideMe("zavsim.dll") + "\""));
+        ASSERT_TRUE(regsvr32.WaitForExit(60000));
+        ASSERT_EQ(regsvr32.ExitCode(), 0u);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+        DeleteFileA(m_config.c_str());
+        DeleteFileA(m_journal.c_str());
+        SetEnvironmentVariableA("ZAVSIM_CONFIG", m_config.c_str());
+        SetEnvironmentVariableA("ZAVSIM_JOURNAL", m_journal.c_str());
+        Knob("Camera", "CameraXSize", "40");
+        Knob("Camera", "CameraYSize", "30");
+        Knob("Camera", "ExposureScale", "0");
+        Knob("FilterWheel", "WheelMs", "0");
+        Knob("FilterWheel", "Position", "1");
+        m_host.cameraHost.settings.m_LastCamera = "ZAVSim.Camera";
+        m_host.cameraHost.imageFolder = m_images.Path().Left(m_images.Path().GetLength() - 1);
+    }
+
+    void TearDown() override
+    {
+        m_host.ccdCamera = nullptr;
+        m_camera.reset();
+        CoUninitialize();
+        SetEnvironmentVariableA("ZAVSIM_CONFIG", nullptr);
+        SetEnvironmentVariableA("ZAVSIM_JOURNAL", nullptr);
+        DeleteFileA(m_config.c_str());
+        DeleteFileA(m_journal.c_str());
+    }
+
+    void Knob(const char* section, const char* key, const char* value)
+    {
+        WritePrivateProfileStringA(section, key, value, m_config.c_str());
+    }
+
+    void Connect(bool withWheel)
+    {
+        m_camera = std::make_unique<CCameraCCD>(&m_host.cameraHost);
+        ASSERT_TRUE(m_camera->ConnectCamera(true, false));
+        m_host.ccdCamera = m_camera.get();
+        m_host.cameraHost.camera = m_camera.get();
+        if (withWheel) {
+            m_host.wheel.ConnectProgId("ZAVSim.FilterWheel");
+            m_host.wheel.Connect();
+            m_host.wheelConnected = m_host.wheel.m_Connected.GetBool();
+            ASSERT_TRUE(m_host.wheelConnected);
+        }
+    }
+
+    static void AddStep(CPlanCCD& plan, const char* exp, double seconds, const char* bin, double pause, int count,
+                        int filter)
+    {
+        auto* step = new CPlanStepCCD();
+        step->m_Order = static_cast<int>(plan.m_Steps.GetSize());
+        step->m_Exp = exp;
+        step->m_ExpSeconds = seconds;
+        step->m_Bin = bin;
+        step->m_Pause = pause;
+        step->m_Count = count;
+        step->m_PlanType = plan.m_PlanType;
+        step->m_Filter = filter;
+        step->m_pPlan = &plan;
+        step->m_WaitCommand = 0;
+        plan.m_Steps.Add(step);
+        plan.m_TotalFrames += count;
+    }
+
+    // Fires the runner's pending timers through its own entry, as the view's timer hub does, until the
+    // run is idle. The CCD road never has two timers running at once.
+    std::vector<UINT_PTR> RunToEnd()
+    {
+        std::vector<UINT_PTR> fired;
+        while (fired.size() < 200 && !m_host.timers.empty()) {
+            const UINT_PTR id = m_host.timers.begin()->first;
+            EXPECT_EQ(m_host.timers.size(), 1u);
+            fired.push_back(id);
+            EXPECT_TRUE(m_host.runner.OnTimer(id)) << id;
+        }
+        return fired;
+    }
+
+    const std::string m_config = TempPath("knobs.ini");
+    const std::string m_journal = TempPath("journal.txt");
+    TempFolder m_images;
+    CcdRunnerHost m_host;
+    std::unique_ptr<CCameraCCD> m_camera;
+    CPlanCCD m_plan;
+};
+
+TEST_F(PlanRunnerCcdTest, TwoStepPlanWithFiltersStoresNamedFramesAndTurnsTheWheelInTheLastPauseOfStepOne)
+{
+    Connect(true);
+    m_plan.m_Name = "M42 LRGB";
+    m_plan.m_PlanType = 1;
+    m_plan.m_DontDither = 1;
+    AddStep(m_plan, "30", 30.0, "2x2", 1.0, 2, 0);
+    AddStep(m_plan, "30", 30.0, "2x2", 1.0, 1, 3);
+    m_host.selectedPlanCCD = &m_plan;
+
+    CPlanRunner& runner = m_host.runner;
+    ASSERT_TRUE(runner.CanStartCcdCheck());
+    ASSERT_TRUE(runner.StartPlanCCD());
+    EXPECT_TRUE(runner.IsBusy());
+    const std::vector<UINT_PTR> fired = RunToEnd();
+
+    EXPECT_FALSE(runner.IsBusy());
+    EXPECT_TRUE(m_host.Logged("Finished Plan - M42 LRGB", 2));
+    EXPECT_EQ(std::count(fired.begin(), fired.end(), TIMER_FRAME_PAUSE), 3) << "the frame pause went to the CCD";
+    const CString date = m_images.Path() + "2024-01-05\\";
+    const std::vector<std::string> expected = {
+        (date + "L_Luminance_M42_Bin2x2_30s_2024-01-05_22-10-05.fit").Str(),
+        (date + "L_Luminance_M42_Bin2x2_30s_2024-01-05_22-10-05(1).fit").Str(),
+        (date + "L_DeepRed_M42_Bin2x2_30s_2024-01-05_22-10-05.fit").Str(),
+    };
+    EXPECT_EQ(m_host.stored, expected);
+    for (const std::string& file : expected)
+        EXPECT_EQ(GetFileAttributesA(file.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u) << file;
+
+    // The second step's filter turns after the last frame of step 1 is stored and before its pause ends.
+    const std::vector<std::string> journal = ReadLines(m_journal);
+    const auto moves = Find(journal, "FilterWheel PUT Position");
+    const auto starts = Find(journal, "Camera CALL StartExposure VT_R8:30 VT_BOOL:1");
+    const auto images = Find(journal, "Camera GET ImageArray");
+    ASSERT_EQ(moves.size(), 2u);
+    ASSERT_EQ(starts.size(), 3u);
+    ASSERT_EQ(images.size(), 3u);
+    EXPECT_NE(journal[moves[1]].find("VT_I2:3"), std::string::npos);
+    EXPECT_GT(moves[1], images[1]);
+    EXPECT_LT(moves[1], starts[2]);
+    const auto pause = std::find(fired.begin(), fired.end(), TIMER_FILTER_WAIT2);
+    ASSERT_NE(pause, fired.end());
+    EXPECT_EQ(*(pause + 1), TIMER_FRAME_PAUSE) << "the pause follows the wheel";
+}
+
+TEST_F(PlanRunnerCcdTest, ApiCaptureShootsTheBuiltInPlanAndAnswersWhenTheFrameIsStored)
+{
+    Connect(false);
+    m_host.apiPlanCCD.m_Name = "Sys:AstroTortillaCCD";
+    m_host.apiPlanCCD.m_PlanType = 1;
+    m_host.apiPlanCCD.m_DontDither = 1;
+    AddStep(m_host.apiPlanCCD, "", 0.0, "", 0.0, 1, -1);
+    m_host.api.OnCameraConnected();
+
+    // No plan is chosen in the panel: the API start needs none.
+    EXPECT_EQ(m_host.api.HandleRequest("C230", 4), "ROK");
+    EXPECT_TRUE(m_host.runner.IsBusy());
+    EXPECT_FALSE(m_host.api.IsApiStart()) << "the start consumed the request";
+    EXPECT_EQ(m_host.api.State(), CApiServer::STATE_CAPTURING);
+    RunToEnd();
+
+    ASSERT_EQ(m_host.stored.size(), 1u);
+    EXPECT_NE(m_host.stored[0].find("Bin2x2_30s_"), std::string::npos) << m_host.stored[0];
+    EXPECT_EQ(Find(ReadLines(m_journal), "Camera CALL StartExposure VT_R8:30 VT_BOOL:1").size(), 1u);
+    // "DON" goes to the client exactly when the frame is stored during a capture.
+    EXPECT_EQ(m_host.apiStateAtStore, std::vector<int>{CApiServer::STATE_CAPTURING});
+    EXPECT_EQ(m_host.api.State(), CApiServer::STATE_IDLE);
+    EXPECT_EQ(m_host.api.HandleRequest("G", 1), CString(m_host.stored[0].c_str()));
+    EXPECT_EQ(m_host.api.HandleRequest("C230", 4), "ROK") << "idle again, the next capture starts";
+}
+
+TEST_F(PlanRunnerCcdTest, StopEndsTheExposureTheFastestWayTheCameraAllows)
+{
+    struct Case {
+        const char* canStop;
+        const char* canAbort;
+        size_t stored;          // a stopped exposure still gives its (incomplete) frame
+        const char* driverCall; // empty: no driver call
+    } cases[] = {
+        {"1", "1", 1, "CALL StopExposure"},
+        {"0", "1", 0, "CALL AbortExposure"},
+        {"0", "0", 0, ""},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string("stop ") + test.canStop + " abort " + test.canAbort);
+        DeleteFileA(m_journal.c_str());
+        Knob("Camera", "CanStopExposure", test.canStop);
+        Knob("Camera", "CanAbortExposure", test.canAbort);
+        Connect(false);
+        CPlanCCD plan;
+        plan.m_Name = "stop";
+        plan.m_PlanType = 1;
+        plan.m_DontDither = 1;
+        AddStep(plan, "10", 10.0, "1x1", 0.0, 3, -1);
+        m_host.selectedPlanCCD = &plan;
+        m_host.stored.clear();
+        ASSERT_TRUE(m_host.runner.StartPlanCCD());
+        ASSERT_EQ(m_host.timers.count(TIMER_CCD_EXPOSURE), 1u);
+
+        m_host.runner.RequestStopCCD();
+        RunToEnd();
+
+        EXPECT_FALSE(m_host.runner.IsBusy());
+        EXPECT_EQ(m_host.timers.count(TIMER_CCD_EXPOSURE), 0u);
+        ASSERT_EQ(m_host.stored.size(), test.stored);
+        if (test.stored) {
+            EXPECT_NE(m_host.stored[0].find("\\Incomplete_L_M42_"), std::string::npos);
+        }
+        const std::vector<std::string> journal = ReadLines(m_journal);
+        if (*test.driverCall) {
+            EXPECT_EQ(Find(journal, test.driverCall).size(), 1u);
+        }
+        EXPECT_TRUE(Find(journal, "CALL StopExposure").size() + Find(journal, "CALL AbortExposure").size() <=
+                    1u);
+        m_host.selectedPlanCCD = nullptr;
+        m_host.ccdCamera = nullptr;
+        m_camera.reset();
+    }
+}
+
+TEST_F(PlanRunnerCcdTest, CcdTimersGoToTheCcdMachineOnlyForTheCcdKind)
+{
+    m_host.settings.m_CameraType = 0;
+    EXPECT_FALSE(m_host.runner.OnTimer(TIMER_CCD_EXPOSURE)) << "no CCD timers for the DSLR";
+    m_host.settings.m_CameraType = 1;
+    EXPECT_TRUE(m_host.runner.OnTimer(TIMER_CCD_EXPOSURE));
+}
+
+}  // namespace
