@@ -177,6 +177,7 @@ void CFullScreenView::OnInitialUpdate()
     ShowClockLine();
     SetTimer(TIMER_CLOCK, kClockPeriodMs);
     BuildPanels();
+    JoinCcdCamera();
     BuildViewLastButton();
     BuildToolTip();
     m_ScreenBuilt = true;
@@ -366,7 +367,9 @@ void CFullScreenView::StopRunningWork()
     // A running plan and a drift-alignment drive stop here.
     if (m_pLinks)
         m_pLinks->Guide().Close();
-    if (m_PlanRunner.IsBusy())
+    if (m_PlanRunner.IsBusy() && m_PlanRunner.CcdKind())
+        m_PlanRunner.RequestStopCCD();
+    else if (m_PlanRunner.IsBusy())
         m_PlanRunner.RequestStop();
     // A drift-alignment drive must not keep the mount slewing after ZAV has gone.
     m_DarvRun.Abort();
@@ -548,6 +551,7 @@ void CFullScreenView::OnDestroy()
     m_pAscom.reset();
     m_pCameraDialog.reset();
     m_pCameraCCDDialog.reset();
+    m_pCameraCCD.reset();
     m_pFocalProfileSelector.reset();
     m_pToolsDialog.reset();
     m_ToolWindows[CMainScreenGeometry::kHistogram].reset();

@@ -22,6 +22,7 @@
 #include "CAscomHost.h"
 #include "CBattery.h"
 #include "CBuiltInPlans.h"
+#include "CCameraCCD.h"
 #include "CCameraEventHandler.h"
 #include "CCameraPanelState.h"
 #include "CDslrConnectionHost.h"
@@ -54,6 +55,7 @@
 #include "CToolsHost.h"
 #include "CUiFont.h"
 #include "CView.h"
+#include "CViewCcdHost.h"
 #include "CViewRunnerHost.h"
 #include "CViewStatusHost.h"
 #include "CAutoFocusRun.h"
@@ -64,6 +66,7 @@
 #include <memory>
 
 class CAscom;
+class CCameraCCDDialog;
 class CCameraLog;
 class CDialogSK;
 class CEditDialog;
@@ -340,6 +343,31 @@ public:
     CDarvAnalysis m_DarvAnalysis{m_FocusHost, DarvDriftSetting()};
     CDarvRun m_DarvRun{m_FocusHost, m_DarvAnalysis};
 
+    // ---- The CCD camera (CFullScreenView_Ccd.cpp): its controller and panel, its connection, the CCD
+    // plan start and stop, and the API client's capture start for it.
+    CCameraCCD* CcdCamera() const { return m_pCameraCCD.get(); }
+    // The CCD panel in slot 72; null when its window could not be made.
+    CCameraCCDDialog* CcdPanel() const;
+    // The ASCOM camera's connect (the saved driver, or the chooser with `choose`) and disconnect.
+    void ConnectCcdCamera(bool choose);
+    void DisconnectCcdCamera();
+    // Brings the CCD panel and the camera-dependent controls into the state of a (dis)connected camera.
+    void SetCcdCameraConnected(bool connected);
+    // The CCD Start button (and the Start command with the CCD kind): starts, pauses or resumes.
+    void StartCcdPlan();
+    // The CCD Stop button: ends the running exposure the fastest way the camera allows.
+    void StopCcdPlan();
+    // A CCD plan ended or was stopped: runs it again in endless mode, else unlocks the controls.
+    void RestartCcdPlan();
+    // The CCD plan of the panel's chosen row, null without one.
+    CPlanCCD* SelectedPlanCCD();
+    // A row of the CCD panel's plan choice was picked.
+    void OnCcdPlanChosen();
+    CViewLinks* Links() const { return m_pLinks.get(); }
+    int m_LastPlanType = 1;
+    bool m_EndlessPlan = false;
+    int m_PlanRound = 1;
+
 private:
     friend class CViewFocusHost;
     static float DarvDriftSetting();
@@ -359,6 +387,13 @@ private:
     void BuildLogList();
     void BuildPanels();
     void BuildTelescopePanel(int width, int height);
+    // The CCD panel in slot 72, its plan list filled (CFullScreenView_Ccd.cpp).
+    bool BuildCcdPanel(int width, int height);
+    void FillCcdPlanList();
+    // The CCD road's timers and the API client's capture start, joined once the screen is built.
+    void JoinCcdCamera();
+    void LockCcdControls(bool locked);
+    void ApplyCcdPanelState();
     // The mount, the focuser and the filter wheel whose automatic connection is configured.
     void ConnectTelescopeDevices();
     void BuildViewLastButton();
@@ -441,6 +476,9 @@ private:
     // The tools tab's focal-length profile popup last opened.
     std::unique_ptr<CProfileSelector> m_pFocalProfileSelector;
     std::unique_ptr<CAscom> m_pAscom;
+    // The CCD camera's host and controller; the controller is made at each CCD connect.
+    CViewCcdHost m_CcdHost{*this};
+    std::unique_ptr<CCameraCCD> m_pCameraCCD;
     std::unique_ptr<CDialogSK> m_pSettings;
     std::unique_ptr<CDialogSK> m_pGuideSettings;
     // A dialog closes from inside its own OK or Cancel handler: its window goes at once, the object

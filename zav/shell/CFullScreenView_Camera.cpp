@@ -51,10 +51,12 @@ void CFullScreenView::OnConnectCamera()
         if (ChooseCameraType() != before)
             ShowCameraKind();
     }
-    // The ASCOM camera's connection joins here with its own class; any other kind (also one still not
-    // chosen) is the DSLR.
+    // The ASCOM camera has its own connection (CFullScreenView_Ccd.cpp); any other kind (also one still
+    // not chosen) is the DSLR.
     if (theApp.m_CameraType != 1)
         m_pDslr->Connect(m_Instance);
+    else
+        ConnectCcdCamera(theApp.m_LastCamera.IsEmpty());
     EnableConnectButton(true);
 }
 
@@ -73,7 +75,11 @@ void CFullScreenView::ShowCameraKind()
 
 void CFullScreenView::DisconnectCamera()
 {
-    if (theApp.m_CameraType == 1 || !m_pDslr)
+    if (theApp.m_CameraType == 1) {
+        DisconnectCcdCamera();
+        return;
+    }
+    if (!m_pDslr)
         return;
     m_pDslr->Disconnect();
 }

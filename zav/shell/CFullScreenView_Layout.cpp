@@ -257,7 +257,8 @@ void CFullScreenView::BuildPanels()
         member = std::move(panel);
     };
     build(m_pCameraDialog, kCameraPanel);
-    build(m_pCameraCCDDialog, kCcdPanel);
+    if (!BuildCcdPanel(width, height))
+        build(m_pCameraCCDDialog, kCcdPanel);
     BuildToolsTab(width, height, theApp.m_Palette.Colour(1));
     BuildTelescopePanel(width, height);
 }

@@ -9,6 +9,7 @@
 #include "CGuideLink.h"
 
 #include <functional>
+#include <utility>
 
 class CCameraLog;
 
@@ -43,7 +44,7 @@ public:
     HWND NotifyWindow() const override { return m_View; }
     void Log(const CString& message, int level) override;
     int CameraKind() const override;
-    bool RunnerBusy() const override { return false; }
+    bool RunnerBusy() const override { return m_PlanStart.busy && m_PlanStart.busy(); }
 
     // The guiding link's host.
     void StartTimer(UINT id, UINT milliseconds) override;
@@ -64,13 +65,32 @@ public:
     void MinimizeMainWindow() override { m_Minimize(); }
 
     // The API server's host.
-    CString LastFile() const override { return CString(); }
-    void ClearLastFile() override {}
+    CString LastFile() const override { return m_PlanStart.lastFile ? m_PlanStart.lastFile() : CString(); }
+    void ClearLastFile() override
+    {
+        if (m_PlanStart.clearLastFile)
+            m_PlanStart.clearLastFile();
+    }
     CPlan& ApiPlan() override { return m_ApiPlan; }
     CPlanCCD& ApiPlanCCD() override { return m_ApiPlanCCD; }
     int ApiIso() const override { return m_Settings.m_ATortillaISO; }
-    bool CanStartPlan() override { return false; }
-    void StartPlan() override {}
+    bool CanStartPlan() override { return m_PlanStart.canStart && m_PlanStart.canStart(); }
+    void StartPlan() override
+    {
+        if (m_PlanStart.start)
+            m_PlanStart.start();
+    }
+
+    // The plan runner's side of a capture request and the last stored frame, given by the view once
+    // they exist. What is not given answers as before: no plan runs or starts, no frame is stored.
+    struct PlanStart {
+        std::function<bool()> busy;
+        std::function<bool()> canStart;
+        std::function<void()> start;
+        std::function<CString()> lastFile;
+        std::function<void()> clearLastFile;
+    };
+    void SetPlanStart(PlanStart start) { m_PlanStart = std::move(start); }
 
 private:
     HWND m_View;
@@ -83,4 +103,5 @@ private:
     CPlanCCD& m_ApiPlanCCD;
     CGuideLink m_Guide;
     CApiServer m_Api;
+    PlanStart m_PlanStart;
 };

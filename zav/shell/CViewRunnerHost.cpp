@@ -1,10 +1,13 @@
 #include "CViewRunnerHost.h"
 
+#include "CAscom.h"
+#include "CCameraCCD.h"
 #include "CCameraLog.h"
 #include "CFullScreenApp.h"
 #include "CFullScreenView.h"
 #include "CSeams.h"
 #include "CSkinMessage.h"
+#include "CViewLinks.h"
 #include "TimerRequest.h"
 #include "ZavMessages.h"
 
@@ -93,4 +96,97 @@ void CViewRunnerHost::DrawBatteryLine()
 void CViewRunnerHost::DrawCameraLine()
 {
     // The battery line's redraw draws the camera line too.
+}
+
+bool CViewRunnerHost::CameraConnected()
+{
+    if (theApp.m_CameraType == 1)
+        return m_View.m_CameraConnected && CcdCamera() && CcdCamera()->m_Connected;
+    return Camera() != nullptr;
+}
+
+int CViewRunnerHost::ApiState()
+{
+    CViewLinks* links = m_View.Links();
+    return links ? links->Api().State() : m_ApiState;
+}
+
+void CViewRunnerHost::SetApiState(int state)
+{
+    m_ApiState = state;
+    if (CViewLinks* links = m_View.Links())
+        links->Api().SetState(state);
+}
+
+bool CViewRunnerHost::TakeApiStart()
+{
+    CViewLinks* links = m_View.Links();
+    if (!links || !links->Api().IsApiStart())
+        return false;
+    links->Api().ClearApiStart();
+    return true;
+}
+
+void CViewRunnerHost::RestartPlan()
+{
+    if (theApp.m_CameraType == 1)
+        m_View.RestartCcdPlan();
+}
+
+// ---- the CCD camera -------------------------------------------------------------------------------
+
+CCameraCCD* CViewRunnerHost::CcdCamera()
+{
+    return m_View.CcdCamera();
+}
+
+bool CViewRunnerHost::WheelConnected()
+{
+    return m_View.Ascom() && m_View.Ascom()->IsWheelConnected();
+}
+
+int CViewRunnerHost::GetFilterCount()
+{
+    return m_View.Ascom() ? m_View.Ascom()->GetFilterCount() : 0;
+}
+
+int CViewRunnerHost::GetWheelPosition()
+{
+    return m_View.Ascom() ? m_View.Ascom()->GetWheelPosition() : -2;
+}
+
+CString CViewRunnerHost::GetFilterName(int slot)
+{
+    return m_View.Ascom() ? CString(m_View.Ascom()->GetFilterName(slot).c_str()) : CString();
+}
+
+bool CViewRunnerHost::ChangeFilter(int slot, int from)
+{
+    return m_View.Ascom() && m_View.Ascom()->ChangeFilter(slot, from);
+}
+
+bool CViewRunnerHost::IsFocuserMoving()
+{
+    return m_View.Ascom() && m_View.Ascom()->IsFocuserMoving();
+}
+
+CPlanCCD* CViewRunnerHost::SelectedPlanCCD()
+{
+    return m_View.SelectedPlanCCD();
+}
+
+CPlanCCD& CViewRunnerHost::AstroTortillaPlanCCD()
+{
+    return m_View.m_AstroTortillaPlanCCD;
+}
+
+CPlanCCD& CViewRunnerHost::BulbShootPlanCCD()
+{
+    return m_View.m_BulbShootPlanCCD;
+}
+
+void CViewRunnerHost::OnCcdFrameStored()
+{
+    if (CViewLinks* links = m_View.Links())
+        links->Api().OnFrameStored();
 }

@@ -22,8 +22,9 @@ public:
     CameraModel* Camera() override;
     int ImageDst() override { return m_ImageDst; }
     int ImagePreview() override { return m_ImagePreview; }
-    int ApiState() override { return m_ApiState; }
-    void SetApiState(int state) override { m_ApiState = state; }
+    // The API server's state once the server exists (one state for both camera kinds).
+    int ApiState() override;
+    void SetApiState(int state) override;
 
     // IPlanRunnerHost
     HWND ViewWindow() override;
@@ -33,23 +34,38 @@ public:
     time_t Now() override;
     const CAppSettings& Settings() override;
     CameraGeneration Generation() override { return {}; }
-    bool CameraConnected() override { return Camera() != nullptr; }
+    bool CameraConnected() override;
     bool CameraHasLiveView() override { return false; }
     uint32_t ReadAEModeDirect() override { return 0; }
     CPlan* SelectedPlan() override { return nullptr; }
     int AntiVibrationSeconds() override { return 0; }
     int LongExposureChoice() override { return 0; }
     int DitherState() override { return 0; }
-    bool TakeApiStart() override { return false; }
+    bool TakeApiStart() override;
     CPlan& AstroTortillaPlan() override;
     CPlan& BulbShootPlan() override;
     bool SensorTemperature(double&, CString&) override { return false; }
-    void RestartPlan() override {}
+    void RestartPlan() override;
     void SelectCurrentPlanRow() override {}
     void RedrawCurrentPlanRow() override {}
     void StartDither() override {}
     void RunAfterFrameCommand() override {}
     IShutterTriggers& Triggers() override { return *this; }
+
+    // ICcdStepHost (the rest): the view's CCD controller, the telescope panel's filter wheel and focuser,
+    // the CCD panel's plan and the view's CCD built-in plans.
+    CCameraCCD* CcdCamera() override;
+    bool WheelConnected() override;
+    int GetFilterCount() override;
+    int GetWheelPosition() override;
+    CString GetFilterName(int slot) override;
+    bool ChangeFilter(int slot, int from) override;
+    bool IsFocuserMoving() override;
+    CPlanCCD* SelectedPlanCCD() override;
+    CPlanCCD& AstroTortillaPlanCCD() override;
+    CPlanCCD& BulbShootPlanCCD() override;
+    // The API client waiting for this frame gets "DON".
+    void OnCcdFrameStored() override;
 
     // IShutterTriggers: no serial line, audio signal or cable yet.
     void SerialPulse(int, DWORD) override {}

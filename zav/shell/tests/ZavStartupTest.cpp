@@ -567,3 +567,50 @@ TEST(ZavScreenSizes, PictureFrameFollowsTheGeometryAndNarrowScreensPutTheLogBelo
     ASSERT_TRUE(AnswerMessageBox(zav, "Confirmation", IDOK));
     EXPECT_TRUE(zav.WaitForExit(20000));
 }
+
+TEST(ZavMainScreen, SavedCcdKindShowsTheCcdPanelAndConnectsTheSimulatedAscomCamera)
+{
+    char system[MAX_PATH];
+    GetSystemDirectoryA(system, MAX_PATH);
+    ChildProcess regsvr32;
+    ASSERT_TRUE(regsvr32.Start(std::string(system) + "\\regsvr32.exe",
+                               "/s \"" + ChildProcess::BesideMe("zavsim.dll") + "\""));
+    ASSERT_TRUE(regsvr32.WaitForExit(60000));
+    TempFolder folder;
+    const char xml[] = "<ZAV><GeneralConfig><CameraType>1</CameraType><LastCamera>ZAVSim.Camera</LastCamera>"
+                       "</GeneralConfig><Plans></Plans></ZAV>";
+    ASSERT_TRUE(CFile::WriteAll(folder.File("ZAV.xml").GetString(), xml, sizeof(xml) - 1));
+    ChildProcess zav;
+    ASSERT_TRUE(zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()));
+    HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(DeclineSiteReminder(zav));
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+
+    // The camera tab shows the CCD panel, not the DSLR's, where the tab's panels sit; the saved driver
+    // connected at start-up, so the panel offers to disconnect.
+    HWND ccd = FindWindowExA(view, nullptr, nullptr, "CCD Camera");
+    ASSERT_NE(ccd, nullptr);
+    EXPECT_TRUE(WaitFor([ccd] { return IsWindowVisible(ccd) != FALSE; }, 10000));
+    HWND dslr = FindWindowExA(view, nullptr, nullptr, "Camera");
+    EXPECT_TRUE(dslr == nullptr || !IsWindowVisible(dslr));
+    HWND telescope = FindWindowExA(view, nullptr, nullptr, "Telescope");
+    ASSERT_NE(telescope, nullptr);
+    CRect ccdRect, telescopeRect;
+    GetWindowRect(ccd, &ccdRect);
+    GetWindowRect(telescope, &telescopeRect);
+    EXPECT_EQ(ccdRect.TopLeft(), telescopeRect.TopLeft());
+    EXPECT_GT(ccdRect.Width(), 100);
+    EXPECT_TRUE(WaitFor([ccd] { return FindChild(ccd, "Disconnect") != nullptr; }, 20000));
+    EXPECT_TRUE(WaitFor([view] { return FindChild(view, "Camera #1") != nullptr; }, 20000));
+
+    // Connect again disconnects the ASCOM camera.
+    PostMessageA(view, WM_COMMAND, 10008, 0);
+    EXPECT_TRUE(WaitFor([ccd] { return FindChild(ccd, "Connect") != nullptr; }, 20000));
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(zav.WaitForExit(20000));
+    EXPECT_EQ(zav.ExitCode(), 0u);
+    const std::string log = ReadFileBytes(folder.File("ZAV_Camera_1.log"));
+    EXPECT_NE(log.find("Connected to Camera"), std::string::npos);
+    EXPECT_NE(log.find("Disconnected from Camera"), std::string::npos);
+}

@@ -1,0 +1,359 @@
+// The main view's side of the CCD camera: its panel in slot 72, the ASCOM camera's connection, the CCD
+// plan start, stop and end, and the API client's capture start on the CCD camera. The plan itself runs
+// in the plan runner's CCD step machine; the view only locks and unlocks its controls around it.
+#include "CFullScreenView.h"
+
+#include "CCameraCCDDialog.h"
+#include "CCameraLog.h"
+#include "CFullScreenApp.h"
+#include "CSkinMessage.h"
+#include "CToolsDialog.h"
+#include "CViewLinks.h"
+#include "ViewTimers.h"
+
+static_assert(CCcdStepMachine::TIMER_FRAME_PAUSE == TIMER_FRAME_PAUSE);
+static_assert(CCcdStepMachine::TIMER_FILTER_WAIT == TIMER_FILTER_WAIT);
+static_assert(CCcdStepMachine::TIMER_CCD_EXPOSURE == TIMER_CCD_EXPOSURE);
+static_assert(CCcdStepMachine::TIMER_CCD_IMAGE_POLL == TIMER_CCD_IMAGE_POLL);
+static_assert(CCcdStepMachine::TIMER_FILTER_WAIT2 == TIMER_FILTER_WAIT2);
+
+namespace {
+constexpr DWORD kCameraSoundFlags = 0x22001;
+constexpr int kShootSlot = 16;
+constexpr int kLiveViewSlot = 20;
+constexpr int kZavSettingsButton = 171;
+const char* const kPlanTypeNames[] = {"Light", "Dark", "Flat", "Bias", "Focusing"};
+
+void FillDropList(CDropButton& button, const std::vector<CPanelItem>& items, int selected, const COLORREF* colours)
+{
+    CDropList* list = button.GetList();
+    if (!list)
+        return;
+    list->ResetDropItems();
+    for (const CPanelItem& item : items) {
+        const int row = list->AddDropItem(item.text.c_str(), 0, colours[2], colours[5]);
+        if (row >= 0)
+            list->SetItemData(row, static_cast<DWORD_PTR>(static_cast<LONG_PTR>(item.data)));
+    }
+    if (selected > 0)
+        list->SetCurSel(selected);
+}
+
+bool ShiftHeld()
+{
+    return (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+}
+}  // namespace
+
+// ---- The panel ----
+
+CCameraCCDDialog* CFullScreenView::CcdPanel() const
+{
+    return dynamic_cast<CCameraCCDDialog*>(m_pCameraCCDDialog.get());
+}
+
+bool CFullScreenView::BuildCcdPanel(int width, int height)
+{
+    auto panel = std::make_unique<CCameraCCDDialog>(m_CcdHost);
+    if (!panel->CreatePanel(this))
+        return false;
+    m_Layout.SetAnchors(CCameraCCDDialog::kPanelSlot, 46, 0, 0, -1, -1, -1, -1);
+    m_Layout.AddExistingWindow(CCameraCCDDialog::kPanelSlot, panel.get(), width, height, 0);
+    // Named as the camera tab's other panels are, so that a window list tells them apart.
+    panel->SetWindowText("CCD Camera");
+    m_pCameraCCDDialog = std::move(panel);
+    CcdPanel()->CreateControls();
+    FillCcdPlanList();
+    return true;
+}
+
+// The CCD plans of the configuration, one group per plan type; each row holds its plan.
+void CFullScreenView::FillCcdPlanList()
+{
+    CCameraCCDDialog* panel = CcdPanel();
+    CDropList* list = panel ? panel->m_PlanChoice.GetList() : nullptr;
+    if (!list || !m_pConfiguration)
+        return;
+    list->ResetDropItems();
+    const COLORREF* colours = m_Layout.m_DropColours;
+    int group = 0;
+    for (int type = 1; type <= 5; ++type) {
+        const CPlanCCDList* plans = m_pConfiguration->CCDPlanList(type);
+        if (!plans || plans->GetSize() == 0)
+            continue;
+        const int header = list->AddDropItem(kPlanTypeNames[type - 1], group, colours[2], colours[5]);
+        if (header >= 0)
+            list->SetItemData(header, 0);
+        for (int i = 0; i < plans->GetSize(); ++i) {
+            const int row = list->AddDropItem((*plans)[i]->m_Name, group, colours[2], colours[5]);
+            if (row >= 0)
+                list->SetItemData(row, reinterpret_cast<DWORD_PTR>((*plans)[i]));
+        }
+        ++group;
+    }
+}
+
+CPlanCCD* CFullScreenView::SelectedPlanCCD()
+{
+    CCameraCCDDialog* panel = CcdPanel();
+    CDropList* list = panel ? panel->m_PlanChoice.GetList() : nullptr;
+    if (!list || list->GetCurSel() < 0 || list->IsHeader(list->GetCurSel()))
+        return nullptr;
+    return reinterpret_cast<CPlanCCD*>(list->GetItemData(list->GetCurSel()));
+}
+
+void CFullScreenView::OnCcdPlanChosen()
+{
+    if (CPlanCCD* plan = SelectedPlanCCD())
+        CcdPanel()->m_PlanChoice.SetWindowText(CString("Plan : ") + plan->m_Name);
+}
+
+void CFullScreenView::JoinCcdCamera()
+{
+    // The frame pause is shared with the DSLR: the runner hands it on by the camera kind.
+    for (UINT_PTR id : {TIMER_FILTER_WAIT, TIMER_CCD_EXPOSURE, TIMER_CCD_IMAGE_POLL, TIMER_FILTER_WAIT2})
+        m_TimerHub.Register(id, [this](UINT_PTR expired) { m_PlanRunner.OnTimer(expired); });
+    if (!m_pLinks)
+        return;
+    CViewLinks::PlanStart start;
+    start.busy = [this] { return m_PlanRunner.IsBusy(); };
+    start.canStart = [this] { return theApp.m_CameraType == 1 && m_PlanRunner.CanStartCcdCheck(); };
+    start.start = [this] {
+        if (theApp.m_CameraType == 1)
+            StartCcdPlan();
+    };
+    start.lastFile = [this] {
+        return theApp.m_CameraType == 1 && m_pCameraCCD ? m_pCameraCCD->m_LastFile : CString();
+    };
+    start.clearLastFile = [this] {
+        if (theApp.m_CameraType == 1 && m_pCameraCCD)
+            m_pCameraCCD->m_LastFile.Empty();
+    };
+    m_pLinks->SetPlanStart(std::move(start));
+}
+
+// ---- The connection ----
+
+void CFullScreenView::ConnectCcdCamera(bool choose)
+{
+    m_pCameraCCD.reset();
+    m_pCameraCCD = std::make_unique<CCameraCCD>(&m_CcdHost);
+    const bool connected = m_pCameraCCD->ConnectCamera(true, choose);
+    CCameraCCDDialog* panel = CcdPanel();
+    if (connected) {
+        SetCcdCameraConnected(true);
+        if (panel) {
+            CDropList* cooler = panel->m_Cooler.GetList();
+            if (cooler)
+                cooler->SetCurSel(m_pCameraCCD->m_CoolerOn ? 1 : 2);
+            panel->m_Cooler.SetWindowText(m_pCameraCCD->m_CoolerOn ? "Cooler : On" : "Cooler : Off");
+        }
+    }
+    if (panel)
+        panel->m_CameraCaption.Repaint();
+}
+
+void CFullScreenView::DisconnectCcdCamera()
+{
+    if (CCameraCCDDialog* panel = CcdPanel())
+        panel->m_Connect.EnableWindow(FALSE);
+    if (m_pCameraCCD)
+        m_pCameraCCD->ConnectCamera(false, false);
+    SetCcdCameraConnected(false);
+}
+
+void CFullScreenView::SetCcdCameraConnected(bool connected)
+{
+    CCcdCameraFacts facts;
+    if (const CCameraCCD* camera = m_pCameraCCD.get()) {
+        facts.name = camera->m_CameraName.GetString();
+        facts.interfaceVersion = camera->m_InterfaceVersion;
+        facts.sensorType = camera->m_SensorType;
+        facts.coolerOn = camera->m_CoolerOn;
+        facts.canSetTemperature = camera->m_CanSetCCDTemperature;
+        facts.canAsymmetricBin = camera->m_CanAsymmetricBin;
+        facts.maxBinX = camera->m_MaxBinX;
+        facts.maxBinY = camera->m_MaxBinY;
+        facts.binX = camera->m_BinX;
+        facts.binY = camera->m_BinY;
+        facts.exposureMin = camera->m_ExposureMin;
+        facts.exposureMax = camera->m_ExposureMax;
+        facts.setPoint = camera->m_SetCCDTemperature;
+    }
+    CCameraPanelState::Context context;
+    context.instance = m_Instance;
+    context.instanceText = m_InstanceText.GetString();
+    context.ccdKind = true;
+    context.liveViewOn = m_LiveViewOn;
+    context.imageDest = m_pConfiguration->m_ImageDst;
+    context.imagePreview = m_pConfiguration->m_ImagePreview;
+    context.plansEditorOpen = m_pEditDialog != nullptr;
+    CCameraPanelState::CcdSettings settings;
+    settings.setTempTenths = theApp.m_CCDSetTemp;
+    settings.fahrenheit = theApp.m_TemperaturesCorF != 0;
+    settings.lastExposure = theApp.m_LastCCDExp.GetString();
+    m_CameraPanelState.SetCcdCameraConnected(connected, facts, context, settings);
+    if (settings.changed) {
+        theApp.m_CCDSetTemp = settings.setTempTenths;
+        theApp.m_LastCCDExp = settings.lastExposure.c_str();
+        SaveConfiguration();
+    }
+    m_CameraConnected = connected;
+    m_ApiState = m_CameraPanelState.m_ApiState;
+    if (m_pLinks) {
+        if (connected)
+            m_pLinks->Api().OnCameraConnected();
+        else
+            m_pLinks->Api().OnCameraDisconnected();
+    }
+    m_PlanRunner.m_State = 0;
+    m_PlanRunner.m_Wait = 0;
+    if (m_CameraPanelState.m_ClearLiveView)
+        m_LiveViewOn = false;
+    m_CameraModelIndex = -1;
+    if (m_CameraPanelState.m_Sound && theApp.m_SoundsOn)
+        theApp.PlayAppSound(m_CameraPanelState.m_Sound, nullptr, kCameraSoundFlags);
+    ApplyCameraPanelState();
+    ApplyCcdPanelState();
+}
+
+// Copies the panel state onto the CCD panel's own controls.
+void CFullScreenView::ApplyCcdPanelState()
+{
+    CCameraCCDDialog* panel = CcdPanel();
+    if (!panel)
+        return;
+    const CCameraPanelState& state = m_CameraPanelState;
+    const COLORREF* colours = m_Layout.m_DropColours;
+    panel->m_Connect.SetWindowText(state.m_ConnectCaption.c_str());
+    panel->m_Start.EnableWindow(state.m_StartEnabled);
+    panel->m_Stop.EnableWindow(state.m_StopEnabled);
+    FillDropList(panel->m_Binning, state.m_BinningItems, state.m_BinningSelected, colours);
+    panel->m_Binning.SetWindowText(state.m_BinningCaption.c_str());
+    FillDropList(panel->m_Exposure, state.m_CcdExposureItems, state.m_CcdExposureSelected, colours);
+    panel->m_Exposure.SetWindowText(state.m_CcdExposureCaption.c_str());
+    if (!state.m_Connected)
+        panel->m_Cooler.SetWindowText(state.m_CoolerCaption.c_str());
+    for (CWnd* control : {static_cast<CWnd*>(&panel->m_Binning), static_cast<CWnd*>(&panel->m_Exposure),
+                          static_cast<CWnd*>(&panel->m_Cooler), static_cast<CWnd*>(&panel->m_Settings)})
+        control->EnableWindow(state.m_SelectorsEnabled);
+    panel->m_Set.EnableWindow(state.m_SetPointEnabled);
+    panel->m_TargetTemperature.EnableWindow(state.m_SetPointEnabled);
+    panel->m_TargetTemperature.SetWindowText(state.m_SetPointText.c_str());
+    panel->m_CameraCaption.m_Caption = state.m_CcdCameraLine.c_str();
+    panel->m_CameraCaption.Repaint();
+}
+
+// ---- Plan start, stop and end ----
+
+void CFullScreenView::StartCcdPlan()
+{
+    CCameraCCDDialog* panel = CcdPanel();
+    CPlanRunner& runner = m_PlanRunner;
+    if (runner.IsBusy()) {
+        // The Start button pauses and resumes a running plan.
+        if (runner.m_HoldRequested) {
+            runner.m_HoldRequested = false;
+            if (panel)
+                panel->m_Start.SetWindowText("Pause");
+            if (runner.m_State == 18) {
+                runner.m_Resumed = true;
+                runner.m_State = 15;
+                runner.StepDSLR(CCcdStepMachine::kEventExposureStart);
+            }
+        } else {
+            runner.m_HoldRequested = true;
+            if (panel)
+                panel->m_Start.SetWindowText("Resume");
+        }
+        return;
+    }
+    const bool api = m_pLinks && m_pLinks->Api().IsApiStart();
+    CCameraLog::WriteTo(m_pCameraLog, api ? "Sys:AT" : "Start Clicked", 7);
+    if (!runner.CanStartCcdCheck()) {
+        if (panel)
+            panel->m_Start.SetWindowText("Start");
+        return;
+    }
+    CCameraLog::WriteTo(m_pCameraLog, "SP 1", 7);
+    const CPlanCCD* plan = api ? &m_AstroTortillaPlanCCD : SelectedPlanCCD();
+    CCameraLog::WriteTo(m_pCameraLog, "SP 2", 7);
+    if (!plan)
+        return;
+    const int type = plan->m_PlanType;
+    if (!api) {
+        const bool darkOrBias = type == 2 || type == 4;
+        if ((m_LastPlanType == 1 || m_LastPlanType == 3 || m_LastPlanType == 5) && darkOrBias)
+            SkinMessageBox("Reminder", "Don't forget to Cover the telescope :)", MB_OK);
+        if ((m_LastPlanType == 2 || m_LastPlanType == 4) && !darkOrBias)
+            SkinMessageBox("Reminder", "Don't forget to Uncover the telescope :)", MB_OK);
+        if (type == 5 && !SkinMessageBox("Warning",
+                                         "This is a Focusing plan! ZAV will not store usable images!!! Do you "
+                                         "want to continue?",
+                                         MB_OKCANCEL))
+            return;
+    }
+    CCameraLog::WriteTo(m_pCameraLog, "SP 3", 7);
+    m_LastPlanType = type;
+    LockCcdControls(true);
+    CCameraLog::WriteTo(m_pCameraLog, "SP 5", 7);
+    m_PlanRound = 1;
+    m_EndlessPlan = !api && ShiftHeld();
+    if (m_EndlessPlan)
+        CCameraLog::WriteTo(m_pCameraLog, "The plan will be executed until is stopped", 2);
+    CCameraLog::WriteTo(m_pCameraLog, "SP 7", 7);
+    CCameraLog::WriteTo(m_pCameraLog, "Call Start", 7);
+    runner.StartPlanCCD();
+}
+
+void CFullScreenView::LockCcdControls(bool locked)
+{
+    const BOOL enable = locked ? FALSE : TRUE;
+    if (CCameraCCDDialog* panel = CcdPanel()) {
+        panel->m_Stop.EnableWindow(locked);
+        panel->m_Start.SetWindowText(locked ? "Pause" : "Start");
+        panel->m_Connect.EnableWindow(enable);
+        panel->m_Edit.EnableWindow(enable);
+        panel->m_Exposure.EnableWindow(enable);
+        panel->m_Binning.EnableWindow(enable);
+        panel->m_PlanChoice.EnableWindow(enable);
+        panel->m_ObjectName.SendMessage(EM_SETREADONLY, locked ? TRUE : FALSE, 0);
+    }
+    if (m_pToolsDialog)
+        m_pToolsDialog->Button(kZavSettingsButton).EnableWindow(enable);
+    if (m_ScreenBuilt) {
+        m_Buttons[kShootSlot].EnableWindow(enable);
+        if (locked)
+            m_Buttons[kLiveViewSlot].EnableWindow(FALSE);
+        else
+            m_Buttons[kLiveViewSlot].EnableWindow(m_CameraPanelState.m_LiveViewEnabled);
+    }
+}
+
+void CFullScreenView::StopCcdPlan()
+{
+    m_EndlessPlan = false;
+    if (CCameraCCDDialog* panel = CcdPanel())
+        panel->m_Start.SetWindowText("Start");
+    CCameraLog::WriteTo(m_pCameraLog, "Stopping...", 2);
+    m_PlanRunner.RequestStopCCD();
+}
+
+void CFullScreenView::RestartCcdPlan()
+{
+    if (m_EndlessPlan) {
+        CCameraLog::WriteTo(m_pCameraLog, " ", -1);
+        ++m_PlanRound;
+        CString line;
+        line.Format("The plan is restarted! Use the 'Stop' button to stop it. Round %d.", m_PlanRound);
+        CCameraLog::WriteTo(m_pCameraLog, line, 2);
+        m_PlanRunner.StartPlanCCD();
+        return;
+    }
+    LockCcdControls(false);
+    if (m_pLinks) {
+        const int api = m_pLinks->Api().State();
+        if (api == CApiServer::STATE_BUSY || api == CApiServer::STATE_CAPTURING)
+            m_pLinks->Api().SetState(CApiServer::STATE_IDLE);
+    }
+}
