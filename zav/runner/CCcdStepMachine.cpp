@@ -139,7 +139,8 @@ bool CCcdStepMachine::StartWithPlan(CPlanCCD* plan, const char* banner, bool set
         CString object = m_Host.Settings().m_MainPrefix;
         object.Trim();
         camera->m_FrameKind = plan->m_PlanType;
-        camera->m_FramePrefix = FramePrefixOf(plan->m_PlanType);
+        // The API client's light frames are told apart from the user's.
+        camera->m_FramePrefix = m_ApiRun && plan->m_PlanType == kLight ? "ATL_" : FramePrefixOf(plan->m_PlanType);
         camera->m_ObjectPrefix = object.IsEmpty() ? object : object + "_";
     }
     plan->UpdateRemaining(0, 0, 0, 5, false);
@@ -150,7 +151,8 @@ bool CCcdStepMachine::StartWithPlan(CPlanCCD* plan, const char* banner, bool set
 bool CCcdStepMachine::StartPlanCCD()
 {
     m_Run.m_Resumed = m_Run.m_StopRequested = m_Run.m_HoldRequested = false;
-    CPlanCCD* plan = m_Host.TakeApiStart() ? &m_Host.AstroTortillaPlanCCD() : m_Host.SelectedPlanCCD();
+    m_ApiRun = m_Host.TakeApiStart();
+    CPlanCCD* plan = m_ApiRun ? &m_Host.AstroTortillaPlanCCD() : m_Host.SelectedPlanCCD();
     return StartWithPlan(plan, "Started Plan - ", true);
 }
 

@@ -102,4 +102,5 @@ private:
     ICcdStepHost& m_Host;
     CPlanRunFields& m_Run;
     bool m_UnsupportedExposure = false;  // the frame is exposed for 1 s
+    bool m_ApiRun = false;               // the plan runs for the API client's capture request
 };

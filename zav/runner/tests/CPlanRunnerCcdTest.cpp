@@ -271,7 +271,7 @@ TEST_F(PlanRunnerCcdTest, ApiCaptureShootsTheBuiltInPlanAndAnswersWhenTheFrameIs
     RunToEnd();
 
     ASSERT_EQ(m_host.stored.size(), 1u);
-    EXPECT_NE(m_host.stored[0].find("Bin2x2_30s_"), std::string::npos) << m_host.stored[0];
+    EXPECT_NE(m_host.stored[0].find("\\ATL_M42_Bin2x2_30s_"), std::string::npos) << m_host.stored[0];
     EXPECT_EQ(Find(ReadLines(m_journal), "Camera CALL StartExposure VT_R8:30 VT_BOOL:1").size(), 1u);
     // "DON" goes to the client exactly when the frame is stored during a capture.
     EXPECT_EQ(m_host.apiStateAtStore, std::vector<int>{CApiServer::STATE_CAPTURING});
