@@ -75,6 +75,7 @@ void CFullScreenView::FillCcdPlanList()
     if (!list || !m_pConfiguration)
         return;
     list->ResetDropItems();
+    panel->m_PlanChoice.SetWindowText("Plan : No selected plan!");
     const COLORREF* colours = m_Layout.m_DropColours;
     int group = 0;
     for (int type = 1; type <= 5; ++type) {
@@ -208,6 +209,12 @@ void CFullScreenView::SetCcdCameraConnected(bool connected)
     }
     m_PlanRunner.m_State = 0;
     m_PlanRunner.m_Wait = 0;
+    // No CCD timer may poll a camera that is gone.
+    if (!connected && m_hWnd) {
+        for (UINT_PTR id : {TIMER_FRAME_PAUSE, TIMER_FILTER_WAIT, TIMER_CCD_EXPOSURE, TIMER_CCD_IMAGE_POLL,
+                            TIMER_FILTER_WAIT2})
+            KillTimer(id);
+    }
     if (m_CameraPanelState.m_ClearLiveView)
         m_LiveViewOn = false;
     m_CameraModelIndex = -1;

@@ -276,8 +276,11 @@ void CFullScreenView::OpenPlansEditor(const void* chosenPlan)
 LRESULT CFullScreenView::OnPlansEditorClosed(WPARAM plan)
 {
     m_pClosedEditor = std::move(m_pEditDialog);
-    if (plan != 0)
+    if (plan != 0) {
         SaveConfiguration();
+        // The editor's OK replaced the plans the CCD panel's rows pointed at.
+        FillCcdPlanList();
+    }
     return 1;
 }
 
