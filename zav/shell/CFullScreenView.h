@@ -394,6 +394,7 @@ private:
     void JoinCcdCamera();
     void LockCcdControls(bool locked);
     void ApplyCcdPanelState();
+    void EnableCcdConnectButton(bool enabled);
     // The mount, the focuser and the filter wheel whose automatic connection is configured.
     void ConnectTelescopeDevices();
     void BuildViewLastButton();

@@ -236,10 +236,12 @@ void CFullScreenView::EndLiveViewDisplay()
     m_Buttons[kZoomPlusSlot].EnableWindow(FALSE);
 }
 
-void CFullScreenView::EnableConnectButton(bool)
+void CFullScreenView::EnableConnectButton(bool enabled)
 {
     // The Connect buttons belong to the camera panels, which take this state when they replace their
     // placeholders.
+    if (theApp.m_CameraType == 1)
+        EnableCcdConnectButton(enabled);
 }
 
 time_t CFullScreenView::Now()

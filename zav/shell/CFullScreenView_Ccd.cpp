@@ -154,10 +154,16 @@ void CFullScreenView::ConnectCcdCamera(bool choose)
         panel->m_CameraCaption.Repaint();
 }
 
-void CFullScreenView::DisconnectCcdCamera()
+void CFullScreenView::EnableCcdConnectButton(bool enabled)
 {
     if (CCameraCCDDialog* panel = CcdPanel())
-        panel->m_Connect.EnableWindow(FALSE);
+        panel->m_Connect.EnableWindow(enabled);
+}
+
+void CFullScreenView::DisconnectCcdCamera()
+{
+    // The connect toggle enables the button again.
+    EnableCcdConnectButton(false);
     if (m_pCameraCCD)
         m_pCameraCCD->ConnectCamera(false, false);
     SetCcdCameraConnected(false);
@@ -303,11 +309,14 @@ void CFullScreenView::StartCcdPlan()
     CCameraLog::WriteTo(m_pCameraLog, "SP 3", 7);
     m_LastPlanType = type;
     LockCcdControls(true);
+    CCameraLog::WriteTo(m_pCameraLog, "SP 4", 7);
     CCameraLog::WriteTo(m_pCameraLog, "SP 5", 7);
     m_PlanRound = 1;
     m_EndlessPlan = !api && ShiftHeld();
     if (m_EndlessPlan)
         CCameraLog::WriteTo(m_pCameraLog, "The plan will be executed until is stopped", 2);
+    // The name part and the kind tag of the frames are set by the plan start from the object name.
+    CCameraLog::WriteTo(m_pCameraLog, "SP 6", 7);
     CCameraLog::WriteTo(m_pCameraLog, "SP 7", 7);
     CCameraLog::WriteTo(m_pCameraLog, "Call Start", 7);
     runner.StartPlanCCD();

@@ -604,9 +604,10 @@ TEST(ZavMainScreen, SavedCcdKindShowsTheCcdPanelAndConnectsTheSimulatedAscomCame
     EXPECT_TRUE(WaitFor([ccd] { return FindChild(ccd, "Disconnect") != nullptr; }, 20000));
     EXPECT_TRUE(WaitFor([view] { return FindChild(view, "Camera #1") != nullptr; }, 20000));
 
-    // Connect again disconnects the ASCOM camera.
+    // Connect again disconnects the ASCOM camera, and the button stays usable for the next connect.
     PostMessageA(view, WM_COMMAND, 10008, 0);
     EXPECT_TRUE(WaitFor([ccd] { return FindChild(ccd, "Connect") != nullptr; }, 20000));
+    EXPECT_TRUE(WaitFor([ccd] { return IsWindowEnabled(FindChild(ccd, "Connect")) != FALSE; }, 20000));
     PostMessageA(frame, WM_CLOSE, 0, 0);
     ASSERT_TRUE(zav.WaitForExit(20000));
     EXPECT_EQ(zav.ExitCode(), 0u);
