@@ -12,7 +12,7 @@ cd "$top"
 
 bash tools/setup.sh
 cmake --preset win64 >/dev/null
-cmake --build --preset win64 -j"$(nproc)" --target ZAV zavsim
+cmake --build --preset win64 -j"$(nproc)" --target ZAV zavsim zavbahtinov
 
 export WINEPREFIX="$top/build/win64/wineprefix"
 source tools/wine-env.sh
@@ -26,10 +26,14 @@ cp -f "$bin/ToolTips.xml" "$bin/ToolTipsEn.xml" "$bin/ZAV.png" "$bin/Objects.xml
     "$bin/South.png" "$run_dir/"
 cd "$run_dir"
 
-# The simulated ASCOM drivers and chooser, so that ZAV's device connections have something to find.
+# The simulated ASCOM drivers and chooser, so that ZAV's device connections have something to find,
+# and the Bahtinov-mask analysis stand-in for the Bahtinov aid.
 register_simulated_drivers() {
-    local dll="Z:$bin/zavsim.dll"
-    "$WINE64" regsvr32 /s "${dll//\//\\}" </dev/null >/dev/null 2>&1 || true
+    local name dll
+    for name in zavsim zavbahtinov; do
+        dll="Z:$bin/$name.dll"
+        "$WINE64" regsvr32 /s "${dll//\//\\}" </dev/null >/dev/null 2>&1 || true
+    done
 }
 
 if [ -n "${DISPLAY:-}" ]; then
