@@ -50,6 +50,10 @@ constexpr UINT WM_ZAV_API_SOCKET = 0xBD6;
 // Object browser -> the main view (SendMessage) when a target is chosen: wParam 0 cancelled, 1 deep-sky
 // object, 2 star, 3 sky map; the values stay in the browser's pages.
 constexpr UINT WM_ZAV_TARGET_CHOSEN = 0xFB8;
+// The Bahtinov aid -> its own window only (SendMessage or PostMessage); the same number as
+// WM_ZAV_TARGET_CHOSEN, which goes to the main view. lParam 1 (wParam 0): analyse again the picture the
+// server analysed last; lParam 3 (wParam 3): arm grabbing on window moves. No payload to own.
+constexpr UINT WM_ZAV_BAHTINOV_ANALYSIS = 0xFB8;
 // The picture box -> itself (SendMessage from the camera command thread): a live-view frame, a JPEG and
 // a raw picture to show. The payload belongs to the sender, which waits.
 constexpr UINT WM_ZAV_LIVEVIEW_FRAME = 0x8064;
