@@ -20,6 +20,7 @@
 // windows in the order the program has always used, then closes the links' sockets and ends the socket
 // library; embedded members go with the object.
 #include "CAscomHost.h"
+#include "CBahtinovAidHost.h"
 #include "CBattery.h"
 #include "CBuiltInPlans.h"
 #include "CCameraCCD.h"
@@ -76,6 +77,7 @@ class CFocusAid;
 class CSocketLibrary;
 class CStatusDialog;
 class CToolsDialog;
+class CBahtinovAid;
 class CViewLinks;
 
 class CFullScreenView : public CView, public CPanelFrameOwner, public CToolsHost, public CTemperHost,
@@ -83,7 +85,7 @@ class CFullScreenView : public CView, public CPanelFrameOwner, public CToolsHost
                         public CPlansEditorHost, public CAscomHost,
                         public CObjectBrowserHost, private CDslrConnectionHost,
                         public CHistogramHost, public CMagnifierHost, public CCollimationAidHost,
-                        private IObjectNameHost {
+                        public CBahtinovAidHost, private IObjectNameHost {
 public:
     // Commands of the main screen and of the panels that reach the view.
     enum Command : UINT {
@@ -280,6 +282,19 @@ public:
     CString GetImageFolder() override;
     // The window of an open tool window, null when it is closed.
     CWnd* ToolWindow(CMainScreenGeometry::ToolWindow window) const;
+
+    // The Bahtinov aid (CFullScreenView_Bahtinov.cpp): the rest of its host (Settings, Log,
+    // ToolTipText, SaveProfileSettings, PictureBoxWindow and RedrawPicture serve other hosts too) and
+    // what the view tells an open aid.
+    double CameraPixelSize() override;
+    void CloseBahtinovAidLater() override;
+    CBahtinovAid* BahtinovAid() const;
+    // The picture box hands every frame it has drawn to an open aid.
+    void FeedBahtinovAid(HDC pictureDC);
+    // A camera connected or a DSLR model was chosen in the tools tab: the aid's pixel size follows.
+    void BahtinovCameraChanged();
+    // The aid made, sized and filled, still hidden (ToggleToolWindow places and shows it).
+    std::unique_ptr<CDialogSK> MakeBahtinovAid();
     CWnd* Panel(Tab tab) const;
     CSkinListCtrl& LogList() { return m_LogList; }
 

@@ -2,6 +2,7 @@
 // and the camera-dependent controls.
 #include "CFullScreenView.h"
 
+#include "CBahtinovAid.h"
 #include "CCameraLog.h"
 #include "CDslrConnection.h"
 #include "CFullScreenApp.h"
@@ -155,6 +156,7 @@ void CFullScreenView::ApplyCameraPanelState()
 void CFullScreenView::SetCameraModelIndex(int row)
 {
     m_CameraModelIndex = row;
+    BahtinovCameraChanged();
     if (row < 0 || !m_pToolsDialog)
         return;
     CDropList* list = m_pToolsDialog->m_CameraDrop.GetList();
@@ -229,6 +231,8 @@ CDslrCaptureDefaults CFullScreenView::CaptureDefaults()
 void CFullScreenView::EndLiveViewDisplay()
 {
     m_LiveViewOn = false;
+    if (CBahtinovAid* aid = BahtinovAid())
+        aid->m_LiveView = false;
     if (!m_ScreenBuilt)
         return;
     // The picture box drops its live-view picture here when it replaces the placeholder.

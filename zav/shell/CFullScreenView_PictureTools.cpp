@@ -58,6 +58,9 @@ bool CFullScreenView::MakeToolWindow(CMainScreenGeometry::ToolWindow window, std
             tool = std::move(aid);
         return true;
     }
+    case CMainScreenGeometry::kBahtinovAid:
+        tool = MakeBahtinovAid();
+        return true;
     default:
         return false;
     }
@@ -94,6 +97,10 @@ LRESULT CFullScreenView::OnToolWindowClose(WPARAM window)
     case CMainScreenGeometry::kFocusAid:
         if (ToolWindow(CMainScreenGeometry::kFocusAid))
             OnFocusAid();
+        break;
+    case CMainScreenGeometry::kBahtinovAid:
+        if (BahtinovAid())
+            ToggleBahtinovAid();
         break;
     default:
         break;

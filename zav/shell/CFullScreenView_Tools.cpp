@@ -3,6 +3,7 @@
 #include "CFullScreenView.h"
 
 #include "CAscom.h"
+#include "CBahtinovAid.h"
 #include "CCameraLog.h"
 #include "CFieldOfView.h"
 #include "CFolderPicker.h"
@@ -261,6 +262,7 @@ void CFullScreenView::OnDropListSelect(UINT controlId, int index)
     m_pToolsDialog->m_CameraDrop.Invalidate();
     m_FovCameraRow = index;
     ShowDslrFov(true);
+    BahtinovCameraChanged();
 }
 
 CAppSettings& CFullScreenView::Settings()
@@ -296,9 +298,10 @@ void CFullScreenView::ShowImageFile(const CString& path)
         CCameraLog::WriteTo(m_pCameraLog, CString("Can't show image ") + path, 1);
 }
 
-void CFullScreenView::FocalLengthChosen(const CString&)
+void CFullScreenView::FocalLengthChosen(const CString& length)
 {
-    // The Bahtinov aid takes the new focal length here once it analyses images.
+    if (CBahtinovAid* aid = BahtinovAid())
+        aid->SetFocalLength(length);
 }
 
 // The popup sits under the edit, its right edge one pixel beyond the edit's; a chosen profile's length

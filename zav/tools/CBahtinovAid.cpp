@@ -201,7 +201,7 @@ int CBahtinovAid::ValidateOptics()
 // square's test point (the window's corner moved by half the square) is off the picture.
 bool CBahtinovAid::LocateSquare(CRect& square, CRect& picture) const
 {
-    HWND pictureWindow = m_Host.PictureWindow();
+    HWND pictureWindow = m_Host.PictureBoxWindow();
     if (!pictureWindow || !GetSafeHwnd())
         return false;
     CRect window;
@@ -272,7 +272,7 @@ void CBahtinovAid::OnFrame(HDC pictureDC)
 
 void CBahtinovAid::GrabFromPicture()
 {
-    HWND pictureWindow = m_Host.PictureWindow();
+    HWND pictureWindow = m_Host.PictureBoxWindow();
     if (!pictureWindow)
         return;
     CClientDC pictureDC(pictureWindow);
@@ -458,7 +458,7 @@ bool CBahtinovAid::OnCommandId(UINT id)
         OnRecalc();
         return true;
     case CloseId:
-        m_Host.ToggleBahtinovAid();
+        m_Host.CloseBahtinovAidLater();
         return true;
     case CrossId:
         OnCross();

@@ -19,12 +19,12 @@ public:
     virtual CString ToolTipText(int slot) = 0;
     // The picture box the capture square lies over: its screen rectangle and, for grabs outside the
     // picture box's own drawing (paints, moves), its device context. Null while there is none.
-    virtual HWND PictureWindow() = 0;
+    virtual HWND PictureBoxWindow() = 0;
     // Pixel size in microns of the connected DSLR model, else of the model chosen in the tools tab;
     // 0 or less when neither is known.
     virtual double CameraPixelSize() = 0;
-    // The aid's "X": the view closes the aid (deleting it once this call has returned).
-    virtual void ToggleBahtinovAid() = 0;
+    // The aid's "X": the view closes and deletes the aid later, once the aid's message has returned.
+    virtual void CloseBahtinovAidLater() = 0;
     // Draws the picture box again (which hands the aid a fresh frame).
     virtual void RedrawPicture() = 0;
 

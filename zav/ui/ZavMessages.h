@@ -70,9 +70,9 @@ constexpr UINT WM_ZAV_SENSOR_FOCUSER_READ = 0x4E1;
 // CDarknessClockDetail -> its owner CDarknessClock (PostMessage), after its "X": the calculator has
 // destroyed its window and the bar deletes it. No payload.
 constexpr UINT WM_ZAV_DARKNESS_DETAIL_CLOSED = 0x4E2;
-// The magnifier, the collimation aid and the focus aid -> the main view (PostMessage), after their
-// "X": the view closes the window through its toggle once the button's command has returned. wParam:
-// the tool window's CMainScreenGeometry::ToolWindow kind; no payload.
+// The magnifier, the collimation aid, the focus aid and the Bahtinov aid -> the main view (PostMessage),
+// after their "X": the view closes the window through its toggle once the button's command has returned.
+// wParam: the tool window's CMainScreenGeometry::ToolWindow kind; no payload.
 constexpr UINT WM_ZAV_TOOL_WINDOW_CLOSE = 0x4F0;
 // CViewRunnerHost (PostMessage from the camera command thread) -> the main view, when the camera
 // reported its battery or its card: the status lines are drawn again on the user-interface thread.

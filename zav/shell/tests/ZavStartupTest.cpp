@@ -130,6 +130,8 @@ bool AnswerMessageBox(const ChildProcess& zav, const char* caption, int id)
            WaitFor([box] { return !IsWindow(box); }, 20000);
 }
 
+HWND FindChild(HWND parent, const char* text);
+
 // Without "ZAV.xml" the site is not set, and half a second after start-up ZAV reminds of it.
 bool DeclineSiteReminder(const ChildProcess& zav)
 {
@@ -368,6 +370,26 @@ TEST(ZavMainScreen, InstanceThreeBuildsItsScreenAndClosesOnlyWhenConfirmed)
         PostMessageA(window, WM_COMMAND, MAKEWPARAM(close, BN_CLICKED), 0);
         EXPECT_TRUE(WaitFor([&] { return FindTopLevel(zav.Id(), name) == nullptr; }, 10000)) << name;
     }
+
+    // "Bahtinov Aid" opens the aid itself, nearly opaque; its "X" closes it with a reminder of the mask.
+    PostMessageA(tools, WM_COMMAND, MAKEWPARAM(10060, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(tools, 10060)));
+    HWND bahtinov = nullptr;
+    EXPECT_TRUE(WaitFor([&] {
+        bahtinov = FindTopLevel(zav.Id(), "Bahtinov Aid");
+        return bahtinov && IsWindowVisible(bahtinov);
+    }, 10000));
+    ASSERT_NE(bahtinov, nullptr);
+    CRect aidRect;
+    GetWindowRect(bahtinov, &aidRect);
+    EXPECT_EQ(aidRect.Width(), 292);
+    EXPECT_EQ(aidRect.Height(), 330);
+    BYTE alpha = 0;
+    EXPECT_TRUE(GetLayeredWindowAttributes(bahtinov, nullptr, &alpha, nullptr));
+    EXPECT_EQ(alpha, 254);
+    EXPECT_TRUE(WaitFor([&] { return FindChild(bahtinov, "Recalc") != nullptr; }, 10000));
+    PostMessageA(bahtinov, WM_COMMAND, MAKEWPARAM(20504, BN_CLICKED), 0);
+    ASSERT_TRUE(AnswerMessageBox(zav, "Reminder", IDOK));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(bahtinov); }, 10000));
 
     PostMessageA(view, WM_COMMAND, 10002, 0);
     ASSERT_TRUE(AnswerMessageBox(zav, "Confirmation", IDCANCEL));

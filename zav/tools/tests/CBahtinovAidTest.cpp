@@ -30,9 +30,9 @@ public:
     void SaveProfileSettings() override { calls.push_back("SaveProfileSettings"); }
     void Log(const std::string& text, int level) override { logs.push_back(std::to_string(level) + " " + text); }
     CString ToolTipText(int) override { return "tip"; }
-    HWND PictureWindow() override { return picture.GetSafeHwnd(); }
+    HWND PictureBoxWindow() override { return picture.GetSafeHwnd(); }
     double CameraPixelSize() override { return cameraPixel; }
-    void ToggleBahtinovAid() override { calls.push_back("ToggleBahtinovAid"); }
+    void CloseBahtinovAidLater() override { calls.push_back("CloseBahtinovAidLater"); }
     void RedrawPicture() override { calls.push_back("RedrawPicture"); }
 
     CAppSettings settings;
@@ -411,7 +411,7 @@ TEST_F(BahtinovAidTest, TheCloseButtonAsksTheViewToToggleTheAid)
 {
     Open();
     Click(CBahtinovAid::CloseId);
-    EXPECT_EQ(host.calls, Lines({"ToggleBahtinovAid"}));
+    EXPECT_EQ(host.calls, Lines({"CloseBahtinovAidLater"}));
 }
 
 TEST(BahtinovAnalysisTexts, ErrorValueAndVerdictFollowTheFloatsAsWidened)
