@@ -4,6 +4,7 @@
 #include "CSkinToolTip.h"
 #include "CUiFont.h"
 #include "CUiHost.h"
+#include "TimerRequest.h"
 #include "ZavMessages.h"
 
 #include <cstdlib>
@@ -51,10 +52,13 @@ CPlanetary::~CPlanetary()
         DestroyWindow();
 }
 
-bool CPlanetary::CreateIn(CWnd* parent)
+bool CPlanetary::CreateIn(CWnd* parent, int g)
 {
     if (!Create(kTemplateId, parent))
         return false;
+    // The controls follow from the client rectangle, so the window takes its pixel size first.
+    SetWindowPos(static_cast<HWND>(nullptr), 0, 0, Width(g), Height(g), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    BuildControls();
     SetWindowText("Planetary");
     return true;
 }
@@ -62,7 +66,6 @@ bool CPlanetary::CreateIn(CWnd* parent)
 BOOL CPlanetary::OnInitDialog()
 {
     CDialogSK::OnInitDialog();
-    BuildControls();
     return TRUE;
 }
 
@@ -222,9 +225,8 @@ bool CPlanetary::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
         result = 0;
         return true;
     }
-    if (message == WM_ZAV_SET_TIMER) {
-        // The camera thread's request to start the recording-seconds timer.
-        SetTimer(static_cast<UINT_PTR>(wParam), static_cast<UINT>(lParam));
+    // The camera thread's request to start the recording-seconds timer.
+    if (SetRequestedTimer(m_hWnd, message, wParam, lParam)) {
         result = 0;
         return true;
     }

@@ -21,13 +21,14 @@
 #include "CPlanetaryHost.h"
 #include "CRoundButton2.h"
 #include "CRoundButtonLook.h"
+#include "ViewTimers.h"
 
 #include <atomic>
 
 class CPlanetary : public CDialogSK {
 public:
     static constexpr UINT kTemplateId = 141;
-    static constexpr UINT_PTR kRecordingTimer = 20301;
+    static constexpr UINT_PTR kRecordingTimer = TIMER_RECORDING;
     static constexpr UINT kRecordingPeriodMs = 1000;
     enum ControlId : UINT {
         IdFrames = 20301, IdLiveViewStart = 20302, IdSeconds = 20303, IdVideoStart = 20304, IdClose = 20305,
@@ -44,8 +45,9 @@ public:
     static int Width(int g) { return 80 * g + 210; }
     static int Height(int g) { return 10 * g + 241; }
 
-    // Creates the hidden popup owned by `parent`; OnInitDialog builds the controls.
-    bool CreateIn(CWnd* parent);
+    // Creates the hidden popup owned by `parent` in the size for the font-size step g and builds its
+    // controls.
+    bool CreateIn(CWnd* parent, int g = 0);
 
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* msg) override;

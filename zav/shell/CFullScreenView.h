@@ -34,12 +34,14 @@
 #include "CHistogramHost.h"
 #include "CImageEffects.h"
 #include "CLayoutTable.h"
+#include "CLensControl.h"
 #include "CMagnifierHost.h"
 #include "CMainScreenGeometry.h"
 #include "CObjectBrowser.h"
 #include "CObjectNameSync.h"
 #include "CPPToolTip.h"
 #include "CPanelFrame.h"
+#include "CPlanetaryHost.h"
 #include "CPlansEditorHost.h"
 #include "CPictureBoxPlaceholder.h"
 #include "CPlanRunner.h"
@@ -71,6 +73,7 @@ class CCameraCCDDialog;
 class CCameraLog;
 class CDialogSK;
 class CEditDialog;
+class CPlanetary;
 class CProfileSelector;
 class CDslrConnection;
 class CFocusAid;
@@ -85,7 +88,8 @@ class CFullScreenView : public CView, public CPanelFrameOwner, public CToolsHost
                         public CPlansEditorHost, public CAscomHost,
                         public CObjectBrowserHost, private CDslrConnectionHost,
                         public CHistogramHost, public CMagnifierHost, public CCollimationAidHost,
-                        public CBahtinovAidHost, private IObjectNameHost {
+                        public CBahtinovAidHost, public CLensControlHost, public CPlanetaryHost,
+                        private IObjectNameHost {
 public:
     // Commands of the main screen and of the panels that reach the view.
     enum Command : UINT {
@@ -278,6 +282,43 @@ public:
     // A tool window's "X" (wParam its CMainScreenGeometry::ToolWindow): closed through its toggle.
     LRESULT OnToolWindowClose(WPARAM window);
 
+    // The lens steps, the lens strip's and the planetary window's side (CFullScreenView_Lens.cpp).
+    void OnFocusNear3() override;
+    void OnFocusNear2() override;
+    void OnFocusNear1() override;
+    void OnFocusFar1() override;
+    void OnFocusFar2() override;
+    void OnFocusFar3() override;
+    // The configured image destination sent to the camera again.
+    void SetImageDest() override;
+    // The planetary window while it is open, else null.
+    CPlanetary* PlanetaryWindow() const;
+    CString PlanetaryFramesSetting() override;
+    CString PlanetarySecondsSetting() override;
+    int CameraKind() override;
+    bool SkinMessageBox(const char* caption, const char* text, int style) override;
+    void StartLiveView() override;
+    void StopLiveView() override;
+    bool LiveViewButtonEnabled() override;
+    void EnableLiveViewButton(bool enable) override;
+    void EnablePlanetaryButton(bool enable) override;
+    void StartRecording(const CString& folder, int frames) override;
+    int RecordedFrames() override;
+    void StopRecording() override;
+    CString ImageRoot() override;
+    uint32_t CameraAEMode() override;
+    uint32_t CameraEvfViewType() override;
+    int CameraImageDest() override;
+    int MovieDial() override;
+    void FireCameraAction(const char* action, uint32_t value) override;
+    int ImageNamePrefix() override;
+    CString ObjectName() override;
+    void SetMovieNameParts(const CString& prefix, const char* timeFormat, const CString& suffix) override;
+    void SetSavedEvfViewType(uint32_t viewType) override { m_SavedEvfViewType = viewType; }
+    uint32_t SavedEvfViewType() override { return m_SavedEvfViewType; }
+    // The camera's live-view view type, kept while the planetary window records a movie.
+    uint32_t m_SavedEvfViewType = 0;
+
     // The root folder of this camera's images, created when missing.
     CString GetImageFolder() override;
     // The window of an open tool window, null when it is closed.
@@ -428,6 +469,8 @@ private:
     // place of its own.
     bool MakeToolWindow(CMainScreenGeometry::ToolWindow window, std::unique_ptr<CDialogSK>& tool, CSize& size,
                         CPoint& origin);
+    // The lens strip and the planetary window (CFullScreenView_Lens.cpp), as MakeToolWindow.
+    bool MakeCameraToolWindow(CMainScreenGeometry::ToolWindow window, std::unique_ptr<CDialogSK>& tool);
     void ShowClockLine();
     void OnSiteReminder();
     void OnExitDelay();
@@ -506,6 +549,9 @@ private:
     std::unique_ptr<CEditDialog> m_pClosedEditor;
     std::unique_ptr<CObjectBrowser> m_pObjectBrowser;
     std::array<std::unique_ptr<CDialogSK>, CMainScreenGeometry::kToolWindowCount> m_ToolWindows;
+    // A tool window closes from inside its own "X": its window goes at once, the object here, at the
+    // next toggle or with the view.
+    std::unique_ptr<CDialogSK> m_pClosedToolWindow;
     Tab m_SelectedTab = kCameraTab;
     CImageEffects m_Effects;
     // The tools tab's chosen camera row (the drop-down's row index), -1 before the first choice.

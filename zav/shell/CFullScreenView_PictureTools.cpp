@@ -62,7 +62,7 @@ bool CFullScreenView::MakeToolWindow(CMainScreenGeometry::ToolWindow window, std
         tool = MakeBahtinovAid();
         return true;
     default:
-        return false;
+        return MakeCameraToolWindow(window, tool);
     }
 }
 

@@ -66,8 +66,11 @@ void CFullScreenView::SelectTab(Tab tab)
 void CFullScreenView::ToggleToolWindow(CMainScreenGeometry::ToolWindow window)
 {
     std::unique_ptr<CDialogSK>& open = m_ToolWindows[window];
+    m_pClosedToolWindow.reset();
     if (open) {
-        open.reset();
+        // The call may come from the window's own "X": the object outlives the command it is in.
+        open->DestroyWindow();
+        m_pClosedToolWindow = std::move(open);
         if (window == CMainScreenGeometry::kLensControl)
             m_LensControlOpen = false;
         LightToolButton(window, false);
@@ -92,8 +95,10 @@ void CFullScreenView::ToggleToolWindow(CMainScreenGeometry::ToolWindow window)
     tool->SetTransparent(shape.alpha);
     ClientToScreen(&origin);
     tool->SetWindowPos(HWND_TOP, origin.x, origin.y, size.cx, size.cy, SWP_SHOWWINDOW | SWP_NOACTIVATE);
-    if (window == CMainScreenGeometry::kLensControl)
+    if (window == CMainScreenGeometry::kLensControl) {
+        static_cast<CLensControl*>(tool.get())->BuildControls();
         m_LensControlOpen = true;
+    }
     open = std::move(tool);
     LightToolButton(window, true);
 }

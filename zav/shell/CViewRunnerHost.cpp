@@ -5,6 +5,7 @@
 #include "CCameraLog.h"
 #include "CFullScreenApp.h"
 #include "CFullScreenView.h"
+#include "CPlanetary.h"
 #include "CSeams.h"
 #include "CSkinMessage.h"
 #include "CViewLinks.h"
@@ -189,4 +190,56 @@ void CViewRunnerHost::OnCcdFrameStored()
 {
     if (CViewLinks* links = m_View.Links())
         links->Api().OnFrameStored();
+}
+
+IPlanetaryWindow* CViewRunnerHost::Planetary()
+{
+    return m_View.PlanetaryWindow() ? &m_PlanetaryLink : nullptr;
+}
+
+void CViewRunnerHost::EnablePlanetaryButton(bool enable)
+{
+    m_View.EnablePlanetaryButton(enable);
+}
+
+int CViewRunnerHost::PlanetaryLink::RecordingMode()
+{
+    CPlanetary* window = m_View.PlanetaryWindow();
+    return window ? window->RecordingMode() : 0;
+}
+
+void CViewRunnerHost::PlanetaryLink::SetRecordingMode(int mode)
+{
+    if (CPlanetary* window = m_View.PlanetaryWindow())
+        window->SetRecordingMode(mode);
+}
+
+void CViewRunnerHost::PlanetaryLink::ResetLiveViewOwner()
+{
+    if (CPlanetary* window = m_View.PlanetaryWindow())
+        window->ResetLiveViewOwner();
+}
+
+void CViewRunnerHost::PlanetaryLink::EnableVideoStart(bool enable)
+{
+    if (CPlanetary* window = m_View.PlanetaryWindow())
+        window->EnableVideoStart(enable);
+}
+
+void CViewRunnerHost::PlanetaryLink::EnableLiveViewRecordStart(bool enable)
+{
+    if (CPlanetary* window = m_View.PlanetaryWindow())
+        window->EnableLiveViewRecordStart(enable);
+}
+
+void CViewRunnerHost::PlanetaryLink::EnableClose(bool enable)
+{
+    if (CPlanetary* window = m_View.PlanetaryWindow())
+        window->EnableClose(enable);
+}
+
+void CViewRunnerHost::PlanetaryLink::StartRecordingTimer()
+{
+    if (CPlanetary* window = m_View.PlanetaryWindow())
+        window->StartRecordingTimer();
 }

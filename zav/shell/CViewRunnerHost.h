@@ -2,7 +2,7 @@
 // The main view as the plan runner's and the camera-event handler's host: what they ask of the view
 // comes from its fields, its log, its window and its timers; what belongs to parts that have not landed
 // yet (the camera panel's choices and selectors, the DSLR connection, the shutter triggers, the guiding
-// link, the API client, the planetary window) answers as "none": no plan selected, no camera, no cable.
+// link, the API client) answers as "none": no plan selected, no camera, no cable.
 // Those parts replace the answers here when they land.
 #include "ICameraEventHost.h"
 #include "IPlanRunnerHost.h"
@@ -89,15 +89,32 @@ public:
     void SetCameraDisconnected() override {}
     void EndLiveViewFromCamera() override {}
     ICameraSelector* Selector(uint32_t) override { return nullptr; }
-    IPlanetaryWindow* Planetary() override { return nullptr; }
-    void EnablePlanetaryButton(bool) override {}
+    IPlanetaryWindow* Planetary() override;
+    void EnablePlanetaryButton(bool enable) override;
     void DrawBatteryLine() override;
     void DrawCameraLine() override;
     void SetMirrorLockText(const CString&) override {}
     void SendApiDone() override {}
 
 private:
+    // The view's planetary window as the camera events see it, while it is open.
+    class PlanetaryLink : public IPlanetaryWindow {
+    public:
+        explicit PlanetaryLink(CFullScreenView& view) : m_View(view) {}
+        int RecordingMode() override;
+        void SetRecordingMode(int mode) override;
+        void ResetLiveViewOwner() override;
+        void EnableVideoStart(bool enable) override;
+        void EnableLiveViewRecordStart(bool enable) override;
+        void EnableClose(bool enable) override;
+        void StartRecordingTimer() override;
+
+    private:
+        CFullScreenView& m_View;
+    };
+
     CFullScreenView& m_View;
+    PlanetaryLink m_PlanetaryLink{m_View};
     int m_ImageDst = 0;
     int m_ImagePreview = 0;
     int m_ApiState = 1;

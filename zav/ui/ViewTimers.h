@@ -32,6 +32,9 @@ constexpr UINT_PTR TIMER_FILTER_WAIT2 = 11026;
 // The plan runner's guard against a camera that never answers while a plan waits for it.
 constexpr UINT_PTR TIMER_PLAN_WATCHDOG = 11027;
 
+// Window timers of other windows: the planetary window's once-a-second recording step.
+constexpr UINT_PTR TIMER_RECORDING = 20301;
+
 // Periods the initial update and the exit use, in milliseconds.
 constexpr UINT kStatusValuesPeriodMs = 20000;
 constexpr UINT kStatusRefreshPeriodMs = 3000;

@@ -62,6 +62,7 @@ constexpr UINT WM_ZAV_SHOW_RAW = 0x8066;
 // A camera command on the camera worker -> the window of a TimerRequest (PostMessage): set the window
 // timer wParam (timer id) with the period lParam (milliseconds). A timer is set by the thread that owns
 // the window, so the worker asks it to. No heap payload. Handled by SetRequestedTimer (TimerRequest.h).
+// The planetary window posts it to itself when the camera thread reports a movie recording started.
 constexpr UINT WM_ZAV_SET_TIMER = 0x467;
 // CTemper's polling thread -> CTemper's own message-only window (SendMessageTimeout), asking the
 // user-interface thread to read the focuser's temperature. No payload; the answer is the result and

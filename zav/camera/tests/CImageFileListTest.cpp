@@ -66,6 +66,30 @@ TEST(CImageFileList, InsertKeepsTimeOrderAndTies)
     EXPECT_EQ(Names(list), (std::vector<std::string>{"first", "a", "tie", "b", "c"}));
 }
 
+TEST(CImageFileList, FilesOfEqualTimeAreListedLatestArrivalFirst)
+{
+    TempFolder folder;
+    MakeFile(folder, "a.jpg", 5);
+    MakeFile(folder, "b.jpg", 5);
+    MakeFile(folder, "c.jpg", 5);
+    // The folder's own enumeration order is the order of arrival.
+    std::vector<std::string> arrival;
+    WIN32_FIND_DATAA found{};
+    HANDLE find = FindFirstFileA(folder.File("*.jpg"), &found);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    do
+        arrival.push_back(found.cFileName);
+    while (FindNextFileA(find, &found));
+    FindClose(find);
+
+    CImageFileList list;
+    list.Scan(FolderOf(folder));
+    EXPECT_EQ(Names(list), std::vector<std::string>(arrival.rbegin(), arrival.rend()));
+    // A second scan of the same folder adds nothing.
+    list.Scan(FolderOf(folder));
+    EXPECT_EQ(list.Files().size(), 3u);
+}
+
 TEST(CImageFileList, NavigatesRelativeToTheCurrentFile)
 {
     TempFolder folder;

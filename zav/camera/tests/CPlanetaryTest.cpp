@@ -6,7 +6,9 @@
 #include "CPlanetary.h"
 #include "TempFolder.h"
 
+#include <atomic>
 #include <ctime>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -446,4 +448,34 @@ TEST_F(PlanetaryTest, ClosingStopsARecordingFirst)
     // Escape is no close.
     window.SendMessage(WM_COMMAND, IDCANCEL, 0);
     EXPECT_EQ(host.toggles, 1);
+}
+
+TEST_F(PlanetaryTest, TheCameraThreadsRecordingStartSetsTheTimerOnTheWindowsOwnThread)
+{
+    Open();
+    std::atomic<DWORD> setOn{0};
+    UINT_PTR timer = 0;
+    UINT period = 0;
+    CSeams::SetTimerService(
+        [&](HWND, UINT_PTR id, UINT ms) {
+            timer = id;
+            period = ms;
+            setOn = GetCurrentThreadId();
+            return id;
+        },
+        [](HWND, UINT_PTR) { return TRUE; });
+    std::thread camera([&] { window.StartRecordingTimer(); });
+    camera.join();
+    const ULONGLONG deadline = GetTickCount64() + 5000;
+    while (setOn == 0 && GetTickCount64() < deadline) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        if (setOn == 0)
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+    }
+    CSeams::Reset();
+    EXPECT_EQ(setOn, GetCurrentThreadId());
+    EXPECT_EQ(timer, CPlanetary::kRecordingTimer);
+    EXPECT_EQ(period, 1000u);
 }

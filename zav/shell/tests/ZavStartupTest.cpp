@@ -300,6 +300,25 @@ TEST(ZavMainScreen, InstanceThreeBuildsItsScreenAndClosesOnlyWhenConfirmed)
         PostMessageA(aid, WM_COMMAND, 20104, 0);
         EXPECT_TRUE(WaitFor([&] { return FindTopLevel(zav.Id(), "Focusing Aid") == nullptr; }, 10000));
     }
+    // Outside live view the lens toggle opens nothing. The tools tab's "Planetary" opens the planetary
+    // window with the saved frame count, and its own "X" closes it.
+    PostMessageA(view, WM_COMMAND, 10036, 0);
+    HWND toolsTab = FindWindowExA(view, nullptr, nullptr, "Tools");
+    ASSERT_NE(toolsTab, nullptr);
+    PostMessageA(toolsTab, WM_COMMAND, 10050, 0);
+    HWND planetary = nullptr;
+    EXPECT_TRUE(WaitFor([&] {
+        planetary = FindTopLevel(zav.Id(), "Planetary");
+        return planetary && IsWindowVisible(planetary);
+    }, 10000));
+    EXPECT_EQ(FindTopLevel(zav.Id(), "Lens Control"), nullptr);
+    if (planetary) {
+        char frames[16] = {};
+        GetDlgItemTextA(planetary, 20301, frames, sizeof(frames));
+        EXPECT_STREQ("100", frames);
+        PostMessageA(planetary, WM_COMMAND, 20305, 0);
+        EXPECT_TRUE(WaitFor([&] { return FindTopLevel(zav.Id(), "Planetary") == nullptr; }, 10000));
+    }
     // A tab command leaves exactly its panel shown.
     const char* const panels[] = {"Camera", "CCD Camera", "Telescope", "Tools"};
     auto shownPanels = [&] {
