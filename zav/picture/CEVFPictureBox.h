@@ -1,0 +1,198 @@
+#pragma once
+// The large picture area of the main view. It shows DSLR live-view frames, the images the DSLR has
+// just delivered (JPEG or RAW), CCD frames and the files picked in the image browser, with the display
+// effects (CEffectChain), the overlays (framing cross, collimation circles, navigation arrows, the
+// drift-alignment result) and the mouse drags over them.
+//
+// How the live-view loop works: the box observes the camera model on the camera command thread. When
+// the camera reports live-view output to the computer (property 0x500 with bit 2) the box fires the
+// first "downloadEVF"; each "EvfDataChanged" is sent (SendMessage) to the box's own window, drawn there
+// on the user-interface thread while the camera thread waits, and only then is the next frame asked
+// for. So exactly one frame request is in flight, and the frame's stream stays valid while it is drawn
+// (the download command owns and releases it). Clearing "frames accepted" ends the loop: the next
+// frame is dropped and no further request follows.
+//
+// The box is a static control that lets clicks through to the view (it answers the hit test with
+// "transparent"); the view forwards presses, releases and double clicks to the Handle* methods, and
+// the box sees mouse moves itself only while a drag holds the capture.
+#include "ActionSource.h"
+#include "CBitmapEx.h"
+#include "CEffectChain.h"
+#include "CGdiObject.h"
+#include "CLiveFrameRecorder.h"
+#include "CPictureBoxHost.h"
+#include "CPictureGeometry.h"
+#include "CStatic.h"
+#include "Observer.h"
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <vector>
+
+struct LiveViewRecord;
+
+class CEVFPictureBox : public CStatic, public ActionSource, public Observer {
+public:
+    // Overlay modes the view cycles through.
+    enum OverlayMode { kOverlayNone = 0, kOverlayFramingCross = 1, kOverlayObjectOutline = 2 };
+
+    // `background` is the picture background (skin palette word 47), `overlay` the colour of the
+    // framing cross, the arrows and the collimation circles (palette word 48).
+    CEVFPictureBox(CPictureBoxHost& host, COLORREF background, COLORREF overlay);
+    ~CEVFPictureBox() override;
+
+    BOOL Create(const char* className, const char* windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                void* param = nullptr) override;
+
+    // Camera thread: the model's events.
+    void OnModelEvent(Observable* source, ModelEvent* event) override;
+
+    // Switches of the view (user-interface thread unless said otherwise).
+    void SetFramesAccepted(bool accepted) { m_FramesAccepted = accepted; }
+    bool FramesAccepted() const { return m_FramesAccepted; }
+    bool LiveViewRunning() const { return m_LiveViewRunning; }
+    void SetPreviewMode(int mode) { m_PreviewMode = mode; }
+    int PreviewMode() const { return m_PreviewMode; }
+    void SetGamma(double gamma) { m_Effects.SetGamma(gamma); }
+    void SetBrightness(double increase) { m_Effects.SetBrightness(increase); }
+    void RestartStacking() { m_Effects.RestartStacking(); }
+    CEffectChain::Switches& EffectSwitches() { return m_Effects.m_Switches; }
+    const CEffectChain& Effects() const { return m_Effects; }
+    void ResetScore() { m_Effects.ResetScore(); }
+    void SetOverlayMode(int mode) { m_OverlayMode = mode; }
+    int OverlayMode() const { return m_OverlayMode; }
+    void SetCollimationOn(bool on) { m_CollimationOn = on; }
+    bool CollimationOn() const { return m_CollimationOn; }
+
+    // Live-view recording (the planetary panel and the view): frames into `folder` as LV_000001.jpg ...
+    // up to `limit`; `skip` CLiveFrameRecorder::kDrawEvery draws the first frame.
+    void StartRecording(const std::string& folder, int limit, int skip = CLiveFrameRecorder::kDrawEvery)
+    {
+        m_Recorder.Start(folder, limit, skip);
+    }
+    void StopRecording() { m_Recorder.Stop(); }
+    bool IsRecording() const { return m_Recorder.IsRecording(); }
+    int FramesSaved() const { return m_Recorder.FramesSaved(); }
+    // Live-view frames received since the last call (the status strip's frame rate).
+    int TakeFrameCount() { return m_FrameCounter.exchange(0); }
+    // Live frames drawn so far (the draw cadence while recording).
+    int FramesDrawn() const { return m_FramesDrawn; }
+
+    // Still pictures.
+    // A browsed file: ".fit" goes to the CCD side, JPEG, PNG, BMP and TIFF are decoded here, anything
+    // else is taken as camera RAW. False when nothing could be shown.
+    bool ShowImageFile(const char* path);
+    // A JPEG in memory (a download, or a browsed file); false when it cannot be decoded.
+    bool ShowJpeg(const void* bytes, size_t length);
+    // A CCD frame's display bitmap; null or empty clears the picture.
+    void ShowCcdImage(const CBitmapEx* display, bool colour);
+    bool StillImageShown() const { return m_StillShown; }
+    const CBitmapEx& ShownImage() const { return m_Shown; }
+    bool CcdDisplay() const { return m_CcdDisplay; }
+
+    // Clears the area to the background and lays out the rectangles, arrows and centres for `rect` (the
+    // client rectangle when null).
+    void ResetPicture(const RECT* rect, bool keepBackground);
+    void PaintPictureBox();
+
+    // Rendering into any DC (window, memory DC of a test or the bench).
+    void RenderLiveFrame(CDC& dc, const void* jpeg, size_t length, int zoom, const CRect& client);
+    void RenderStillImage(CDC& dc, bool paintPath);
+
+    // Mouse, in box co-ordinates (MK_SHIFT 4, MK_CONTROL 8).
+    void HandleMouseDown(UINT flags, int x, int y);
+    void HandleClick(UINT flags, int x, int y);
+    void HandleDoubleClick(UINT flags, int x, int y);
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void MoveOverlayCentre(int dx, int dy);
+
+    // Overlay state the tests and the collimation aid read.
+    CPoint CollimationCentre() const { return m_CollimationCentre; }
+    CPoint FramingCentre() const { return m_FramingCentre; }
+    CPoint ScrollCentre() const { return m_ScrollCentre; }
+    double FramingAngle() const { return m_FramingAngle; }
+    const std::array<bool, 8>& ArrowsVisible() const { return m_ArrowVisible; }
+    const CRect& PictureRect() const { return m_PictureRect; }
+    const CRect& LastTarget() const { return m_LastTarget; }
+
+    // Seams for the tool overlays other classes draw: the zoom frame over a live frame (its centre;
+    // `recentre` at zoom 5 asks it to move to the area's middle first) and the object-size outline of
+    // overlay mode 2. Empty until the view fills them.
+    std::function<void(CDC& dc, const CRect& client, bool recentre)> m_DrawZoomBox;
+    std::function<void(CDC& dc)> m_DrawObjectOutline;
+
+    // The handlers of the box's own messages (public so that tests can call them directly).
+    void OnLiveViewFrame(const LiveViewRecord& record);
+    void OnShowJpeg(void* stream);
+    void OnShowRaw(void* stream);
+
+protected:
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    BOOL OnEraseBkgnd(CDC* dc) override;
+    void OnPaint() override;
+    LRESULT OnNcHitTest(CPoint screenPoint) override;
+    void OnSize(UINT type, int cx, int cy) override;
+
+private:
+    void DrawBackground(CDC& dc, const CRect& rect);
+    void DrawCornerText(CDC& dc);
+    void DrawFramingOverlay(CDC& dc);
+    void DrawCollimationCircles(CDC& dc);
+    void DrawDarvResult(CDC& dc);
+    void DrawDarvLabel(CDC& dc);
+    void DrawArrows(CDC& dc);
+    void DrawProcessedStill(CDC& dc, const CRect& target);
+    void BuildFramingCross(const CRect& frame, const CPoint* centre);
+    void RedrawStill();
+    // A repaint after a mouse change, skipped while DSLR live view draws every frame anyway.
+    void RepaintAfterMouse();
+    void ClearPicture();
+    bool ShowDecoded();
+    void SendToWindow(UINT message, WPARAM wParam);
+
+    CPictureBoxHost& m_Host;
+    COLORREF m_Background;
+    COLORREF m_OverlayColour;
+    CBrush m_BackgroundBrush;
+    CPen m_FramingPen;
+    CPen m_ArrowPen;
+
+    std::atomic<bool> m_FramesAccepted{false};
+    std::atomic<bool> m_LiveViewRunning{false};
+    std::atomic<int> m_PreviewMode{0};
+    std::atomic<int> m_FrameCounter{0};
+    int m_FramesDrawn = 0;
+    CLiveFrameRecorder m_Recorder;
+    CEffectChain m_Effects;
+
+    // The shown still image and the last processed copy (dragging an overlay redraws from it).
+    CBitmapEx m_Shown;
+    CBitmapEx m_LastDrawn;
+    CRect m_LastDrawnAt;
+    bool m_StillShown = false;
+    bool m_CcdDisplay = false;
+    std::vector<uint8_t> m_LastJpeg;
+
+    int m_OverlayMode = kOverlayNone;
+    bool m_CollimationOn = false;
+    std::array<CPictureGeometry::Line, 4> m_FramingLines{};
+    CPictureGeometry::Arrows m_Arrows{};
+    std::array<bool, 8> m_ArrowVisible{true, true, true, true, true, true, true, true};
+    CPoint m_ScrollCentre{-1, -1};
+    CPoint m_RotateLast;
+    CPoint m_PanLast;
+    CPoint m_FramingCentre{-1, -1};
+    CPoint m_CollimationCentre{-1, -1};
+    bool m_MovingCross = false;
+    bool m_TurningCross = false;
+    bool m_MovingCollimation = false;
+    double m_FramingAngle = 0.0;
+    double m_DarvScaleX = 1.0;
+    double m_DarvScaleY = 1.0;
+    CRect m_PictureRect;
+    CRect m_AreaRect;
+    CRect m_FramingRect;
+    CRect m_LastTarget;
+};

@@ -1,0 +1,16 @@
+#pragma once
+// Turns the pictures the box shows into CBitmapEx: compressed files in memory (JPEG live-view frames
+// and downloads, and the PNG, BMP and TIFF files of the image browser) through GDI+, which needs a
+// running GDI+ session; and the camera's decoded RAW output (packed RGB triples, rows top-down).
+#include "CBitmapEx.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class CPictureDecoder {
+public:
+    // False when GDI+ cannot decode the bytes; the image is then left as it was.
+    static bool Decode(const void* bytes, size_t length, CBitmapEx& image);
+    // width x height packed 8-bit RGB triples, rows top-down, without row padding.
+    static bool FromRgbTriples(const uint8_t* rgb, int width, int height, CBitmapEx& image);
+};
