@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include "ActionEvent.h"
+#include "ActionListener.h"
+#include "CDC.h"
+#include "CEVFPictureBox.h"
+#include "CFile.h"
+#include "CGdiPlusSession.h"
+#include "CImage.h"
+#include "CameraModel.h"
+#include "CameraSdk.h"
+#include "LiveViewRecord.h"
+#include "ModelEvent.h"
+#include "PictureTestHost.h"
+#include "TempFolder.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr DWORD kWaitMs = 10000;
+
+// A JPEG of w x h whose colour and drawn number tell the frames apart.
+std::vector<char> MakeJpeg(const TempFolder& folder, int number, int w, int h)
+{
+    CImage image;
+    image.Create(w, h);
+    {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CDC::Selection selected(dc, static_cast<HBITMAP>(image));
+        dc.FillSolidRect(0, 0, w, h, RGB(20 * number % 255, 40, 200));
+        dc.TextOut(4, 4, CString("frame ") + std::to_string(number).c_str());
+    }
+    const CString path = folder.File(("f" + std::to_string(number) + ".jpg").c_str());
+    image.Save(path);
+    std::vector<char> bytes;
+    CFile::ReadAll(path, bytes);
+    return bytes;
+}
+
+// The camera side of the live-view loop as the controller and the download command run it: each
+// "downloadEVF" the box fires queues one frame download; the worker downloads it into an SDK memory
+// stream, notifies "EvfDataChanged" and releases the stream afterwards. It records how many requests
+// were ever outstanding at once.
+class StandInCamera : public ActionListener {
+public:
+    explicit StandInCamera(std::vector<std::vector<char>> frames) : m_frames(std::move(frames)) {}
+
+    void OnAction(ActionEvent* event) override
+    {
+        if (event->m_strCommand != "downloadEVF")
+            return;
+        std::lock_guard guard(m_lock);
+        ++m_requests;
+        ++m_outstanding;
+        m_maxOutstanding = std::max(m_maxOutstanding, m_outstanding);
+        m_wake.notify_all();
+    }
+
+    // Runs `count` frames on a worker thread while this thread pumps the box's messages.
+    void Run(CEVFPictureBox& box, int count)
+    {
+        model.m_EvfOutputDevice = CamEvfOutput_Pc;
+        HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        std::thread worker([&] {
+            uint32_t property = CamProp_EvfOutputDevice;
+            ModelEvent started("PropertyChanged", &property);
+            box.OnModelEvent(&model, &started);
+            for (int i = 0; i < count; ++i) {
+                if (!WaitForRequest())
+                    break;
+                DeliverFrame(box, m_frames[i % m_frames.size()]);
+            }
+            SetEvent(done);
+        });
+        while (MsgWaitForMultipleObjects(1, &done, FALSE, kWaitMs, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
+            MSG message;
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&message);
+        }
+        worker.join();
+        CloseHandle(done);
+    }
+
+    int Requests()
+    {
+        std::lock_guard guard(m_lock);
+        return m_requests;
+    }
+    int MaxOutstanding()
+    {
+        std::lock_guard guard(m_lock);
+        return m_maxOutstanding;
+    }
+    int Delivered() const { return m_delivered; }
+
+    CameraModel model{nullptr};
+
+private:
+    bool WaitForRequest()
+    {
+        std::unique_lock guard(m_lock);
+        if (!m_wake.wait_for(guard, std::chrono::milliseconds(2000), [this] { return m_outstanding > 0; }))
+            return false;
+        --m_outstanding;
+        return true;
+    }
+
+    void DeliverFrame(CEVFPictureBox& box, std::vector<char>& jpeg)
+    {
+        const CameraSdk& sdk = CameraSdk::Instance();
+        LiveViewRecord record;
+        if (sdk.CreateMemoryStreamFromPointer(jpeg.data(), jpeg.size(), &record.stream) != CamSdkOk)
+            return;
+        record.coordinateSystem = {5184, 3456};
+        ModelEvent event("EvfDataChanged", &record);
+        box.OnModelEvent(&model, &event);
+        sdk.Release(record.stream);
+        ++m_delivered;
+    }
+
+    std::vector<std::vector<char>> m_frames;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    int m_requests = 0;
+    int m_outstanding = 0;
+    int m_maxOutstanding = 0;
+    int m_delivered = 0;
+};
+
+class PictureBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(CamSdkOk, CameraSdk::Instance().Initialize());
+        const CString windowClass = CWnd::RegisterWndClass(0);
+        ASSERT_TRUE(parent.CreateEx(0, windowClass, "picture test", WS_POPUP | WS_VISIBLE, 0, 0, 560, 400, nullptr,
+                                    nullptr));
+        ASSERT_TRUE(box.Create(nullptr, "", 0, CRect(0, 0, 528, 352), &parent, 10016));
+        for (int i = 1; i <= 6; ++i)
+            frames.push_back(MakeJpeg(folder, i, 320, 213));
+        ASSERT_FALSE(frames[0].empty());
+    }
+    void TearDown() override
+    {
+        box.DestroyWindow();
+        parent.DestroyWindow();
+        CameraSdk::Instance().Terminate();
+    }
+
+    CGdiPlusSession gdiplus;
+    TempFolder folder;
+    PictureTestHost host;
+    CWnd parent;
+    CEVFPictureBox box{host, RGB(10, 20, 30), RGB(200, 200, 0)};
+    std::vector<std::vector<char>> frames;
+};
+
+}  // namespace
+
+TEST_F(PictureBoxTest, LiveViewKeepsExactlyOneFrameRequestInFlight)
+{
+    StandInCamera camera(frames);
+    box.AddActionListener(&camera);
+    box.SetFramesAccepted(true);
+    camera.Run(box, 12);
+    EXPECT_TRUE(box.LiveViewRunning());
+    EXPECT_EQ(12, camera.Delivered());
+    EXPECT_EQ(13, camera.Requests()) << "the first request, then one after each drawn frame";
+    EXPECT_EQ(1, camera.MaxOutstanding());
+    EXPECT_EQ(12, box.FramesDrawn());
+    EXPECT_EQ(12, box.TakeFrameCount());
+    EXPECT_EQ(0, box.TakeFrameCount());
+
+    // Frames no longer accepted: the next frame is dropped and nothing more is asked for (nothing is
+    // sent to the window either, so this thread may deliver it).
+    box.SetFramesAccepted(false);
+    const CameraSdk& sdk = CameraSdk::Instance();
+    LiveViewRecord record;
+    ASSERT_EQ(CamSdkOk, sdk.CreateMemoryStreamFromPointer(frames[0].data(), frames[0].size(), &record.stream));
+    ModelEvent event("EvfDataChanged", &record);
+    box.OnModelEvent(&camera.model, &event);
+    sdk.Release(record.stream);
+    EXPECT_EQ(13, camera.Requests());
+    EXPECT_EQ(12, box.FramesDrawn());
+
+    // Output leaving the computer ends the running state; its return asks for a first frame again.
+    camera.model.m_EvfOutputDevice = 0;
+    uint32_t property = CamProp_EvfOutputDevice;
+    ModelEvent changed("PropertyChanged", &property);
+    box.OnModelEvent(&camera.model, &changed);
+    EXPECT_FALSE(box.LiveViewRunning());
+    box.RemoveActionListener(&camera);
+}
+
+TEST_F(PictureBoxTest, RecordsFramesByteForByteAndDrawsOnlyTheFirst)
+{
+    StandInCamera camera(frames);
+    box.AddActionListener(&camera);
+    box.SetFramesAccepted(true);
+    box.StartRecording(folder.Path().GetString(), 5);
+    camera.Run(box, 8);
+    EXPECT_EQ(5, box.FramesSaved());
+    for (int i = 1; i <= 5; ++i) {
+        std::vector<char> saved;
+        ASSERT_TRUE(CFile::ReadAll(folder.File(CLiveFrameRecorder::FrameName(i).c_str()), saved)) << i;
+        EXPECT_EQ(frames[i - 1], saved) << i;
+    }
+    EXPECT_FALSE(CFile::Exists(folder.File("LV_000006.jpg")));
+    EXPECT_EQ(1, box.FramesDrawn()) << "while recording only every 23rd frame is drawn";
+    EXPECT_EQ(9, camera.Requests()) << "skipped and cleared frames still ask for the next";
+    box.RemoveActionListener(&camera);
+}
+
+TEST_F(PictureBoxTest, PreviewOffShowsNoDownloadButTheBrowserStillShowsFiles)
+{
+    const CameraSdk& sdk = CameraSdk::Instance();
+    CamSdkRef stream = nullptr;
+    ASSERT_EQ(CamSdkOk, sdk.CreateMemoryStreamFromPointer(frames[0].data(), frames[0].size(), &stream));
+    box.SetPreviewMode(CPictureGeometry::kPreviewOff);
+    ModelEvent show("ImageToShow", &stream);
+    box.OnModelEvent(nullptr, &show);
+    EXPECT_FALSE(box.StillImageShown());
+
+    box.SetPreviewMode(CPictureGeometry::kPreviewOn);
+    box.OnModelEvent(nullptr, &show);
+    EXPECT_TRUE(box.StillImageShown());
+    EXPECT_EQ(320, box.ShownImage().GetWidth());
+    sdk.Release(stream);
+
+    // A browsed PNG in preview Off is shown all the same; an unknown file is refused.
+    box.SetPreviewMode(CPictureGeometry::kPreviewOff);
+    CImage png;
+    png.Create(40, 30);
+    const CString pngPath = folder.File("small.png");
+    ASSERT_EQ(S_OK, png.Save(pngPath));
+    EXPECT_TRUE(box.ShowImageFile(pngPath));
+    EXPECT_EQ(40, box.ShownImage().GetWidth());
+    ASSERT_TRUE(CFile::WriteAll(folder.File("junk.cr2"), "junk", 4));
+    EXPECT_FALSE(box.ShowImageFile(folder.File("junk.cr2")));
+}
+
+TEST_F(PictureBoxTest, SmallStillImageIsDrawnOneToOneInTheMiddle)
+{
+    CImage image;
+    image.Create(40, 30);
+    {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CDC::Selection selected(dc, static_cast<HBITMAP>(image));
+        dc.FillSolidRect(0, 0, 40, 30, RGB(255, 255, 255));
+    }
+    const CString path = folder.File("white.png");
+    ASSERT_EQ(S_OK, image.Save(path));
+    ASSERT_TRUE(box.ShowImageFile(path));
+
+    // Render into a memory DC of the box's size: the 40 x 30 picture sits in the middle of 527 x 351.
+    CClientDC screen(&box);
+    CDC memory;
+    memory.CreateCompatibleDC(&screen);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(screen, 528, 352);
+    CDC::Selection selected(memory, bitmap);
+    box.RenderStillImage(memory, true);
+    EXPECT_EQ(CRect(243, 160, 283, 190), box.LastTarget());
+    EXPECT_EQ(RGB(255, 255, 255), memory.GetPixel(263, 175));
+    EXPECT_EQ(RGB(255, 255, 255), memory.GetPixel(243, 160));
+    EXPECT_EQ(RGB(10, 20, 30), memory.GetPixel(242, 175));
+    EXPECT_EQ(RGB(10, 20, 30), memory.GetPixel(283, 175));
+}
+
+TEST_F(PictureBoxTest, MouseDragsMoveAndTurnTheOverlays)
+{
+    box.SetCollimationOn(true);
+    box.HandleMouseDown(0, 100, 100);
+    EXPECT_EQ(CPoint(100, 100), box.CollimationCentre());
+    box.OnMouseMove(0, CPoint(150, 120));
+    EXPECT_EQ(CPoint(150, 120), box.CollimationCentre());
+    box.OnMouseMove(0, CPoint(2, 2));  // outside the area rectangle: ignored
+    EXPECT_EQ(CPoint(150, 120), box.CollimationCentre());
+    box.OnLButtonUp(0, CPoint(150, 120));
+    box.MoveOverlayCentre(-200, 0);
+    EXPECT_EQ(0, box.CollimationCentre().x);
+    box.HandleDoubleClick(0, 5, 5);
+    EXPECT_EQ(CPoint(263, 175), box.CollimationCentre());
+    box.SetCollimationOn(false);
+
+    box.SetOverlayMode(CEVFPictureBox::kOverlayFramingCross);
+    box.HandleMouseDown(MK_CONTROL, 300, 100);
+    box.OnMouseMove(MK_CONTROL, CPoint(250, 100));
+    EXPECT_DOUBLE_EQ(10.0, box.FramingAngle());
+    box.OnLButtonUp(0, CPoint(250, 100));
+    box.HandleMouseDown(MK_SHIFT, 300, 100);
+    box.OnMouseMove(MK_SHIFT, CPoint(200, 150));
+    EXPECT_EQ(CPoint(200, 150), box.FramingCentre());
+    box.OnLButtonUp(0, CPoint(200, 150));
+    box.HandleDoubleClick(MK_SHIFT, 0, 0);
+    EXPECT_EQ(CPoint(263, 175), box.FramingCentre());
+    EXPECT_DOUBLE_EQ(0.0, box.FramingAngle());
+}
