@@ -23,6 +23,7 @@
 #include "CPictureBoxHost.h"
 #include "CPictureGeometry.h"
 #include "CStatic.h"
+#include "IPictureInput.h"
 #include "Observer.h"
 
 #include <array>
@@ -32,7 +33,7 @@
 
 struct LiveViewRecord;
 
-class CEVFPictureBox : public CStatic, public ActionSource, public Observer {
+class CEVFPictureBox : public CStatic, public ActionSource, public Observer, public IPictureInput {
 public:
     // Overlay modes the view cycles through.
     enum OverlayMode { kOverlayNone = 0, kOverlayFramingCross = 1, kOverlayObjectOutline = 2 };
@@ -99,6 +100,10 @@ public:
     // Rendering into any DC (window, memory DC of a test or the bench).
     void RenderLiveFrame(CDC& dc, const void* jpeg, size_t length, int zoom, const CRect& client);
     void RenderStillImage(CDC& dc, bool paintPath);
+
+    // The view's presses and double clicks on the picture (box co-ordinates).
+    void OnPicturePress(UINT flags, CPoint point) override { HandleMouseDown(flags, point.x, point.y); }
+    void OnPictureDoubleClick(UINT flags, CPoint point) override { HandleDoubleClick(flags, point.x, point.y); }
 
     // Mouse, in box co-ordinates (MK_SHIFT 4, MK_CONTROL 8).
     void HandleMouseDown(UINT flags, int x, int y);

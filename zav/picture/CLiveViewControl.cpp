@@ -10,7 +10,7 @@ const char kDialBWarning[] =
 
 void CLiveViewControl::Toggle()
 {
-    if (m_On)
+    if (IsOn())
         Stop();
     else
         Start();
@@ -19,7 +19,6 @@ void CLiveViewControl::Toggle()
 void CLiveViewControl::Start()
 {
     m_Host.SetPictureLiveView(true);
-    m_On = true;
     m_Host.ShowLiveViewButton(true);
     m_Host.EnableZoomIn(true);
     m_Host.EnableZoomOut(false);
@@ -60,7 +59,6 @@ void CLiveViewControl::Stop()
 {
     m_Host.CloseLensControl();
     m_Host.SetPictureLiveView(false);
-    m_On = false;
     m_Host.ShowLiveViewButton(false);
     m_Host.EnableZoomIn(false);
     m_Host.EnableZoomOut(false);
@@ -106,7 +104,7 @@ void CLiveViewControl::Click(unsigned flags, const CPoint& point)
     const CRect picture = m_Host.PictureRect();
     if (!picture.PtInRect(point))
         return;
-    if (m_On && m_Zoom == 0 && !m_Host.DarvActive()) {
+    if (IsOn() && m_Zoom == 0 && !m_Host.DarvActive()) {
         m_ZoomCentre = CPoint(point.x - picture.left, point.y - picture.top);
         m_Host.PlaceZoomBox(m_ZoomCentre);
         FireFocusFrame();

@@ -14,7 +14,7 @@ public:
 
     explicit CLiveViewControl(CLiveViewHost& host) : m_Host(host) {}
 
-    bool IsOn() const { return m_On; }
+    bool IsOn() const { return m_Host.LiveViewOn(); }
     // The Live View command: starts or stops.
     void Toggle();
     void Start();
@@ -38,7 +38,6 @@ private:
     void RestoreExposure();
 
     CLiveViewHost& m_Host;
-    bool m_On = false;
     int m_Zoom = 0;
     CPoint m_ZoomCentre;
     int m_SavedTv = 0;

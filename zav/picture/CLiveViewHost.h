@@ -8,6 +8,8 @@
 
 class CLiveViewHost {
 public:
+    // The view's live-view flag (set through SetPictureLiveView; other parts of the view clear it too).
+    virtual bool LiveViewOn() = 0;
     // An action string at the DSLR camera controller (the argument is read before the call returns).
     virtual void FireCameraAction(const std::string& action, void* arg) = 0;
 
@@ -30,7 +32,7 @@ public:
     // A drift-alignment run is active.
     virtual bool DarvActive() = 0;
 
-    // The picture box: live-view frames accepted, the frame stack restarted, a recording ended; a click
+    // The live-view flag of the view and of the picture box (frames accepted), the frame stack restarted, a recording ended; a click
     // that is not a focus-frame move (box co-ordinates).
     virtual void SetPictureLiveView(bool on) = 0;
     virtual void RestartStacking() = 0;

@@ -68,13 +68,23 @@ constexpr CommandEntry kCommands[] = {
     {CFullScreenView::kCmdTelescopeTab, &CFullScreenView::OnTelescopeTab},
     {CFullScreenView::kCmdToolsTab, &CFullScreenView::OnToolsTab},
     {CFullScreenView::kCmdShoot, &CFullScreenView::OnShoot},
+    {10012, &CFullScreenView::OnLiveView},
+    {10013, &CFullScreenView::OnZoomIn},
+    {10014, &CFullScreenView::OnZoomOut},
+    {10022, &CFullScreenView::OnFramingCross},
+    {10030, &CFullScreenView::OnFocusNear3},
+    {10031, &CFullScreenView::OnFocusNear2},
+    {10032, &CFullScreenView::OnFocusNear1},
+    {10033, &CFullScreenView::OnFocusFar1},
+    {10034, &CFullScreenView::OnFocusFar2},
+    {10035, &CFullScreenView::OnFocusFar3},
 };
 }  // namespace
 
 CFullScreenView::CFullScreenView()
     : m_Temper(theApp),
       m_pConfiguration(std::make_unique<CConfiguration>()),
-      m_PictureBox(theApp.m_Palette.Colour(47)),
+      m_PictureBox(*this, theApp.m_Palette.Colour(47), theApp.m_Palette.Colour(48)),
       m_BackgroundColour(theApp.m_Palette.Colour(1)),
       m_TextColour(theApp.m_Palette.Colour(3)),
       m_BackgroundBrush(m_BackgroundColour)
@@ -498,6 +508,8 @@ void CFullScreenView::OnLButtonUp(UINT flags, CPoint point)
         if (clock.PtInRect(point))
             m_DarknessClock.OnLButtonUp(flags, point);
     }
+    // In live view a click moves the camera's focus frame; otherwise it goes to the picture box.
+    m_LiveView.Click(flags, point);
     CView::OnLButtonUp(flags, point);
 }
 

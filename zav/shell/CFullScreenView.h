@@ -13,8 +13,8 @@
 //   step marked for each in the .cpp, as the guiding link and the API server (CViewLinks) are;
 // - their window timers register with m_TimerHub (ViewTimers.h has the ids); OnTimer only forwards;
 // - socket notifications arrive at OnApiSocket / OnPhdSocket (ZavMessages.h has every private message);
-// - the placeholders (CPanelPlaceholder, CPictureBoxPlaceholder) give way to the real panels, tool
-//   windows and picture box by changing the member's type and its creation line.
+// - the placeholders (CPanelPlaceholder) give way to the real panels and tool windows by changing the
+//   member's type and its creation line.
 //
 // Tear-down: OnDestroy deletes the camera log first (its End banner is the file's last line), then the
 // windows in the order the program has always used, then closes the links' sockets and ends the socket
@@ -43,7 +43,8 @@
 #include "CPanelFrame.h"
 #include "CPlanetaryHost.h"
 #include "CPlansEditorHost.h"
-#include "CPictureBoxPlaceholder.h"
+#include "CEVFPictureBox.h"
+#include "CLiveViewControl.h"
 #include "CPlanRunner.h"
 #include "CRect.h"
 #include "CRoundButton2.h"
@@ -89,7 +90,7 @@ class CFullScreenView : public CView, public CPanelFrameOwner, public CToolsHost
                         public CObjectBrowserHost, private CDslrConnectionHost,
                         public CHistogramHost, public CMagnifierHost, public CCollimationAidHost,
                         public CBahtinovAidHost, public CLensControlHost, public CPlanetaryHost,
-                        private IObjectNameHost {
+                        private IObjectNameHost, private CPictureBoxHost, private CLiveViewHost {
 public:
     // Commands of the main screen and of the panels that reach the view.
     enum Command : UINT {
@@ -355,6 +356,13 @@ public:
     // The camera instance number from the first command-line argument (never below 1).
     static int InstanceFromCommandLine(const char* commandLine);
 
+    // The picture box and the live-view commands (CFullScreenView_Picture.cpp).
+    void OnLiveView();
+    void OnZoomIn() { m_LiveView.ZoomIn(); }
+    void OnZoomOut() { m_LiveView.ZoomOut(); }
+    void OnFramingCross();
+    CEVFPictureBox& PictureBox() { return m_PictureBox; }
+
     // The climate sensor reader, found while the view is constructed; declared first, so it goes last.
     CTemper m_Temper;
     CCameraLog* m_pCameraLog = nullptr;
@@ -508,12 +516,56 @@ private:
     {
         SetCameraConnected(connected, description);
     }
-    void JoinCamera(CameraController&, CameraModel&) override {}
-    void LeaveCamera(CameraController&, CameraModel&) override {}
+    void JoinCamera(CameraController& controller, CameraModel& model) override;
+    void LeaveCamera(CameraController& controller, CameraModel& model) override;
     time_t Now() override;
     void ApplyCameraPanelState();
     void ShowCameraKind();
     void PlayCameraSound(const char* sound);
+
+    // What the picture box and the live-view commands ask of the view (CFullScreenView_Picture.cpp).
+    bool DslrCamera() override;
+    int LvStackCount() override;
+    void Collimation(int& size, int& count, int& step) override;
+    HFONT TextFont() override;
+    int DarvState() override;
+    void DarvFrame(const CBitmapEx& frame) override;
+    bool DarvResult(DarvResultLines& lines) override;
+    bool TakeDarvResultPath(CString& path) override;
+    bool BahtinovOpen() override;
+    void FeedToolWindows(CDC& dc, const CRect& target) override;
+    bool ShowFitsFile(const CString& path) override;
+    bool EnsureCameraSdk() override;
+    void FireCameraAction(const std::string& action, void* arg) override;
+    bool NewerBody() override;
+    int DialMode() override;
+    int CurrentTv() override;
+    int CurrentIso() override;
+    CSize SensorSize() override;
+    bool ThirtySecondsTv(int& code) override;
+    bool HighestIso(int& code) override;
+    bool LvAutomation() override;
+    int ImagePreview() override;
+    int ImageDest() override;
+    bool DarvActive() override;
+    void SetPictureLiveView(bool on) override;
+    void RestartStacking() override { m_PictureBox.RestartStacking(); }
+    void EndRecording() override { m_PictureBox.StopRecording(); }
+    void ClickPicture(unsigned flags, const CPoint& boxPoint) override;
+    CPoint ToPictureBox(const CPoint& viewPoint) override;
+    void ShowLiveViewButton(bool pressed) override;
+    void EnableZoomIn(bool enable) override;
+    void EnableZoomOut(bool enable) override;
+    void EnableStart(bool enable) override;
+    void EnableViewLast(bool enable) override;
+    void CloseLensControl() override;
+    void SetAidsLiveView(bool on) override;
+    void PlaceZoomBox(const CPoint& centre) override;
+    void ZoomBoxLevel(int level) override;
+    void ShowMessage(const char* caption, const char* text) override;
+    // The tools tab's effects into the picture box's switches and tables.
+    void SyncPictureEffects();
+    bool m_BrowserSdkStarted = false;
 
     void LoadConfiguration();
     void CheckImagesPath();
@@ -564,7 +616,8 @@ private:
     std::array<CRoundButton2, kViewSlotLimit> m_Buttons;
     CRoundButton2 m_ViewLastButton;
     CSkinListCtrl m_LogList;
-    CPictureBoxPlaceholder m_PictureBox;
+    CEVFPictureBox m_PictureBox;
+    CLiveViewControl m_LiveView{*this};
     CUiFont m_ViewFonts[kViewFontCount];
     COLORREF m_BackgroundColour;
     COLORREF m_TextColour;

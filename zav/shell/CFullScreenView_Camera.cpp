@@ -233,9 +233,11 @@ void CFullScreenView::EndLiveViewDisplay()
     m_LiveViewOn = false;
     if (CBahtinovAid* aid = BahtinovAid())
         aid->m_LiveView = false;
+    m_PictureBox.SetFramesAccepted(false);
+    m_PictureBox.StopRecording();
     if (!m_ScreenBuilt)
         return;
-    // The picture box drops its live-view picture here when it replaces the placeholder.
+    m_PictureBox.ResetPicture(nullptr, false);
     m_Buttons[kZoomMinusSlot].EnableWindow(FALSE);
     m_Buttons[kZoomPlusSlot].EnableWindow(FALSE);
 }

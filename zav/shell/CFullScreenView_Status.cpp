@@ -102,7 +102,7 @@ void CFullScreenView::OnShowWindow(BOOL show, UINT status)
 void CFullScreenView::OnLButtonDblClk(UINT flags, CPoint point)
 {
     // While live view runs at the zoom box's level 0 a double click does nothing.
-    if (!m_LiveViewOn) {
+    if (!m_LiveViewOn || m_LiveView.ZoomLevel() >= 5) {
         const CRect pictureFrame = m_Layout.Slot(15).Rect();
         if (PtInRect(&pictureFrame, point) && m_PictureBox.IsWindow()) {
             CPoint inPicture = point;

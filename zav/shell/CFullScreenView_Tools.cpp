@@ -81,6 +81,7 @@ void CFullScreenView::RedrawPicture()
 
 void CFullScreenView::EffectChanged(CImageEffects::Key key, int stored)
 {
+    SyncPictureEffects();
     if (theApp.m_RememberEffects) {
         theApp.m_Effects[key] = stored;
         SaveConfiguration();
@@ -113,6 +114,7 @@ void CFullScreenView::ToggleLiveViewEffect(CImageEffects::Key key, int slot, con
     ShowEffectButton(kEffectSlots[CImageEffects::Negative], false);
     ShowEffectButton(kEffectSlots[other], false);
     ShowEffectButton(slot, on);
+    SyncPictureEffects();
     if (theApp.m_RememberEffects) {
         theApp.m_Effects[CImageEffects::Negative] = 0;
         theApp.m_Effects[other] = 0;
@@ -155,6 +157,7 @@ void CFullScreenView::ShowEffectCaptions()
     if (!theApp.m_RememberEffects)
         return;
     m_Effects.Restore(theApp.m_Effects);
+    SyncPictureEffects();
     for (CImageEffects::Key key : {CImageEffects::LvPlus, CImageEffects::LvStack, CImageEffects::Sharp,
                                    CImageEffects::FlipHor, CImageEffects::FlipVert, CImageEffects::Negative})
         ShowEffectButton(kEffectSlots[key], m_Effects.IsOn(key));

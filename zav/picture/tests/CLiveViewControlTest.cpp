@@ -18,6 +18,7 @@ public:
     bool has30 = true;
     int preview = 0;
     int dest = 0;
+    bool liveView = false;
 
     std::vector<std::string> Actions() const
     {
@@ -65,7 +66,12 @@ public:
     int ImagePreview() override { return preview; }
     int ImageDest() override { return dest; }
     bool DarvActive() override { return darv; }
-    void SetPictureLiveView(bool on) override { calls.push_back(on ? "box on" : "box off"); }
+    bool LiveViewOn() override { return liveView; }
+    void SetPictureLiveView(bool on) override
+    {
+        liveView = on;
+        calls.push_back(on ? "box on" : "box off");
+    }
     void RestartStacking() override { calls.push_back("restart"); }
     void EndRecording() override { calls.push_back("end recording"); }
     void ClickPicture(unsigned, const CPoint& p) override

@@ -1,0 +1,264 @@
+// The main view's side of the picture box and of live view: the live-view, zoom, focus-step and
+// framing-cross commands (CLiveViewControl decides), the mouse forwarded to the box, the box joining
+// the connected camera, and what the box and the live-view commands ask of the view.
+#include "CFullScreenView.h"
+
+#include "CCameraLog.h"
+#include "CDslrConnection.h"
+#include "CFullScreenApp.h"
+#include "CSkinMessage.h"
+#include "CameraController.h"
+#include "CameraModel.h"
+#include "CameraModelTable.h"
+#include "CameraSdk.h"
+
+namespace {
+
+// The buttons over the picture.
+constexpr int kZoomMinusSlot = 18;
+constexpr int kZoomPlusSlot = 19;
+constexpr int kLiveViewSlot = 20;
+
+const char kFramingHint[] =
+    "Use 'Shift'+mouse to move, 'Ctrl'+mouse to rotate the cross, 'Shift'+Double click to restore.";
+
+}  // namespace
+
+void CFullScreenView::OnLiveView()
+{
+    // CCD live view is made of short exposures and has no camera-side stream; it is not built yet.
+    if (theApp.m_CameraType == 1 || !m_pDslr || !m_pDslr->IsConnected())
+        return;
+    m_LiveView.Toggle();
+}
+
+void CFullScreenView::OnFramingCross()
+{
+    int mode = m_PictureBox.OverlayMode();
+    if (mode == CEVFPictureBox::kOverlayNone) {
+        mode = CEVFPictureBox::kOverlayFramingCross;
+        CCameraLog::WriteTo(m_pCameraLog, kFramingHint, -1);
+    } else if (mode == CEVFPictureBox::kOverlayFramingCross) {
+        mode = CEVFPictureBox::kOverlayObjectOutline;
+        ShowDslrFov(false);
+    } else {
+        mode = CEVFPictureBox::kOverlayNone;
+    }
+    m_PictureBox.SetOverlayMode(mode);
+    if (!m_LiveViewOn || theApp.m_CameraType == 1)
+        RedrawPicture();
+}
+
+void CFullScreenView::JoinCamera(CameraController& controller, CameraModel& model)
+{
+    // The box observes the model for live-view frames and downloaded pictures and asks the controller
+    // for each next frame.
+    m_PictureBox.SetPreviewMode(m_pConfiguration->m_ImagePreview);
+    model.AddObserver(&m_PictureBox);
+    m_PictureBox.AddActionListener(&controller);
+}
+
+void CFullScreenView::LeaveCamera(CameraController& controller, CameraModel& model)
+{
+    m_PictureBox.SetFramesAccepted(false);
+    model.RemoveObserver(&m_PictureBox);
+    m_PictureBox.RemoveActionListener(&controller);
+}
+
+void CFullScreenView::SyncPictureEffects()
+{
+    CEffectChain::Switches& s = m_PictureBox.EffectSwitches();
+    const bool stackingChanged = s.lvPlus != m_Effects.IsOn(CImageEffects::LvPlus) ||
+                                 s.lvStack != m_Effects.IsOn(CImageEffects::LvStack);
+    s.lvPlus = m_Effects.IsOn(CImageEffects::LvPlus);
+    s.lvStack = m_Effects.IsOn(CImageEffects::LvStack);
+    s.sharpen = m_Effects.IsOn(CImageEffects::Sharp);
+    s.flipHorizontal = m_Effects.IsOn(CImageEffects::FlipHor);
+    s.flipVertical = m_Effects.IsOn(CImageEffects::FlipVert);
+    s.negative = m_Effects.IsOn(CImageEffects::Negative);
+    // The tables first, then the switches that use them.
+    m_PictureBox.SetGamma(m_Effects.GammaValue());
+    m_PictureBox.SetBrightness(m_Effects.BrightnessValue() - 100.0);
+    s.gammaOn = m_Effects.IsOn(CImageEffects::Gamma);
+    s.brightnessOn = m_Effects.IsOn(CImageEffects::Brightness);
+    s.rotation = m_Effects.RotationDegrees();
+    s.rotationOn = m_Effects.IsOn(CImageEffects::Rotation);
+    if (stackingChanged)
+        m_PictureBox.RestartStacking();
+}
+
+// What the picture box asks of the view.
+
+bool CFullScreenView::DslrCamera() { return theApp.m_CameraType == 0; }
+int CFullScreenView::LvStackCount() { return theApp.m_LVStackCount; }
+
+void CFullScreenView::Collimation(int& size, int& count, int& step)
+{
+    size = theApp.m_Collimation[0];
+    count = theApp.m_Collimation[1];
+    step = theApp.m_Collimation[2];
+}
+
+HFONT CFullScreenView::TextFont() { return static_cast<HFONT>(m_ViewFonts[0].m_Font.m_hObject); }
+
+// The drift-alignment run lands with its analysis; until then no run is ever active.
+int CFullScreenView::DarvState() { return -1; }
+void CFullScreenView::DarvFrame(const CBitmapEx&) {}
+bool CFullScreenView::DarvResult(DarvResultLines&) { return false; }
+bool CFullScreenView::TakeDarvResultPath(CString&) { return false; }
+
+bool CFullScreenView::BahtinovOpen() { return ToolWindow(CMainScreenGeometry::kBahtinovAid) != nullptr; }
+
+void CFullScreenView::FeedToolWindows(CDC&, const CRect&)
+{
+    // The Bahtinov aid's and the focusing aid's frames, the status strip's backdrop and the magnifier's
+    // grab are taken here as those windows replace their placeholders.
+}
+
+bool CFullScreenView::ShowFitsFile(const CString&)
+{
+    // FITS files are shown through a CCD image, which needs the CCD camera's host; not yet here.
+    return false;
+}
+
+bool CFullScreenView::EnsureCameraSdk()
+{
+    if ((m_pDslr && m_pDslr->SdkStarted()) || m_BrowserSdkStarted)
+        return true;
+    m_BrowserSdkStarted = CameraSdk::Instance().Initialize() == CamSdkOk;
+    return m_BrowserSdkStarted;
+}
+
+// What the live-view commands ask of the view.
+
+void CFullScreenView::FireCameraAction(const std::string& action, void* arg)
+{
+    if (m_pDslr && m_pDslr->IsConnected())
+        m_pDslr->Actions().FireAction(action, arg);
+}
+
+bool CFullScreenView::NewerBody()
+{
+    return m_pDslr && m_pDslr->Controller() && m_pDslr->Controller()->NewerBody();
+}
+
+int CFullScreenView::DialMode()
+{
+    return m_pDslr && m_pDslr->Model() ? static_cast<int>(m_pDslr->Model()->m_AEMode) : -1;
+}
+
+int CFullScreenView::CurrentTv()
+{
+    return m_pDslr && m_pDslr->Model() ? static_cast<int>(m_pDslr->Model()->m_Tv) : 0;
+}
+
+int CFullScreenView::CurrentIso()
+{
+    return m_pDslr && m_pDslr->Model() ? static_cast<int>(m_pDslr->Model()->m_ISOSpeed) : 0;
+}
+
+CSize CFullScreenView::SensorSize()
+{
+    if (m_CameraModelIndex < 0 || m_CameraModelIndex >= kCameraModelCount)
+        return CSize();
+    const CameraModelInfo& row = CameraModelTable[m_CameraModelIndex];
+    return CSize(row.widthPixels, row.heightPixels);
+}
+
+bool CFullScreenView::ThirtySecondsTv(int& code)
+{
+    for (const CPanelItem& item : m_CameraPanelState.m_ExposureItems) {
+        if (item.text.rfind("30\"", 0) == 0) {
+            code = item.data;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CFullScreenView::HighestIso(int& code)
+{
+    if (m_CameraPanelState.m_IsoItems.empty())
+        return false;
+    code = m_CameraPanelState.m_IsoItems.back().data;
+    return true;
+}
+
+bool CFullScreenView::LvAutomation() { return theApp.m_LVAutomation != 0; }
+int CFullScreenView::ImagePreview() { return m_pConfiguration->m_ImagePreview; }
+int CFullScreenView::ImageDest() { return m_pConfiguration->m_ImageDst; }
+bool CFullScreenView::DarvActive() { return DarvState() != -1; }
+
+void CFullScreenView::SetPictureLiveView(bool on)
+{
+    m_LiveViewOn = on;
+    m_PictureBox.SetFramesAccepted(on);
+}
+
+void CFullScreenView::ClickPicture(unsigned flags, const CPoint& boxPoint)
+{
+    m_PictureBox.HandleClick(flags, boxPoint.x, boxPoint.y);
+}
+
+CPoint CFullScreenView::ToPictureBox(const CPoint& viewPoint)
+{
+    CPoint point = viewPoint;
+    if (m_PictureBox.m_hWnd)
+        ::MapWindowPoints(m_hWnd, m_PictureBox.m_hWnd, &point, 1);
+    return point;
+}
+
+void CFullScreenView::ShowLiveViewButton(bool pressed)
+{
+    CRoundButton2& button = m_Buttons[kLiveViewSlot];
+    button.m_Checked = pressed;
+    if (button.IsWindow())
+        button.Invalidate(FALSE);
+}
+
+void CFullScreenView::EnableZoomIn(bool enable)
+{
+    if (m_Buttons[kZoomPlusSlot].IsWindow())
+        m_Buttons[kZoomPlusSlot].EnableWindow(enable);
+}
+
+void CFullScreenView::EnableZoomOut(bool enable)
+{
+    if (m_Buttons[kZoomMinusSlot].IsWindow())
+        m_Buttons[kZoomMinusSlot].EnableWindow(enable);
+}
+
+void CFullScreenView::EnableStart(bool enable)
+{
+    // The camera panel reads its Start button's state from here when it replaces its placeholder.
+    m_CameraPanelState.m_StartEnabled = enable;
+}
+
+void CFullScreenView::EnableViewLast(bool enable)
+{
+    if (m_ViewLastButton.IsWindow())
+        m_ViewLastButton.EnableWindow(enable);
+}
+
+void CFullScreenView::CloseLensControl()
+{
+    if (m_LensControlOpen)
+        OnLensControl();
+}
+
+void CFullScreenView::SetAidsLiveView(bool)
+{
+    // The focusing and Bahtinov aids take the live-view flag here as they replace their placeholders.
+}
+
+void CFullScreenView::PlaceZoomBox(const CPoint&)
+{
+    // The zoom frame over the live picture is placed here when it lands (CZoomBox).
+}
+
+void CFullScreenView::ZoomBoxLevel(int)
+{
+    // The zoom frame follows the zoom level here when it lands (CZoomBox).
+}
+
+void CFullScreenView::ShowMessage(const char* caption, const char* text) { SkinMessageBox(caption, text, 0); }
