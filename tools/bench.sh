@@ -6,7 +6,7 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$top"
 
-benches=(kestrom_bench stub_bench zav_camera_bench zav_download_bench zav_devices_bench zav_tools_bench)
+benches=(kestrom_bench stub_bench zav_camera_bench zav_download_bench zav_devices_bench zav_tools_bench zav_picture_bench)
 
 bash tools/setup.sh
 cmake --preset win64 >/dev/null

@@ -77,6 +77,20 @@ def tools(text):
     return [("night events: one night", found.group(1) + " ms", found.group(2))] if found else []
 
 
+def picture(text):
+    rows = []
+    for figure, pattern in (("live view: decode a 1056x704 frame", r"decode\s+([\d.]+) ms"),
+                            ("live view: scale a frame", r"scale\s+([\d.]+) ms"),
+                            ("live view: every effect on a frame", r"effects\s+([\d.]+) ms")):
+        found = re.search(pattern, text)
+        if found:
+            rows.append((figure, found.group(1) + " ms", "none set"))
+    found = re.search(r"frames per second displayed: ([\d.]+) \(goal: (.*?)\)", text)
+    if found:
+        rows.append(("live view: frames per second displayed, every effect on", found.group(1), found.group(2)))
+    return rows
+
+
 READERS = {
     "kestrom_bench": kestrom,
     "stub_bench": stub,
@@ -84,6 +98,7 @@ READERS = {
     "zav_download_bench": download,
     "zav_devices_bench": devices,
     "zav_tools_bench": tools,
+    "zav_picture_bench": picture,
 }
 
 
