@@ -108,6 +108,7 @@ void AllEffectsOn(CEffectChain::Switches& s)
 
 int main()
 {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     CGdiPlusSession gdiplus;
     const std::vector<char> jpeg = SkyJpeg();
     if (jpeg.empty()) {

@@ -137,6 +137,9 @@ class PictureBoxTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // As on the program's user-interface thread: COM runs, so frames decode through the imaging
+        // component.
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         ASSERT_EQ(CamSdkOk, CameraSdk::Instance().Initialize());
         const CString windowClass = CWnd::RegisterWndClass(0);
         ASSERT_TRUE(parent.CreateEx(0, windowClass, "picture test", WS_POPUP | WS_VISIBLE, 0, 0, 560, 400, nullptr,
@@ -151,6 +154,7 @@ protected:
         box.DestroyWindow();
         parent.DestroyWindow();
         CameraSdk::Instance().Terminate();
+        CoUninitialize();
     }
 
     CGdiPlusSession gdiplus;
