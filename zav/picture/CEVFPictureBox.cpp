@@ -261,17 +261,20 @@ bool CEVFPictureBox::ShowImageFile(const char* path)
     std::vector<char> bytes;
     if (!CFile::ReadAll(path, bytes) || bytes.empty())
         return false;
-    // JPEG and the other formats GDI+ reads (PNG, BMP, TIFF) are decoded here.
-    if (ShowJpeg(bytes.data(), bytes.size()))
-        return true;
-    if (PathContains(path, ".jpg") || !m_Host.EnsureCameraSdk())
-        return false;
-    const CameraSdk& sdk = CameraSdk::Instance();
-    SdkRef stream;
-    if (sdk.CreateMemoryStreamFromPointer(bytes.data(), bytes.size(), stream.Out()) != CamSdkOk)
-        return false;
-    OnShowRaw(stream.Get());
-    return m_StillShown;
+    if (PathContains(path, ".jpg"))
+        return ShowJpeg(bytes.data(), bytes.size());
+    // Anything else is taken as camera RAW; what the camera SDK cannot read (PNG, BMP, TIFF pictures)
+    // the picture decoders show.
+    if (m_Host.EnsureCameraSdk()) {
+        const CameraSdk& sdk = CameraSdk::Instance();
+        SdkRef stream;
+        if (sdk.CreateMemoryStreamFromPointer(bytes.data(), bytes.size(), stream.Out()) == CamSdkOk) {
+            OnShowRaw(stream.Get());
+            if (m_StillShown)
+                return true;
+        }
+    }
+    return ShowJpeg(bytes.data(), bytes.size());
 }
 
 void CEVFPictureBox::ShowCcdImage(const CBitmapEx* display, bool colour)
