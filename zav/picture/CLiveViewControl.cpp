@@ -74,6 +74,13 @@ void CLiveViewControl::Stop()
     m_Host.SetAidsLiveView(false);
 }
 
+void CLiveViewControl::LiveViewEnded()
+{
+    m_Zoom = 0;
+    m_ExposureSaved = false;
+    m_Host.ZoomBoxLevel(0);
+}
+
 void CLiveViewControl::RestoreExposure()
 {
     int iso = m_SavedIso;

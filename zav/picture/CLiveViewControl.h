@@ -19,6 +19,8 @@ public:
     void Toggle();
     void Start();
     void Stop();
+    // Live view ended without the stop command (a disconnect): the zoom goes back to level 0.
+    void LiveViewEnded();
     // A left-button release in the view (view co-ordinates).
     void Click(unsigned flags, const CPoint& point);
     void ZoomIn();

@@ -235,6 +235,7 @@ void CFullScreenView::EndLiveViewDisplay()
         aid->m_LiveView = false;
     m_PictureBox.SetFramesAccepted(false);
     m_PictureBox.StopRecording();
+    m_LiveView.LiveViewEnded();
     if (!m_ScreenBuilt)
         return;
     m_PictureBox.ResetPicture(nullptr, false);

@@ -505,9 +505,15 @@ TEST(ZavMainScreen, ConnectTogglesTheSimulatedCameraAndExitTakesItDown)
     PostMessageA(view, WM_COMMAND, 10008, 0);
     EXPECT_TRUE(WaitFor([view] { return FindChild(view, "Camera 1") != nullptr; }, 20000));
 
-    // Connected again, the window closes: the camera goes down before the view and the process ends.
+    // Connected again, live view runs (the zoom-in button comes on) and the window closes with it
+    // running: the camera goes down before the view and the process ends.
     PostMessageA(view, WM_COMMAND, 10008, 0);
     EXPECT_TRUE(WaitFor([view] { return FindChild(view, "Camera #1") != nullptr; }, 20000));
+    HWND zoomIn = FindChild(view, "Zoom +");
+    ASSERT_NE(zoomIn, nullptr);
+    EXPECT_FALSE(IsWindowEnabled(zoomIn));
+    PostMessageA(view, WM_COMMAND, 10012, 0);
+    EXPECT_TRUE(WaitFor([zoomIn] { return IsWindowEnabled(zoomIn) != FALSE; }, 20000));
     PostMessageA(frame, WM_CLOSE, 0, 0);
     ASSERT_TRUE(zav.WaitForExit(20000));
     EXPECT_EQ(zav.ExitCode(), 0u);
