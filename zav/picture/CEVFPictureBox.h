@@ -64,6 +64,8 @@ public:
     void SetOverlayMode(int mode) { m_OverlayMode = mode; }
     int OverlayMode() const { return m_OverlayMode; }
     void SetCollimationOn(bool on) { m_CollimationOn = on; }
+    // The collimation overlay's centre back in the middle of the picture.
+    void CentreCollimation() { m_CollimationCentre = CPoint(m_PictureRect.Width() / 2, m_PictureRect.Height() / 2); }
     bool CollimationOn() const { return m_CollimationOn; }
 
     // Live-view recording (the planetary panel and the view): frames into `folder` as LV_000001.jpg ...

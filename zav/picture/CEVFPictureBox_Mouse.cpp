@@ -111,7 +111,7 @@ void CEVFPictureBox::HandleDoubleClick(UINT flags, int x, int y)
         BuildFramingCross(m_PictureRect, &m_FramingCentre);
         RepaintAfterMouse();
     } else if (m_CollimationOn) {
-        m_CollimationCentre = CPoint(m_PictureRect.Width() / 2, m_PictureRect.Height() / 2);
+        CentreCollimation();
         RepaintAfterMouse();
     } else if (m_StillShown && m_PreviewMode == CPictureGeometry::kPreviewScroll) {
         const int arrow = CPictureGeometry::HitArrow(m_Arrows, x, y);

@@ -6,6 +6,7 @@
 #include "CCameraLog.h"
 #include "CDslrConnection.h"
 #include "CFullScreenApp.h"
+#include "CMagnifier.h"
 #include "CSkinMessage.h"
 #include "CameraController.h"
 #include "CameraModel.h"
@@ -109,10 +110,12 @@ bool CFullScreenView::TakeDarvResultPath(CString&) { return false; }
 
 bool CFullScreenView::BahtinovOpen() { return ToolWindow(CMainScreenGeometry::kBahtinovAid) != nullptr; }
 
-void CFullScreenView::FeedToolWindows(CDC&, const CRect&)
+void CFullScreenView::FeedToolWindows(CDC& dc, const CRect&)
 {
-    // The Bahtinov aid's and the focusing aid's frames, the status strip's backdrop and the magnifier's
-    // grab are taken here as those windows replace their placeholders.
+    // The Bahtinov aid's and the focusing aid's frames and the status strip's backdrop are taken here as
+    // those windows replace their placeholders.
+    if (auto* magnifier = dynamic_cast<CMagnifier*>(ToolWindow(CMainScreenGeometry::kMagnifier)))
+        magnifier->GrabRegion(dc);
 }
 
 bool CFullScreenView::ShowFitsFile(const CString&)

@@ -75,9 +75,13 @@ void CFullScreenView::OnHistogram()
 
 void CFullScreenView::ToggleCollimationAid()
 {
-    // Picture box seam: opening centres its collimation overlay and switches it on, closing switches it
-    // off; either way the picture shows the change.
+    // Opening centres the picture box's collimation overlay and switches it on, closing switches it off;
+    // either way the picture shows the change.
     ToggleToolWindow(CMainScreenGeometry::kCollimationAid);
+    const bool open = ToolWindow(CMainScreenGeometry::kCollimationAid) != nullptr;
+    if (open)
+        m_PictureBox.CentreCollimation();
+    m_PictureBox.SetCollimationOn(open);
     if (!DslrLiveViewRunning())
         PaintPictureBox();
 }
@@ -148,7 +152,7 @@ void CFullScreenView::PaintPictureBox()
     RedrawPicture();
 }
 
-void CFullScreenView::MoveOverlayCentre(int, int)
+void CFullScreenView::MoveOverlayCentre(int dx, int dy)
 {
-    // Picture box seam: CEVFPictureBox::MoveOverlayCentre moves the collimation overlay and repaints.
+    m_PictureBox.MoveOverlayCentre(dx, dy);
 }
