@@ -104,7 +104,7 @@ HFONT CFullScreenView::TextFont() { return static_cast<HFONT>(m_ViewFonts[0].m_F
 
 // The drift-alignment run lands with its analysis; until then no run is ever active.
 int CFullScreenView::DarvState() { return -1; }
-void CFullScreenView::DarvFrame(const CBitmapEx&) {}
+void CFullScreenView::DarvFrame(const CBitmapEx& frame) { FeedDarvAnalysis(frame); }
 bool CFullScreenView::DarvResult(DarvResultLines&) { return false; }
 bool CFullScreenView::TakeDarvResultPath(CString&) { return false; }
 
@@ -112,8 +112,9 @@ bool CFullScreenView::BahtinovOpen() { return ToolWindow(CMainScreenGeometry::kB
 
 void CFullScreenView::FeedToolWindows(CDC& dc, const CRect&)
 {
-    // The Bahtinov aid's and the focusing aid's frames and the status strip's backdrop are taken here as
-    // those windows replace their placeholders.
+    // The status strip's see-through backdrop is taken here once the strip paints one.
+    FeedBahtinovAid(dc);
+    FeedFocusAid(dc);
     if (auto* magnifier = dynamic_cast<CMagnifier*>(ToolWindow(CMainScreenGeometry::kMagnifier)))
         magnifier->GrabRegion(dc);
 }
