@@ -130,6 +130,7 @@ void CPlanRunner::KillPlanTimers()
 
 void CPlanRunner::Stop()
 {
+    m_Finished = false;
     m_Step = 0;
     m_Frame = 0;
     m_State = 0;
@@ -316,6 +317,7 @@ bool CPlanRunner::StartWithPlan(CPlan* plan, const char* banner, bool setKindAnd
     if (!plan || plan->m_Steps.GetSize() == 0)
         return false;
     m_pPlan = plan;
+    m_Finished = false;
     m_State = 0;
     m_Wait = kWaitRunOn;
     m_Step = 0;

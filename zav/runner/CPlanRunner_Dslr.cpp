@@ -602,6 +602,7 @@ CPlanRunner::Outcome CPlanRunner::StateNextFrame(int event)
 
 void CPlanRunner::FinishPlan(bool endOfSteps)
 {
+    m_Finished = endOfSteps;
     m_Step = 0;
     m_Frame = 0;
     m_State = 0;

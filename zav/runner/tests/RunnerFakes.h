@@ -159,7 +159,12 @@ public:
         unit = "°C";
         return hasSensor;
     }
-    void RestartPlan() override { Record("RestartPlan"); }
+    void RestartPlan() override
+    {
+        Record("RestartPlan");
+        if (onRestart)
+            onRestart();
+    }
     void SelectCurrentPlanRow() override {}
     void RedrawCurrentPlanRow() override {}
     void StartDither() override { Record("StartDither"); }
@@ -314,6 +319,7 @@ public:
     std::string mirrorLockText;
     std::map<UINT_PTR, UINT> timers;
     std::function<void(const LogLine&)> onLog;
+    std::function<void()> onRestart;
     TimerRequest* pendingRequest = nullptr;
     bool scripted = false;
     bool transfers = true;

@@ -1,0 +1,272 @@
+#include "CPlanStartStop.h"
+
+#include "CPlan.h"
+#include "CPlanRunner.h"
+#include "CameraModel.h"
+#include "ViewTimers.h"
+
+namespace {
+// Dial positions of the camera's AE mode property.
+constexpr uint32_t kDialPositionAv = 2;
+constexpr uint32_t kDialPositionManual = 3;
+constexpr uint32_t kDialPositionBulb = 4;
+// The runner's states this command looks at.
+constexpr int kStateHeld = 18;
+constexpr int kStateDitherWait = 19;
+constexpr int kStateAvCheck = 15;
+constexpr int kApiBusy = 2;
+constexpr int kApiCapturing = 3;
+constexpr int kApiRefused = 5;
+
+bool IsDarkOrBias(int type)
+{
+    return type == 2 || type == 4;
+}
+
+bool IsLightFlatOrFocus(int type)
+{
+    return type == 1 || type == 3 || type == 5;
+}
+
+const char* KindTag(int type, bool api)
+{
+    switch (type) {
+    case 1: return api ? "ATL_" : "L_";
+    case 2: return "D_";
+    case 3: return "F_";
+    case 4: return "B_";
+    case 5: return "T_";
+    default: return "";
+    }
+}
+}  // namespace
+
+void CPlanStartStop::OnStartPlan()
+{
+    if (m_Host.CameraType() == 1) {
+        m_Host.StartCcdPlan();
+        return;
+    }
+    if (PauseOrResume())
+        return;
+    const bool api = m_Host.ApiStartRequested();
+    if (CameraModel* camera = m_Host.Camera())
+        camera->m_captureSettings.m_bStopped = false;
+    m_Host.Log(api ? "Sys:AT" : "Start Clicked", 7);
+    if (!m_Runner.CanStartCheck()) {
+        // A refused API start must not turn the next manual Start into the API's plan.
+        m_Host.ClearApiStart();
+        m_Host.SetStartCaption("Start");
+        return;
+    }
+    CPlan* plan = api ? &m_Host.ApiPlan() : m_Host.SelectedPlan();
+    if (!plan || !DialAllowsStart(*plan)) {
+        m_Host.ClearApiStart();
+        return;
+    }
+    const int antiVibration = m_Host.AntiVibrationSeconds();
+    const int trigger = m_Host.LongExposureChoice();
+    if (!api && !AskBeforeStart(*plan, antiVibration, trigger))
+        return;
+    m_LastPlanType = plan->m_PlanType;
+    m_Host.LockControls(true);
+    m_PlanRound = 1;
+    m_EndlessPlan = m_Host.ShiftHeld();
+    if (m_EndlessPlan)
+        m_Host.Log("The plan will be executed until is stopped", 2);
+    PrepareCapture(*plan, api);
+    m_Host.SetObjectNamesReadOnly(true);
+    RememberCameraSettings();
+    StartRunner();
+}
+
+// While a plan runs, Start pauses it at its next anti-vibration check, and resumes a held plan.
+bool CPlanStartStop::PauseOrResume()
+{
+    if (!m_Runner.IsBusy())
+        return false;
+    if (m_Runner.m_HoldRequested) {
+        m_Runner.m_HoldRequested = false;
+        m_Host.SetStartCaption("Pause");
+        if (m_Runner.m_State == kStateHeld) {
+            m_Runner.m_Resumed = true;
+            m_Runner.m_State = kStateAvCheck;
+            m_Runner.StepDSLR(kEventAvCheck);
+        }
+    } else {
+        m_Runner.m_HoldRequested = true;
+        m_Host.SetStartCaption("Resume");
+    }
+    return true;
+}
+
+bool CPlanStartStop::DialAllowsStart(const CPlan& plan)
+{
+    uint32_t dial = 0;
+    if (!m_Host.ReadDialMode(dial))
+        return true;
+    if (plan.m_PlanType == 3) {
+        if (m_Host.AdvancedFlatBias() || dial == kDialPositionAv)
+            return true;
+        m_Host.SkinMessageBox("Error", kDialAv, 0);
+        m_Host.Log(kDialAv, 7);
+        return false;
+    }
+    if (dial == kDialPositionManual || dial == kDialPositionBulb)
+        return true;
+    // The API client hears of it through its state; nobody sits at the screen to close a box.
+    if (m_Host.ApiState() <= 1)
+        m_Host.SkinMessageBox("Error", kDialManual, 0);
+    else
+        m_Host.SetApiState(kApiRefused);
+    m_Host.Log(kDialManual, 7);
+    return false;
+}
+
+bool CPlanStartStop::AskBeforeStart(const CPlan& plan, int antiVibration, int trigger)
+{
+    if (plan.HasMixedExposures() && m_Host.LongExposuresNeedBulbDial()) {
+        m_Host.SkinMessageBox("Problem", kMixedExposures, 0);
+        return false;
+    }
+    if (m_Host.MirrorLockNoiseRisk() && trigger == 0 && antiVibration > 0 &&
+        !m_Host.SkinMessageBox("Warning", kDigic3Warning, 1))
+        return false;
+    const int type = plan.m_PlanType;
+    if (IsLightFlatOrFocus(m_LastPlanType) && IsDarkOrBias(type))
+        m_Host.SkinMessageBox("Reminder", kCoverReminder, 0);
+    if (IsDarkOrBias(m_LastPlanType) && IsLightFlatOrFocus(type))
+        m_Host.SkinMessageBox("Reminder", kUncoverReminder, 0);
+    if (type == 5 && !m_Host.SkinMessageBox("Warning", kFocusingQuestion, 1))
+        return false;
+    if (m_LastPlanType == 1 && m_Host.GuideProgram() == 1 && m_Host.AutoDither())
+        m_Host.ReconnectGuider();
+    return true;
+}
+
+void CPlanStartStop::PrepareCapture(const CPlan& plan, bool api)
+{
+    CameraModel* camera = m_Host.Camera();
+    if (!camera)
+        return;
+    CaptureSettings& capture = camera->m_captureSettings;
+    CString prefix = m_Host.ObjectName();
+    prefix.Trim();
+    if (!prefix.IsEmpty())
+        prefix += "_";
+    capture.m_strNamePrefix.Set(prefix.GetString());
+    capture.m_bFocusing = plan.m_PlanType == 5 ? 1 : 0;
+    capture.m_strKindTag.Set(KindTag(plan.m_PlanType, api));
+}
+
+void CPlanStartStop::RememberCameraSettings()
+{
+    if (CameraModel* camera = m_Host.Camera()) {
+        m_SavedTv = static_cast<int>(camera->m_Tv);
+        m_SavedIso = static_cast<int>(camera->m_ISOSpeed);
+    }
+    m_SavedQualityRow = m_Host.QualityRow();
+}
+
+void CPlanStartStop::StartRunner()
+{
+    // Busy before the runner starts: a plan that ends at once sets it back to idle itself.
+    m_Host.SetApiState(kApiBusy);
+    const int delay = m_Host.PlanDelaySeconds();
+    if (delay > 0) {
+        m_Host.SetViewTimer(TIMER_PLAN_START, static_cast<UINT>(delay) * 1000);
+        m_PlanDelayRunning = true;
+        m_PlanDelaySeconds = 0;
+        return;
+    }
+    m_Host.Log("Call Start", 7);
+    if (!m_Runner.StartPlanDSLR()) {
+        m_EndlessPlan = false;
+        Unlock();
+    }
+}
+
+void CPlanStartStop::OnPlanStartTimer()
+{
+    m_Host.KillViewTimer(TIMER_PLAN_START);
+    if (!m_PlanDelayRunning)
+        return;
+    m_PlanDelayRunning = false;
+    m_PlanDelaySeconds = 0;
+    const bool started = m_Host.CameraType() == 1 ? m_Runner.StartPlanCCD() : m_Runner.StartPlanDSLR();
+    if (!started) {
+        m_EndlessPlan = false;
+        Unlock();
+    }
+}
+
+void CPlanStartStop::OnStop()
+{
+    m_EndlessPlan = false;
+    m_Host.SetStartCaption("Start");
+    const bool dslr = m_Host.CameraType() != 1;
+    if (dslr) {
+        if (CameraModel* camera = m_Host.Camera())
+            camera->m_captureSettings.m_bStopped = true;
+    }
+    m_Host.Log("Stopping...", 2);
+    m_Host.EndDitherWaits();
+    // A start still waiting for its delay is cancelled: nothing runs yet, the controls unlock.
+    if (m_PlanDelayRunning) {
+        m_Host.KillViewTimer(TIMER_PLAN_START);
+        m_PlanDelayRunning = false;
+        m_PlanDelaySeconds = 0;
+        m_Runner.m_StopRequested = true;
+        Unlock();
+        return;
+    }
+    m_Runner.RequestStop();
+    if (m_Runner.IsBusy() && m_Runner.m_State == kStateDitherWait)
+        m_Runner.Stop();
+}
+
+void CPlanStartStop::RestartPlan()
+{
+    if (m_EndlessPlan && m_Runner.m_Finished) {
+        if (!m_RestartPending) {
+            m_RestartPending = true;
+            m_Host.PostRestart();
+        }
+        return;
+    }
+    m_EndlessPlan = false;
+    Unlock();
+}
+
+void CPlanStartStop::OnRestartPosted()
+{
+    if (!m_RestartPending)
+        return;
+    m_RestartPending = false;
+    // Stop came between the end of the round and this message.
+    if (!m_EndlessPlan) {
+        Unlock();
+        return;
+    }
+    m_Host.Log(" ", -1);
+    ++m_PlanRound;
+    CString line;
+    line.Format("The plan is restarted! Use the 'Stop' button to stop it. Round %d.", m_PlanRound);
+    m_Host.Log(line, 2);
+    const bool started = m_Host.CameraType() == 1 ? m_Runner.StartPlanCCD() : m_Runner.StartPlanDSLR();
+    if (!started) {
+        m_EndlessPlan = false;
+        Unlock();
+    }
+}
+
+void CPlanStartStop::Unlock()
+{
+    m_Host.LockControls(false);
+    if (m_Host.CameraType() != 1 && m_Host.Camera())
+        m_Host.RestoreCameraSettings(m_SavedIso, m_SavedTv, m_SavedQualityRow);
+    m_Host.SetObjectNamesReadOnly(false);
+    const int api = m_Host.ApiState();
+    if (api == kApiBusy || api == kApiCapturing)
+        m_Host.SetApiState(1);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The Start, Stop and plan-end commands of the DSLR panel: the checks and reminders before a plan
+// starts, the controls locked while it runs, the pause and resume of a running plan, the fastest stop
+// the camera allows, and at the end either a new round (endless mode, Shift held at Start) or the
+// controls unlocked and the camera's settings put back.
+//
+// How it works: the view forwards its OnStartPlan, OnStop and RestartPlan here, and the plan-delay
+// timer and the posted restart message. A new endless round never starts inside the runner's own
+// stop: RestartPlan posts it, and the round starts from the message loop. A plan that ended by a
+// failure (not with its last frame) leaves endless mode.
+#include "IPlanStartHost.h"
+
+class CPlanRunner;
+
+class CPlanStartStop {
+public:
+    static constexpr const char* kDialAv = "Please set the camera in dial mode AV";
+    static constexpr const char* kDialManual = "Please set the camera in dial mode M (or B)";
+    static constexpr const char* kMixedExposures =
+        "The selected plan contains a mix of exposures under (M dial mode) and over 1s (B dial mode). Please group "
+        "the exposures into two plans.";
+    static constexpr const char* kDigic3Warning =
+        "You are using combination of Digic 3 camera (or model 1100D/T3), Virtual long exposure control and "
+        "anti-vibration pause greater than 0s. This can be the reason to have more noise and amp glow in your "
+        "images.\n\nMaybe it will be better to set the anti-vibration pause to 0s. Do you want to continue?";
+    static constexpr const char* kCoverReminder = "Don't forget to Cover the telescope :)";
+    static constexpr const char* kUncoverReminder = "Don't forget to Uncover the telescope :)";
+    static constexpr const char* kFocusingQuestion =
+        "This is a Focusing plan! ZAV will not store usable images!!! Do you want to continue?";
+
+    CPlanStartStop(IPlanStartHost& host, CPlanRunner& runner) : m_Host(host), m_Runner(runner) {}
+
+    void OnStartPlan();
+    void OnStop();
+    // The runner's end of a plan (finished or stopped).
+    void RestartPlan();
+    // The posted continuation of RestartPlan in endless mode.
+    void OnRestartPosted();
+    // TIMER_PLAN_START expired: the delayed start.
+    void OnPlanStartTimer();
+
+    bool PlanDelayRunning() const { return m_PlanDelayRunning; }
+    // The status strip counts the delay's seconds.
+    int& PlanDelaySeconds() { return m_PlanDelaySeconds; }
+    bool EndlessPlan() const { return m_EndlessPlan; }
+    int PlanRound() const { return m_PlanRound; }
+    int LastPlanType() const { return m_LastPlanType; }
+
+private:
+    bool PauseOrResume();
+    bool DialAllowsStart(const CPlan& plan);
+    bool AskBeforeStart(const CPlan& plan, int antiVibration, int trigger);
+    void PrepareCapture(const CPlan& plan, bool api);
+    void RememberCameraSettings();
+    void StartRunner();
+    void Unlock();
+    void ShowError(const char* text);
+
+    IPlanStartHost& m_Host;
+    CPlanRunner& m_Runner;
+    int m_LastPlanType = 1;
+    bool m_EndlessPlan = false;
+    int m_PlanRound = 1;
+    int m_SavedTv = 0;
+    int m_SavedIso = 0;
+    int m_SavedQualityRow = -1;
+    bool m_PlanDelayRunning = false;
+    int m_PlanDelaySeconds = 0;
+    bool m_RestartPending = false;
+};

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include "CPlanStartStop.h"
+#include "RunnerFakes.h"
+#include "ViewTimers.h"
+
+namespace {
+
+// The view around the start command: the runner's fake host (its camera answers every setting at
+// once) plus the panel's controls and the view's state as recorded values.
+class FakeStartHost : public IPlanStartHost {
+public:
+    FakeStartHost() : control(*this, runner.runner)
+    {
+        runner.scripted = true;
+        runner.onRestart = [this] { control.RestartPlan(); };
+    }
+
+    void Log(const CString& text, int level) override { runner.Log(text, level); }
+    bool SkinMessageBox(const char* caption, const char* text, int style) override
+    {
+        boxes.push_back(std::string(caption) + "|" + text);
+        if (style != 1 || answers.empty())
+            return true;
+        return std::exchange(answers, answers.substr(1))[0] == 'y';
+    }
+    int CameraType() override { return runner.settings.m_CameraType; }
+    void StartCcdPlan() override { calls.push_back("StartCcdPlan"); }
+    bool ApiStartRequested() override { return runner.apiStart; }
+    void ClearApiStart() override { runner.apiStart = false; }
+    int ApiState() override { return runner.apiState; }
+    void SetApiState(int state) override { runner.apiState = state; }
+    CameraModel* Camera() override { return &runner.camera; }
+    bool ReadDialMode(uint32_t& mode) override
+    {
+        mode = dial;
+        return dialReadable;
+    }
+    bool LongExposuresNeedBulbDial() override { return bulbDialBody; }
+    bool MirrorLockNoiseRisk() override { return noiseRisk; }
+    bool AdvancedFlatBias() override { return advancedFlatBias; }
+    CPlan* SelectedPlan() override { return runner.SelectedPlan(); }
+    CPlan& ApiPlan() override { return runner.apiPlan; }
+    int AntiVibrationSeconds() override { return runner.av; }
+    int LongExposureChoice() override { return runner.choice; }
+    CString ObjectName() override { return objectName; }
+    int QualityRow() override { return 3; }
+    void LockControls(bool lock) override { locked = lock; }
+    void SetStartCaption(const char* caption) override { startCaption = caption; }
+    void SetObjectNamesReadOnly(bool readOnly) override { namesReadOnly = readOnly; }
+    void RestoreCameraSettings(int iso, int tv, int row) override
+    {
+        calls.push_back("restore " + std::to_string(iso) + " " + std::to_string(tv) + " " + std::to_string(row));
+    }
+    int GuideProgram() override { return 1; }
+    bool AutoDither() override { return autoDither; }
+    void ReconnectGuider() override { calls.push_back("ReconnectGuider"); }
+    void EndDitherWaits() override { calls.push_back("EndDitherWaits"); }
+    bool ShiftHeld() override { return shift; }
+    int PlanDelaySeconds() override { return delay; }
+    void SetViewTimer(UINT_PTR id, UINT ms) override { runner.SetViewTimer(id, ms); }
+    void KillViewTimer(UINT_PTR id) override { runner.KillViewTimer(id); }
+    void PostRestart() override { ++postedRestarts; }
+
+    FakeRunnerHost runner;
+    CPlanStartStop control;
+    std::vector<std::string> boxes;
+    std::vector<std::string> calls;
+    std::string answers;        // one letter per OK/Cancel box: y OK, n Cancel; OK when used up
+    uint32_t dial = 3;
+    bool dialReadable = true;
+    bool bulbDialBody = false;
+    bool noiseRisk = false;
+    bool advancedFlatBias = false;
+    bool autoDither = false;
+    bool shift = false;
+    int delay = 0;
+    int postedRestarts = 0;
+    CString objectName = " M 42 ";
+    bool locked = false;
+    bool namesReadOnly = false;
+    std::string startCaption;
+};
+
+}  // namespace
+
+TEST(CPlanStartStop, ALightPlanRunsToItsEndAndTheControlsUnlock)
+{
+    FakeStartHost host;
+    host.runner.AddStep("1/100", 0.01, 400, 2);
+    host.control.OnStartPlan();
+    EXPECT_EQ(host.runner.Calls({"fire set_", "fire Take"}),
+              (std::vector<std::string>{"fire set_ISOSpeed 0x58", "fire set_ImageQuality 0x640013",
+                                        "fire set_Tv 0x6D", "fire TakePicture", "fire TakePicture"}));
+    EXPECT_TRUE(host.runner.Logged("Start Clicked", 7));
+    EXPECT_TRUE(host.runner.Logged("Finished Plan - Lights", 2));
+    EXPECT_FALSE(host.locked);
+    EXPECT_FALSE(host.namesReadOnly);
+    EXPECT_EQ(host.runner.apiState, 1);
+    EXPECT_EQ(host.calls.back(), "restore 96 56 3");
+    EXPECT_EQ(std::string(host.runner.camera.m_captureSettings.m_strNamePrefix.Get()), "M 42_");
+    EXPECT_EQ(std::string(host.runner.camera.m_captureSettings.m_strKindTag.Get()), "L_");
+}
+
+TEST(CPlanStartStop, StopWhileWaitingForTheIsoReportEndsTheRunAndUnlocks)
+{
+    FakeStartHost host;
+    host.runner.settingAnswers = 0;  // the camera never reports the ISO
+    host.runner.AddStep("1/100", 0.01, 800, 2);
+    host.control.OnStartPlan();
+    ASSERT_TRUE(host.runner.runner.IsBusy());
+    EXPECT_TRUE(host.locked);
+    EXPECT_TRUE(host.namesReadOnly);
+    EXPECT_EQ(host.runner.apiState, 2);
+    host.control.OnStop();
+    EXPECT_FALSE(host.runner.runner.IsBusy());
+    EXPECT_TRUE(host.runner.Logged("Stopping...", 2));
+    EXPECT_TRUE(host.runner.Logged("Stopped", 2));
+    EXPECT_FALSE(host.locked);
+    EXPECT_EQ(host.startCaption, "Start");
+    EXPECT_TRUE(host.runner.camera.m_captureSettings.m_bStopped);
+}
+
+struct DialCase {
+    int planType;
+    uint32_t dial;
+    bool advanced;
+    int apiState;
+    const char* box;    // "" none
+    int apiAfter;
+    bool starts;
+};
+
+TEST(CPlanStartStop, TheDialModeMustFitThePlan)
+{
+    const DialCase cases[] = {
+        {3, 3, false, 1, "Error|Please set the camera in dial mode AV", 1, false},
+        {3, 2, false, 1, "", 1, true},
+        {3, 3, true, 1, "", 1, true},
+        {1, 2, false, 1, "Error|Please set the camera in dial mode M (or B)", 1, false},
+        {1, 4, false, 1, "", 1, true},
+        {1, 0, false, 2, "", 5, false},
+    };
+    for (const DialCase& c : cases) {
+        FakeStartHost host;
+        host.runner.plan.m_PlanType = c.planType;
+        host.runner.settingAnswers = 0;
+        host.runner.AddStep("1/100", 0.01, 800, 1);
+        host.dial = c.dial;
+        host.advancedFlatBias = c.advanced;
+        host.runner.apiState = c.apiState;
+        host.control.OnStartPlan();
+        const std::string shown = host.boxes.empty() ? "" : host.boxes.front();
+        EXPECT_EQ(shown, c.box) << c.planType << " " << c.dial;
+        EXPECT_EQ(host.runner.runner.IsBusy(), c.starts) << c.planType << " " << c.dial;
+        if (!c.starts) {
+            EXPECT_EQ(host.runner.apiState, c.apiAfter);
+        }
+        EXPECT_EQ(host.locked, c.starts);
+    }
+}
+
+TEST(CPlanStartStop, RemindersFollowThePlanTypesAndCancelStartsNothing)
+{
+    FakeStartHost host;
+    host.runner.plan.m_PlanType = 2;
+    host.runner.AddStep("0", 0, 800, 1);
+    host.control.OnStartPlan();  // the first dark after start-up
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0], std::string("Reminder|") + CPlanStartStop::kCoverReminder);
+    EXPECT_EQ(std::string(host.runner.camera.m_captureSettings.m_strKindTag.Get()), "D_");
+
+    host.boxes.clear();
+    host.runner.plan.m_PlanType = 5;
+    host.answers = "n";
+    host.control.OnStartPlan();
+    EXPECT_EQ(host.boxes, (std::vector<std::string>{std::string("Reminder|") + CPlanStartStop::kUncoverReminder,
+                                                    std::string("Warning|") + CPlanStartStop::kFocusingQuestion}));
+    EXPECT_EQ(host.runner.CountLogs("Started Plan - Lights"), 1);
+    EXPECT_EQ(host.control.LastPlanType(), 2);
+
+    host.boxes.clear();
+    host.runner.plan.m_PlanType = 1;
+    host.noiseRisk = true;
+    host.runner.av = 2;
+    host.answers = "n";
+    host.control.OnStartPlan();
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0], std::string("Warning|") + CPlanStartStop::kDigic3Warning);
+    EXPECT_FALSE(host.locked);
+}
+
+TEST(CPlanStartStop, ARefusedApiStartLeavesNoApiRequestBehind)
+{
+    FakeStartHost host;
+    host.runner.apiStart = true;
+    host.runner.apiState = 2;
+    host.dial = 1;
+    CPlanStep& step = AddBuiltInStep(host.runner.apiPlan);
+    step.m_Exp = "1/100";
+    host.runner.apiPlan.m_PlanType = 1;
+    host.control.OnStartPlan();
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_EQ(host.runner.apiState, 5);
+    EXPECT_FALSE(host.runner.apiStart);
+    EXPECT_TRUE(host.runner.Logged("Sys:AT", 7));
+}
+
+TEST(CPlanStartStop, ShiftRunsEndlessRoundsThroughPostedRestartsUntilStop)
+{
+    FakeStartHost host;
+    host.shift = true;
+    host.runner.AddStep("0", 0, 800, 1);
+    host.control.OnStartPlan();
+    EXPECT_TRUE(host.runner.Logged("The plan will be executed until is stopped", 2));
+    EXPECT_EQ(host.postedRestarts, 1);
+    EXPECT_TRUE(host.locked) << "between rounds the controls stay locked";
+    host.control.OnRestartPosted();
+    EXPECT_TRUE(host.runner.Logged("The plan is restarted! Use the 'Stop' button to stop it. Round 2.", 2));
+    EXPECT_EQ(host.postedRestarts, 2);
+    host.control.OnStop();
+    host.control.OnRestartPosted();
+    EXPECT_FALSE(host.locked);
+    EXPECT_EQ(host.runner.CountLogs("Started Plan - Lights"), 2);
+}
+
+TEST(CPlanStartStop, AnEndlessPlanThatFailsLeavesEndlessMode)
+{
+    FakeStartHost host;
+    host.shift = true;
+    host.runner.hasLiveView = false;  // an anti-vibration pause on a body without live view fails
+    host.runner.av = 2;
+    host.runner.AddStep("1/100", 0.01, 800, 1);
+    host.control.OnStartPlan();
+    EXPECT_EQ(host.postedRestarts, 0);
+    EXPECT_FALSE(host.control.EndlessPlan());
+    EXPECT_FALSE(host.locked);
+}
+
+TEST(CPlanStartStop, StartPausesAndResumesARunningPlan)
+{
+    FakeStartHost host;
+    host.runner.settingAnswers = 0;
+    host.runner.AddStep("1/100", 0.01, 800, 1);
+    host.control.OnStartPlan();
+    host.control.OnStartPlan();
+    EXPECT_TRUE(host.runner.runner.m_HoldRequested);
+    EXPECT_EQ(host.startCaption, "Resume");
+    host.control.OnStartPlan();
+    EXPECT_FALSE(host.runner.runner.m_HoldRequested);
+    EXPECT_EQ(host.startCaption, "Pause");
+}
+
+TEST(CPlanStartStop, StopDuringThePlanDelayCancelsTheStart)
+{
+    FakeStartHost host;
+    host.delay = 5;
+    host.runner.AddStep("0", 0, 800, 1);
+    host.control.OnStartPlan();
+    EXPECT_EQ(host.runner.timers.count(TIMER_PLAN_START), 1u);
+    EXPECT_EQ(host.runner.timers[TIMER_PLAN_START], 5000u);
+    EXPECT_TRUE(host.control.PlanDelayRunning());
+    host.control.OnStop();
+    EXPECT_EQ(host.runner.timers.count(TIMER_PLAN_START), 0u);
+    EXPECT_FALSE(host.locked);
+    EXPECT_EQ(host.runner.apiState, 1);
+    host.control.OnPlanStartTimer();  // a late expiry starts nothing
+    EXPECT_EQ(host.runner.CountLogs("Started Plan - Lights"), 0);
+}
