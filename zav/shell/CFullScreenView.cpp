@@ -267,6 +267,7 @@ void CFullScreenView::RegisterTimers()
     m_TimerHub.Register(TIMER_CONNECT_WATCHDOG, [this](UINT_PTR) { m_pDslr->OnWatchdog(); });
     m_TimerHub.Register(TIMER_DISCONNECT_RETRY, [this](UINT_PTR) { m_pDslr->OnDisconnectRetry(); });
     RegisterFocusTimers();
+    RegisterPlanTimers();
 }
 
 void CFullScreenView::OnTimer(UINT_PTR id)
@@ -346,6 +347,10 @@ bool CFullScreenView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     case WM_ZAV_STATUS_REDRAW:
         DrawBatteryLine();
         DrawCameraLine();
+        result = 0;
+        return true;
+    case WM_ZAV_PLAN_RESTART:
+        m_PlanStartStop.OnRestartPosted();
         result = 0;
         return true;
     default:

@@ -24,9 +24,11 @@
 #include "CBattery.h"
 #include "CBuiltInPlans.h"
 #include "CCameraCCD.h"
+#include "CCameraDialogHost.h"
 #include "CCameraEventHandler.h"
 #include "CCameraPanelState.h"
 #include "CDslrConnectionHost.h"
+#include "CDropSelector.h"
 #include "CConfiguration.h"
 #include "CCollimationAidHost.h"
 #include "CDarknessClock.h"
@@ -46,6 +48,7 @@
 #include "CEVFPictureBox.h"
 #include "CLiveViewControl.h"
 #include "CPlanRunner.h"
+#include "CPlanStartStop.h"
 #include "CRect.h"
 #include "CRoundButton2.h"
 #include "CRoundButtonLook.h"
@@ -55,11 +58,13 @@
 #include "CStatusLines.h"
 #include "CString.h"
 #include "CTemper.h"
+#include "CTimerActions.h"
 #include "CTimerHub.h"
 #include "CToolsHost.h"
 #include "CUiFont.h"
 #include "CView.h"
 #include "CViewCcdHost.h"
+#include "CViewPlanHost.h"
 #include "CViewRunnerHost.h"
 #include "CViewStatusHost.h"
 #include "CAutoFocusRun.h"
@@ -71,6 +76,7 @@
 
 class CAscom;
 class CCameraCCDDialog;
+class CCameraDialog;
 class CCameraLog;
 class CDialogSK;
 class CEditDialog;
@@ -90,7 +96,8 @@ class CFullScreenView : public CView, public CPanelFrameOwner, public CToolsHost
                         public CObjectBrowserHost, private CDslrConnectionHost,
                         public CHistogramHost, public CMagnifierHost, public CCollimationAidHost,
                         public CBahtinovAidHost, public CLensControlHost, public CPlanetaryHost,
-                        private IObjectNameHost, private CPictureBoxHost, private CLiveViewHost {
+                        private IObjectNameHost, private CPictureBoxHost, private CLiveViewHost,
+                        public CCameraDialogHost {
 public:
     // Commands of the main screen and of the panels that reach the view.
     enum Command : UINT {
@@ -163,7 +170,7 @@ public:
     // The plans editor for the camera kind in use (command 10007): opened modeless with working copies,
     // showing `chosenPlan` (the live plan chosen in the camera panel, or null); an open editor is only
     // activated.
-    void OnPlansEditor() { OpenPlansEditor(nullptr); }
+    void OnPlansEditor() override;
     void OpenPlansEditor(const void* chosenPlan);
     // The editor's closing message: after OK (wParam not 0) the configuration is saved.
     LRESULT OnPlansEditorClosed(WPARAM plan);
@@ -370,7 +377,6 @@ public:
     bool m_CameraConnected = false;
     int m_CameraModelIndex = -1;
     int m_ConnectTried = 0;
-    int m_ApiState = 0;             // 0 no camera, 1 idle
     CString m_InstanceText;
     bool m_LiveViewOn = false;
     UINT m_MgRemoteDither = 0;
@@ -432,7 +438,45 @@ public:
     bool m_EndlessPlan = false;
     int m_PlanRound = 1;
 
+
+    // The DSLR panel and its plans (CFullScreenView_Plans.cpp): plan start, stop and end, the plan
+    // list, the choices of the panel's drop-downs, and what the panel asks of the view.
+    CViewPlanHost m_PlanHost{*this};
+    CPlanStartStop m_PlanStartStop{m_PlanHost, m_PlanRunner};
+    CPlan* m_pSelectedPlan = nullptr;   // the panel's chosen plan, one of the configuration's
+    void OnStartPlan() override;
+    void OnStop() override;
+    void RestartPlan();
+    void SelectCurrentPlanRow() override;
+    // Refills the DSLR panel's plan list and chooses `plan` in it (null: none).
+    void FillPlanList(CPlan* plan);
+    void FillPlanList() override { FillPlanList(nullptr); }
+    // The panel's drop-down of a camera property (ISO, Tv, quality, aperture, white balance), or null.
+    ICameraSelector* DslrSelector(uint32_t propertyId);
+    // The API client's state, kept by the API server (0 no camera while it has none).
+    int ApiState() const;
+    void SetApiState(int state);
+    CCameraDialog* DslrPanel() const { return m_pDslrPanel; }
+    CString ToolTipText(const char* key) override;
+    void SplashText(const char* text) override;
+    int AntiVibrationSetting() override;
+    int ImageDestSetting() override;
+    int PreviewSetting() override;
+    CString LongExposureSetting() override;
+    CString BulbSecondsSetting() override;
+    CString ObjectNameSetting() override;
+    void SetStatusExpanded(bool expanded) override;
+    void ObjectNameCommitted(const CString& text) override;
+    void BulbSecondsCommitted(const CString& text) override;
+    bool RunnerIdle() override { return !m_PlanRunner.IsBusy(); }
+    bool RunningStepFrames(int& done, int& count) override;
+    // Locks (true) or unlocks the controls a running plan must not change.
+    void LockPlanControls(bool lock);
+    void RestoreCameraSettings(int iso, int tv, int qualityRow);
+
 private:
+    friend class CViewRunnerHost;
+    friend class CViewPlanHost;
     friend class CViewFocusHost;
     static float DarvDriftSetting();
     std::unique_ptr<CDialogSK> CreateFocusAid();
@@ -570,6 +614,17 @@ private:
     void LoadConfiguration();
     void CheckImagesPath();
     void RegisterTimers();
+    // The DSLR panel's side (CFullScreenView_Plans.cpp).
+    void BuildCameraPanel(int width, int height);
+    void RegisterPlanTimers();
+    void OnDslrChoice(UINT id, int index);
+    void OnPlanChosen();
+    void OnLongExposureChosen(bool stored);
+    void OnImageDestChosen();
+    void OnPreviewChosen();
+    void ShowPlanSteps(CPlan* plan);
+    void AfterPlansEditor(WPARAM plan);
+    void UpdateViewLastButton();
 
     std::unique_ptr<CConfiguration> m_pConfiguration;
     CCameraPanelState m_CameraPanelState;
@@ -583,6 +638,11 @@ private:
     // The panels of the three tabs; the Camera tab shows the panel of the camera kind.
     std::unique_ptr<CDialogSK> m_pCameraDialog;
     std::unique_ptr<CDialogSK> m_pCameraCCDDialog;
+    // The DSLR panel (owned by m_pCameraDialog) and its camera selectors for the camera-event handler.
+    CCameraDialog* m_pDslrPanel = nullptr;
+    std::unique_ptr<CDropSelector> m_DslrSelectors[5];
+    // The timer actions of the view's timers whose owners are not members of their own.
+    std::unique_ptr<CTimerActions> m_pTimerActions;
     std::unique_ptr<CToolsDialog> m_pToolsDialog;
     // The tools tab's focal-length profile popup last opened.
     std::unique_ptr<CProfileSelector> m_pFocalProfileSelector;

@@ -3,6 +3,7 @@
 #include "CFullScreenView.h"
 
 #include "CBahtinovAid.h"
+#include "CCameraDialog.h"
 #include "CCameraLog.h"
 #include "CDslrConnection.h"
 #include "CFullScreenApp.h"
@@ -105,14 +106,15 @@ void CFullScreenView::SetCameraConnected(bool connected, const std::string& desc
     context.plansEditorOpen = false;
     m_CameraPanelState.SetCameraConnected(connected, description, context);
     m_CameraConnected = connected;
-    m_ApiState = m_CameraPanelState.m_ApiState;
     if (m_pLinks) {
         if (connected)
             m_pLinks->Api().OnCameraConnected();
         else
             m_pLinks->Api().OnCameraDisconnected();
     }
-    // The plan runner's state and the shot seconds are reset here when the runner joins.
+    // A plan cannot outlive its camera; on a connect the runner starts from idle.
+    if (m_PlanRunner.IsBusy())
+        m_PlanRunner.Stop();
     if (m_CameraPanelState.m_ClearLiveView)
         m_LiveViewOn = false;
     if (!connected)
@@ -146,6 +148,8 @@ void CFullScreenView::ApplyCameraPanelState()
         m_Buttons[kZoomPlusSlot].EnableWindow(FALSE);
     }
     m_ViewLastButton.EnableWindow(state.m_LastImageEnabled);
+    if (m_pDslrPanel)
+        m_pDslrPanel->ApplyState(state);
     if (state.m_Connected) {
         m_Frames[kTitleSlot].m_Caption = state.m_Title.c_str();
         m_Frames[kTitleSlot].Repaint();
@@ -172,7 +176,8 @@ void CFullScreenView::SetCameraModelIndex(int row)
 
 void CFullScreenView::PanelChanged()
 {
-    // The DSLR panel repaints its model and processor lines from the state when it exists.
+    if (m_pDslrPanel)
+        m_pDslrPanel->ApplyState(m_CameraPanelState);
 }
 
 void CFullScreenView::Log(const std::string& text, int level)
@@ -245,10 +250,10 @@ void CFullScreenView::EndLiveViewDisplay()
 
 void CFullScreenView::EnableConnectButton(bool enabled)
 {
-    // The Connect buttons belong to the camera panels, which take this state when they replace their
-    // placeholders.
     if (theApp.m_CameraType == 1)
         EnableCcdConnectButton(enabled);
+    else if (m_pDslrPanel && m_pDslrPanel->m_Connect.m_hWnd)
+        m_pDslrPanel->m_Connect.EnableWindow(enabled);
 }
 
 time_t CFullScreenView::Now()

@@ -206,7 +206,6 @@ void CFullScreenView::SetCcdCameraConnected(bool connected)
         SaveConfiguration();
     }
     m_CameraConnected = connected;
-    m_ApiState = m_CameraPanelState.m_ApiState;
     if (m_pLinks) {
         if (connected)
             m_pLinks->Api().OnCameraConnected();

@@ -256,7 +256,7 @@ void CFullScreenView::BuildPanels()
         m_Layout.AddExistingWindow(shape.slot, panel.get(), width, height, 0);
         member = std::move(panel);
     };
-    build(m_pCameraDialog, kCameraPanel);
+    BuildCameraPanel(width, height);
     if (!BuildCcdPanel(width, height))
         build(m_pCameraCCDDialog, kCcdPanel);
     BuildToolsTab(width, height, theApp.m_Palette.Colour(1));

@@ -253,7 +253,11 @@ LRESULT CFullScreenView::OnObjectSelected(WPARAM kind)
 
 void CFullScreenView::OnDropListSelect(UINT controlId, int index)
 {
-    if (controlId != CToolsDialog::CameraId || !m_pToolsDialog)
+    if (controlId != CToolsDialog::CameraId) {
+        OnDslrChoice(controlId, index);
+        return;
+    }
+    if (!m_pToolsDialog)
         return;
     CDropList* list = m_pToolsDialog->m_CameraDrop.GetList();
     // The heading row chooses nothing.

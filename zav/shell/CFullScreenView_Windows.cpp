@@ -286,6 +286,7 @@ LRESULT CFullScreenView::OnPlansEditorClosed(WPARAM plan)
         // The editor's OK replaced the plans the CCD panel's rows pointed at.
         FillCcdPlanList();
     }
+    AfterPlansEditor(plan);
     return 1;
 }
 

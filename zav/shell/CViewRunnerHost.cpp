@@ -2,17 +2,28 @@
 
 #include "CAscom.h"
 #include "CCameraCCD.h"
+#include "CCameraDialog.h"
 #include "CCameraLog.h"
+#include "CDslrConnection.h"
 #include "CFullScreenApp.h"
 #include "CFullScreenView.h"
+#include "CPlan.h"
 #include "CPlanetary.h"
 #include "CSeams.h"
 #include "CSkinMessage.h"
 #include "CViewLinks.h"
+#include "CameraController.h"
+#include "CameraModel.h"
+#include "CameraModelTable.h"
+#include "CameraSdk.h"
 #include "TimerRequest.h"
 #include "ZavMessages.h"
 
 #include <string>
+
+namespace {
+constexpr uint32_t kPropertyAEMode = 0x436;
+}
 
 void CViewRunnerHost::Log(const CString& text, int level)
 {
@@ -21,9 +32,13 @@ void CViewRunnerHost::Log(const CString& text, int level)
 
 void CViewRunnerHost::FireAction(const char* action, void* arg)
 {
-    // No camera controller listens yet; a timer request would be the listener's to free.
-    if (std::string(action) == "TakePicture" || std::string(action) == "startEVF" ||
-        std::string(action) == "StartBulb")
+    if (m_View.m_pDslr && m_View.m_pDslr->IsConnected()) {
+        m_View.m_pDslr->Actions().FireAction(action, arg);
+        return;
+    }
+    // No controller listens: a timer request would have been the listener's to free.
+    const std::string name = action;
+    if (name == "TakePicture" || name == "startEVF" || name == "StartBulb")
         delete static_cast<TimerRequest*>(arg);
 }
 
@@ -34,7 +49,27 @@ void CViewRunnerHost::Sleep(DWORD ms)
 
 CameraModel* CViewRunnerHost::Camera()
 {
-    return theApp.GetCameraModel();
+    return m_View.m_pDslr ? m_View.m_pDslr->Model() : nullptr;
+}
+
+int CViewRunnerHost::ImageDst()
+{
+    return m_View.Configuration().m_ImageDst;
+}
+
+int CViewRunnerHost::ImagePreview()
+{
+    return m_View.Configuration().m_ImagePreview;
+}
+
+int CViewRunnerHost::ApiState()
+{
+    return m_View.ApiState();
+}
+
+void CViewRunnerHost::SetApiState(int state)
+{
+    m_View.SetApiState(state);
 }
 
 HWND CViewRunnerHost::ViewWindow()
@@ -44,12 +79,14 @@ HWND CViewRunnerHost::ViewWindow()
 
 void CViewRunnerHost::SetViewTimer(UINT_PTR id, UINT ms)
 {
-    m_View.SetTimer(id, ms);
+    if (m_View.GetSafeHwnd())
+        m_View.SetTimer(id, ms);
 }
 
 void CViewRunnerHost::KillViewTimer(UINT_PTR id)
 {
-    m_View.KillTimer(id);
+    if (m_View.GetSafeHwnd())
+        m_View.KillTimer(id);
 }
 
 bool CViewRunnerHost::SkinMessageBox(const char* caption, const char* text, int style)
@@ -67,6 +104,86 @@ const CAppSettings& CViewRunnerHost::Settings()
     return theApp;
 }
 
+bool CViewRunnerHost::CameraConnected()
+{
+    if (theApp.m_CameraType == 1)
+        return m_View.m_CameraConnected && CcdCamera() && CcdCamera()->m_Connected;
+    return m_View.m_CameraConnected && Camera() != nullptr;
+}
+
+int CViewRunnerHost::CameraType()
+{
+    return theApp.m_CameraType;
+}
+
+const CameraModelInfo* CViewRunnerHost::ModelRow()
+{
+    const int row = m_View.m_CameraModelIndex;
+    return row >= 0 && row < kCameraModelCount ? &CameraModelTable[row] : nullptr;
+}
+
+CameraGeneration CViewRunnerHost::Generation()
+{
+    CameraGeneration generation;
+    const CameraController* controller = m_View.m_pDslr ? m_View.m_pDslr->Controller() : nullptr;
+    if (!controller)
+        return generation;
+    generation.digic1 = controller->m_nIsDigic1 == 1;
+    generation.digic2 = controller->m_nIsDigic2 == 1;
+    generation.digic4OrNewer = controller->m_nIsDigic4OrNewer == 1;
+    return generation;
+}
+
+int CViewRunnerHost::CameraGenerationNumber()
+{
+    const CameraModelInfo* row = ModelRow();
+    return row ? row->generation : 0;
+}
+
+bool CViewRunnerHost::CameraHasLiveView()
+{
+    return m_View.m_pDslr && m_View.m_pDslr->LiveViewSupported();
+}
+
+uint32_t CViewRunnerHost::ReadAEModeDirect()
+{
+    CameraModel* camera = Camera();
+    uint32_t mode = 0;
+    if (!camera || CameraSdk::Instance().GetPropertyData(camera->m_camera, kPropertyAEMode, 0, sizeof(mode), &mode) != 0)
+        return camera ? camera->m_AEMode : 0;
+    return mode;
+}
+
+CPlan* CViewRunnerHost::SelectedPlan()
+{
+    return m_View.m_pSelectedPlan;
+}
+
+int CViewRunnerHost::AntiVibrationSeconds()
+{
+    return m_View.Configuration().m_AntiVibration;
+}
+
+int CViewRunnerHost::LongExposureChoice()
+{
+    if (!m_View.m_pDslrPanel)
+        return 0;
+    return static_cast<int>(CCameraDialog::ChosenData(m_View.m_pDslrPanel->m_LongExposure, 0));
+}
+
+int CViewRunnerHost::DitherState()
+{
+    return m_View.m_pLinks ? m_View.m_pLinks->Guide().DitherState() : 0;
+}
+
+bool CViewRunnerHost::TakeApiStart()
+{
+    if (!m_View.m_pLinks || !m_View.m_pLinks->Api().IsApiStart())
+        return false;
+    m_View.m_pLinks->Api().ClearApiStart();
+    return true;
+}
+
 CPlan& CViewRunnerHost::AstroTortillaPlan()
 {
     return m_View.m_AstroTortillaPlan;
@@ -77,14 +194,212 @@ CPlan& CViewRunnerHost::BulbShootPlan()
     return m_View.m_BulbShootPlan;
 }
 
+bool CViewRunnerHost::SensorTemperature(double& value, CString& unit)
+{
+    if (!m_View.m_Temper.m_Present)
+        return false;
+    value = m_View.m_Temper.m_Temperature;
+    unit = m_View.m_Temper.m_UnitText;
+    return true;
+}
+
+void CViewRunnerHost::RestartPlan()
+{
+    if (theApp.m_CameraType == 1)
+        m_View.RestartCcdPlan();
+    else
+        m_View.RestartPlan();
+}
+
+void CViewRunnerHost::SelectCurrentPlanRow()
+{
+    m_View.SelectCurrentPlanRow();
+}
+
+void CViewRunnerHost::RedrawCurrentPlanRow()
+{
+    m_View.SelectCurrentPlanRow();
+}
+
+void CViewRunnerHost::StartDither()
+{
+    if (m_View.m_pLinks)
+        m_View.m_pLinks->Guide().StartDither();
+}
+
+void CViewRunnerHost::RunAfterFrameCommand()
+{
+    const CPlan* plan = m_View.m_PlanRunner.m_pPlan;
+    const int step = m_View.m_PlanRunner.m_Step;
+    if (!plan || step < 0 || step >= plan->m_Steps.GetSize())
+        return;
+    const CPlanStep* current = plan->m_Steps.GetAt(step);
+    if (current->m_RunCommand.IsEmpty())
+        return;
+    CAfterFrameCommand::Run(CAfterFrameCommand::Expand(current->m_RunCommand.GetString(), *this),
+                            current->m_WaitCommand != 0);
+}
+
+// ---- the shutter triggers ----
+
+void CViewRunnerHost::SerialPulse(int, DWORD ms)
+{
+    const std::string port = theApp.m_COMPort.GetString();
+    const bool opened = ms <= CSerialShutter::kReleaseMs ? m_Serial.Release(port) : m_Serial.Pulse(port);
+    if (!opened) {
+        Log(CString("Cannot open serial port ") + port.c_str(), 1);
+        m_View.m_PlanRunner.m_StopRequested = true;
+    }
+}
+
+bool CViewRunnerHost::SerialOpenRaised(int)
+{
+    const std::string port = theApp.m_COMPort.GetString();
+    if (m_Serial.OpenRaised(port))
+        return true;
+    // The exposure cannot be timed: the plan stops at its next step.
+    Log(CString("Cannot open serial port ") + port.c_str(), 1);
+    m_View.m_PlanRunner.m_StopRequested = true;
+    return false;
+}
+
+bool CViewRunnerHost::CableOpen(int kind)
+{
+    m_Cable.SetKind(static_cast<BYTE>(kind));
+    return m_Cable.Open();
+}
+
+// ---- the camera-event handler ----
+
 void CViewRunnerHost::SendPlanContinue(WPARAM wParam, LPARAM lParam)
 {
     ::SendMessageA(m_View.GetSafeHwnd(), WM_ZAV_PLAN_CONTINUE, wParam, lParam);
 }
 
-int CViewRunnerHost::CameraType()
+ICameraSelector* CViewRunnerHost::Selector(uint32_t propertyId)
 {
-    return theApp.m_CameraType;
+    return m_View.DslrSelector(propertyId);
+}
+
+void CViewRunnerHost::SetMirrorLockText(const CString& text)
+{
+    m_View.m_CameraPanelState.m_ProcessorText = text.GetString();
+    if (m_View.m_pDslrPanel) {
+        m_View.m_pDslrPanel->m_ProcessorLine.m_Caption = text;
+        m_View.m_pDslrPanel->Invalidate();
+    }
+}
+
+void CViewRunnerHost::SendApiDone()
+{
+    if (m_View.m_pLinks)
+        m_View.m_pLinks->Api().OnFrameStored();
+}
+
+// ---- the timer actions ----
+
+void CViewRunnerHost::RefreshCameraStatus()
+{
+    if (m_View.m_pDslr && m_View.m_pDslr->Controller())
+        m_View.m_pDslr->Controller()->RefreshStatus();
+}
+
+bool CViewRunnerHost::CameraListsEmpty()
+{
+    ICameraSelector* iso = Selector(0x402);
+    ICameraSelector* exposure = Selector(0x406);
+    return (!iso || iso->RowCount() == 0) && (!exposure || exposure->RowCount() == 0);
+}
+
+void CViewRunnerHost::DisconnectCamera()
+{
+    m_View.DisconnectCamera();
+}
+
+bool CViewRunnerHost::PhdConnected()
+{
+    return m_View.m_pLinks && m_View.m_pLinks->Guide().IsConnected();
+}
+
+int CViewRunnerHost::GuideProgram()
+{
+    return m_View.Configuration().m_GuideProgram;
+}
+
+int CViewRunnerHost::DitherTimeMax()
+{
+    return m_View.Configuration().m_DitherTimeMax;
+}
+
+bool CViewRunnerHost::SiteSet()
+{
+    return theApp.m_SiteSet != 0;
+}
+
+void CViewRunnerHost::OnSettings()
+{
+    m_View.OnSettings();
+}
+
+bool CViewRunnerHost::LiveViewOn()
+{
+    return m_View.m_LiveViewOn;
+}
+
+void CViewRunnerHost::ClearLastFile()
+{
+    if (CameraModel* camera = Camera())
+        camera->m_captureSettings.m_strLastFile.Set("");
+}
+
+// ---- the after-frame command's values ----
+
+std::string CViewRunnerHost::LastFile()
+{
+    CameraModel* camera = Camera();
+    return camera ? std::string(camera->m_captureSettings.m_strLastFile.Get()) : std::string();
+}
+
+int CViewRunnerHost::FramesDone()
+{
+    return m_View.m_PlanRunner.m_FramesDone;
+}
+
+int CViewRunnerHost::PlanFrameTotal()
+{
+    return m_View.m_PlanRunner.PlanFrameTotal();
+}
+
+bool CViewRunnerHost::StatusTemperature(std::string& text)
+{
+    if (!m_View.m_Temper.m_Present)
+        return false;
+    CString value;
+    value.Format("%.1f%s", m_View.m_Temper.m_Temperature, m_View.m_Temper.m_UnitText.GetString());
+    text = value.GetString();
+    return true;
+}
+
+std::string CViewRunnerHost::ObjectName()
+{
+    return theApp.m_MainPrefix.GetString();
+}
+
+std::string CViewRunnerHost::FocalLength()
+{
+    return theApp.m_FocalL.GetString();
+}
+
+int CViewRunnerHost::ImageHeight()
+{
+    const CameraModelInfo* row = ModelRow();
+    return row ? row->heightPixels : 0;
+}
+
+int CViewRunnerHost::ImageWidth()
+{
+    const CameraModelInfo* row = ModelRow();
+    return row ? row->widthPixels : 0;
 }
 
 // Both come from the camera command thread: the view draws its lines on its own thread.
@@ -97,41 +412,6 @@ void CViewRunnerHost::DrawBatteryLine()
 void CViewRunnerHost::DrawCameraLine()
 {
     // The battery line's redraw draws the camera line too.
-}
-
-bool CViewRunnerHost::CameraConnected()
-{
-    if (theApp.m_CameraType == 1)
-        return m_View.m_CameraConnected && CcdCamera() && CcdCamera()->m_Connected;
-    return Camera() != nullptr;
-}
-
-int CViewRunnerHost::ApiState()
-{
-    CViewLinks* links = m_View.Links();
-    return links ? links->Api().State() : m_ApiState;
-}
-
-void CViewRunnerHost::SetApiState(int state)
-{
-    m_ApiState = state;
-    if (CViewLinks* links = m_View.Links())
-        links->Api().SetState(state);
-}
-
-bool CViewRunnerHost::TakeApiStart()
-{
-    CViewLinks* links = m_View.Links();
-    if (!links || !links->Api().IsApiStart())
-        return false;
-    links->Api().ClearApiStart();
-    return true;
-}
-
-void CViewRunnerHost::RestartPlan()
-{
-    if (theApp.m_CameraType == 1)
-        m_View.RestartCcdPlan();
 }
 
 // ---- the CCD camera -------------------------------------------------------------------------------

@@ -1,55 +1,71 @@
 #pragma once
-// The main view as the plan runner's and the camera-event handler's host: what they ask of the view
-// comes from its fields, its log, its window and its timers; what belongs to parts that have not landed
-// yet (the camera panel's choices and selectors, the DSLR connection, the shutter triggers, the guiding
-// link, the API client) answers as "none": no plan selected, no camera, no cable.
-// Those parts replace the answers here when they land.
+// The main view as the host of the plan runner, the camera-event handler and the timer actions: what
+// they ask of the view comes from its fields, its log, its window and timers, the DSLR connection, the
+// DSLR panel's choices and selectors, the guiding link and the API server. The shutter triggers the
+// program drives itself (serial line, audio signal, USB cable) live here. What belongs to parts that
+// have not landed yet (the status strip's lines, drift alignment, auto-focus, the
+// CCD camera) answers as "none".
+// Sockets come through the application header in the .cpp: winsock2.h goes ahead of windows.h.
+#include "WindowsFirst.h"
+
+#include "CAfterFrameCommand.h"
+#include "CAudioTrigger.h"
+#include "CSerialShutter.h"
+#include "CShutterCable.h"
 #include "ICameraEventHost.h"
 #include "IPlanRunnerHost.h"
+#include "ITimerActionsHost.h"
 
 class CFullScreenView;
 
-class CViewRunnerHost : public IPlanRunnerHost, public IShutterTriggers, public ICameraEventHost {
+class CViewRunnerHost : public IPlanRunnerHost, public IShutterTriggers, public ICameraEventHost,
+                        public ITimerActionsHost, private CAfterFrameValues {
 public:
     explicit CViewRunnerHost(CFullScreenView& view) : m_View(view) {}
     CViewRunnerHost(const CViewRunnerHost&) = delete;
     CViewRunnerHost& operator=(const CViewRunnerHost&) = delete;
 
-    // Both hosts.
+    CShutterCable& Cable() { return m_Cable; }
+
+    // All hosts.
     void Log(const CString& text, int level) override;
     void FireAction(const char* action, void* arg) override;
     void Sleep(DWORD ms) override;
     CameraModel* Camera() override;
-    int ImageDst() override { return m_ImageDst; }
-    int ImagePreview() override { return m_ImagePreview; }
-    // The API server's state once the server exists (one state for both camera kinds).
+    int ImageDst() override;
+    int ImagePreview() override;
     int ApiState() override;
     void SetApiState(int state) override;
-
-    // IPlanRunnerHost
-    HWND ViewWindow() override;
     void SetViewTimer(UINT_PTR id, UINT ms) override;
     void KillViewTimer(UINT_PTR id) override;
     bool SkinMessageBox(const char* caption, const char* text, int style) override;
+    int DitherState() override;
+    bool CameraConnected() override;
+    // From the camera command thread too: the view draws its lines on its own thread.
+    void DrawBatteryLine() override;
+    void DrawCameraLine() override;
+    int CameraType() override;
+    void SendApiDone() override;
+
+    // IPlanRunnerHost
+    HWND ViewWindow() override;
     time_t Now() override;
     const CAppSettings& Settings() override;
-    CameraGeneration Generation() override { return {}; }
-    bool CameraConnected() override;
-    bool CameraHasLiveView() override { return false; }
-    uint32_t ReadAEModeDirect() override { return 0; }
-    CPlan* SelectedPlan() override { return nullptr; }
-    int AntiVibrationSeconds() override { return 0; }
-    int LongExposureChoice() override { return 0; }
-    int DitherState() override { return 0; }
+    CameraGeneration Generation() override;
+    bool CameraHasLiveView() override;
+    uint32_t ReadAEModeDirect() override;
+    CPlan* SelectedPlan() override;
+    int AntiVibrationSeconds() override;
+    int LongExposureChoice() override;
     bool TakeApiStart() override;
     CPlan& AstroTortillaPlan() override;
     CPlan& BulbShootPlan() override;
-    bool SensorTemperature(double&, CString&) override { return false; }
+    bool SensorTemperature(double& value, CString& unit) override;
     void RestartPlan() override;
-    void SelectCurrentPlanRow() override {}
-    void RedrawCurrentPlanRow() override {}
-    void StartDither() override {}
-    void RunAfterFrameCommand() override {}
+    void SelectCurrentPlanRow() override;
+    void RedrawCurrentPlanRow() override;
+    void StartDither() override;
+    void RunAfterFrameCommand() override;
     IShutterTriggers& Triggers() override { return *this; }
 
     // ICcdStepHost (the rest): the view's CCD controller, the telescope panel's filter wheel and focuser,
@@ -67,36 +83,90 @@ public:
     // The API client waiting for this frame gets "DON".
     void OnCcdFrameStored() override;
 
-    // IShutterTriggers: no serial line, audio signal or cable yet.
-    void SerialPulse(int, DWORD) override {}
-    bool SerialOpenRaised(int) override { return false; }
-    void SerialDropAndClose() override {}
-    void AudioPulse() override {}
-    void StartAudioTrigger() override {}
-    void StopAudioTrigger() override {}
-    bool CableHasKind() override { return false; }
-    bool CableOpen(int) override { return false; }
-    void CablePulse() override {}
-    void CablePress() override {}
-    void CableRelease() override {}
-    void CableConnect() override {}
-    void CableReopen() override {}
+    // IShutterTriggers: port n is the long-exposure control's chosen port, stored by its name.
+    void SerialPulse(int port, DWORD ms) override;
+    bool SerialOpenRaised(int port) override;
+    void SerialDropAndClose() override { m_Serial.DropAndClose(); }
+    void AudioPulse() override { m_Audio.Pulse(); }
+    void StartAudioTrigger() override { m_Audio.Start(); }
+    void StopAudioTrigger() override { m_Audio.Stop(); }
+    bool CableHasKind() override { return m_Cable.GetKind() != CShutterCable::None; }
+    bool CableOpen(int kind) override;
+    void CablePulse() override { m_Cable.Pulse(); }
+    void CablePress() override { m_Cable.Press(); }
+    void CableRelease() override { m_Cable.Release(); }
+    void CableConnect() override { m_Cable.Connect(); }
+    void CableReopen() override { m_Cable.Reopen(); }
 
     // ICameraEventHost
     void SendPlanContinue(WPARAM wParam, LPARAM lParam) override;
-    int CameraType() override;
-    int CameraGenerationNumber() override { return 0; }
+    int CameraGenerationNumber() override;
+    // The DSLR connection turns the camera's "shutDown" into a full disconnect of its own.
     void SetCameraDisconnected() override {}
     void EndLiveViewFromCamera() override {}
-    ICameraSelector* Selector(uint32_t) override { return nullptr; }
+    ICameraSelector* Selector(uint32_t propertyId) override;
     IPlanetaryWindow* Planetary() override;
     void EnablePlanetaryButton(bool enable) override;
-    void DrawBatteryLine() override;
-    void DrawCameraLine() override;
-    void SetMirrorLockText(const CString&) override {}
-    void SendApiDone() override {}
+    void SetMirrorLockText(const CString& text) override;
+
+    // ITimerActionsHost
+    void RefreshCameraStatus() override;
+    void ShowClockLine() override {}
+    void DrawSensorLine() override {}
+    bool CameraListsEmpty() override;
+    void DisconnectCamera() override;
+    void EndPlanDelay() override {}
+    void SetDitherState(int) override {}
+    bool PhdConnected() override;
+    void SendPhdDistanceRequest() override {}
+    int GuideProgram() override;
+    int DitherTimeMax() override;
+    void StopMountSlew() override {}
+    void EndAutoFocusWait() override {}
+    void StepAutoDarv() override {}
+    void StepManualDarv() override {}
+    void ShowDarvCountdown() override {}
+    void PostCloseToFrame() override {}
+    bool SiteSet() override;
+    void OnSettings() override;
+    int WheelPosition() override { return -2; }
+    bool FocuserMoving() override { return false; }
+    bool LiveViewOn() override;
+    void SetCcdLiveViewPhase(int) override {}
+    int CountCcdLiveViewPoll() override { return 0; }
+    bool CcdImageReady() override { return false; }
+    int CcdCameraState() override { return 0; }
+    void NextCcdLiveViewFrame() override {}
+    void StartCcdLiveViewFrame() override {}
+    void EndLiveViewControls() override {}
+    bool SaveCcdImage() override { return false; }
+    void ClearLastFile() override;
 
 private:
+    // CAfterFrameValues: what the after-frame command's macros stand for.
+    std::string LastFile() override;
+    int FramesDone() override;
+    int PlanFrameTotal() override;
+    std::string RemainingTimeLine() override { return {}; }
+    std::string ComputerBatteryLine() override { return {}; }
+    std::string CameraBatteryLine() override { return {}; }
+    std::string CardSpaceLine() override { return {}; }
+    bool SensorTemperature(std::string&) override { return false; }
+    bool StatusTemperature(std::string& text) override;
+    bool StatusHumidity(std::string&) override { return false; }
+    bool StatusDewPoint(std::string&) override { return false; }
+    bool MountRightAscension(std::string&) override { return false; }
+    bool MountDeclination(std::string&) override { return false; }
+    std::string ObjectName() override;
+    std::string FocalLength() override;
+    bool FilterPosition(int&) override { return false; }
+    bool FocuserPosition(std::string&) override { return false; }
+    int ImageHeight() override;
+    int ImageWidth() override;
+    double PixelSize() override { return 0.0; }
+
+    const struct CameraModelInfo* ModelRow();
+
     // The view's planetary window as the camera events see it, while it is open.
     class PlanetaryLink : public IPlanetaryWindow {
     public:
@@ -115,7 +185,7 @@ private:
 
     CFullScreenView& m_View;
     PlanetaryLink m_PlanetaryLink{m_View};
-    int m_ImageDst = 0;
-    int m_ImagePreview = 0;
-    int m_ApiState = 1;
+    CSerialShutter m_Serial;
+    CAudioTrigger m_Audio;
+    CShutterCable m_Cable;
 };

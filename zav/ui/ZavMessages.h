@@ -79,3 +79,6 @@ constexpr UINT WM_ZAV_TOOL_WINDOW_CLOSE = 0x4F0;
 // reported its battery or its card: the status lines are drawn again on the user-interface thread.
 // No payload.
 constexpr UINT WM_ZAV_STATUS_REDRAW = 0x4E3;
+// The main view -> itself (PostMessage) when a plan in endless mode has ended: the next round starts
+// from the message loop, never inside the runner's own end. No payload.
+constexpr UINT WM_ZAV_PLAN_RESTART = 0x7EA;

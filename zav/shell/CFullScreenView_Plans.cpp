@@ -1,0 +1,472 @@
+// The main view's side of the DSLR panel and its plans: the panel's creation and what it asks of the
+// view, the start, stop and end of a plan (CPlanStartStop decides), the plan list and step list, the
+// choices of the panel's drop-downs, and the plans editor's hand-off.
+#include "CFullScreenView.h"
+
+#include "CCameraDialog.h"
+#include "CCameraLog.h"
+#include "CDropSelector.h"
+#include "CDslrConnection.h"
+#include "CEditDialog.h"
+#include "CFullScreenApp.h"
+#include "CPlanChoices.h"
+#include "CTimerActions.h"
+#include "CToolsDialog.h"
+#include "CViewLinks.h"
+#include "CameraModel.h"
+#include "CameraModelTable.h"
+#include "CameraTables.h"
+#include "ViewTimers.h"
+
+#include <string>
+
+namespace {
+// Slots of the main screen the plan locks.
+constexpr int kShootSlot = 16;
+constexpr int kLiveViewSlot = 20;
+constexpr int kToolsSettingsButton = 171;
+constexpr UINT kPlanChoice = 10004;
+constexpr UINT kCcdPlanChoice = 15004;
+constexpr UINT kCcdPreview = 15020;
+
+// The camera properties whose drop-downs the camera-event handler keeps, in DslrSelector's order.
+constexpr uint32_t kSelectorProperties[] = {0x402, 0x406, 0x100, 0x405, 0x106};
+
+// The view's timers whose expiry the timer actions handle (the others have owners of their own).
+constexpr UINT_PTR kTimerActionIds[] = {TIMER_STATUS_REFRESH,   TIMER_AUTOFOCUS_WAIT,    TIMER_DARV_STEP,
+                                        TIMER_DARV_TRACK,       TIMER_MANUAL_DARV_STEP,  TIMER_MANUAL_DARV_COUNTDOWN,
+                                        TIMER_FILTER_WAIT,      TIMER_FILTER_WAIT2,      TIMER_CCD_EXPOSURE,
+                                        TIMER_CCD_IMAGE_POLL,   TIMER_CCD_LIVEVIEW_STOP};
+
+CString ChosenText(CDropButton& button)
+{
+    CString text;
+    CDropList* list = button.GetList();
+    if (list && list->GetCurSel() >= 0)
+        list->GetText(list->GetCurSel(), text);
+    return text;
+}
+}  // namespace
+
+// ---- building ----
+
+void CFullScreenView::BuildCameraPanel(int width, int height)
+{
+    auto panel = std::make_unique<CCameraDialog>(static_cast<CCameraDialogHost&>(*this));
+    if (!panel->CreatePanel(this))
+        return;
+    m_Layout.SetAnchors(CCameraDialog::kPanelSlot, 46, 0, 0, -1, -1, -1, -1);
+    m_Layout.AddExistingWindow(CCameraDialog::kPanelSlot, panel.get(), width, height, 0);
+    panel->SetBackgroundColor(theApp.m_Palette.Colour(1));
+    panel->SetTransparent(255);
+    m_pDslrPanel = panel.get();
+    m_pCameraDialog = std::move(panel);
+    m_pDslrPanel->BuildControls();
+    m_pDslrPanel->ApplyState(m_CameraPanelState);
+}
+
+void CFullScreenView::RegisterPlanTimers()
+{
+    m_pTimerActions = std::make_unique<CTimerActions>(m_RunnerHost, m_PlanRunner);
+    for (UINT_PTR id : kTimerActionIds)
+        m_TimerHub.Register(id, [this](UINT_PTR expired) { m_pTimerActions->OnTimer(expired); });
+    // The delayed start unlocks the controls again when the plan cannot start.
+    m_TimerHub.Register(TIMER_PLAN_START, [this](UINT_PTR) { m_PlanStartStop.OnPlanStartTimer(); });
+}
+
+void CFullScreenView::JoinCamera(CameraController&, CameraModel& model)
+{
+    model.AddObserver(&m_CameraEvents);
+}
+
+void CFullScreenView::LeaveCamera(CameraController&, CameraModel& model)
+{
+    model.RemoveObserver(&m_CameraEvents);
+}
+
+// ---- start, stop, end ----
+
+void CFullScreenView::OnStartPlan()
+{
+    m_PlanStartStop.OnStartPlan();
+}
+
+void CFullScreenView::OnStop()
+{
+    m_PlanStartStop.OnStop();
+}
+
+void CFullScreenView::RestartPlan()
+{
+    m_PlanStartStop.RestartPlan();
+}
+
+int CFullScreenView::ApiState() const
+{
+    return m_pLinks ? m_pLinks->Api().State() : 0;
+}
+
+void CFullScreenView::SetApiState(int state)
+{
+    if (m_pLinks)
+        m_pLinks->Api().SetState(state);
+}
+
+void CFullScreenView::LockPlanControls(bool lock)
+{
+    CCameraDialog* panel = m_pDslrPanel;
+    const BOOL enable = lock ? FALSE : TRUE;
+    if (panel) {
+        panel->m_Stop.EnableWindow(lock);
+        panel->m_Start.SetWindowText(lock ? "Pause" : "Start");
+        for (CWnd* control : std::initializer_list<CWnd*>{&panel->m_Connect, &panel->m_Edit, &panel->m_AntiVibration,
+                                                          &panel->m_LongExposure, &panel->m_Exposure, &panel->m_Iso,
+                                                          &panel->m_Quality, &panel->m_WhiteBalance,
+                                                          &panel->m_ImageDest, &panel->m_PlanChoice, &panel->m_Aperture})
+            control->EnableWindow(enable);
+    }
+    if (m_pToolsDialog)
+        m_pToolsDialog->Button(kToolsSettingsButton).EnableWindow(enable);
+    if (!m_ScreenBuilt)
+        return;
+    m_Buttons[kShootSlot].EnableWindow(enable);
+    const int row = m_CameraModelIndex;
+    const bool liveView = row >= 0 && row < kCameraModelCount && CameraModelTable[row].liveView != 0;
+    m_Buttons[kLiveViewSlot].EnableWindow(!lock && liveView);
+    if (!lock)
+        UpdateViewLastButton();
+}
+
+void CFullScreenView::UpdateViewLastButton()
+{
+    const int dest = m_pConfiguration->m_ImageDst;
+    const int preview = m_pConfiguration->m_ImagePreview;
+    m_ViewLastButton.EnableWindow(m_CameraConnected && (preview != 1 || m_LiveViewOn) && dest != 1);
+}
+
+void CFullScreenView::RestoreCameraSettings(int iso, int tv, int qualityRow)
+{
+    uint32_t value = static_cast<uint32_t>(iso);
+    m_RunnerHost.FireAction("set_ISOSpeed", &value);
+    value = static_cast<uint32_t>(tv);
+    m_RunnerHost.FireAction("set_Tv", &value);
+    if (!m_pDslrPanel)
+        return;
+    CDropList* list = m_pDslrPanel->m_Quality.GetList();
+    if (!list || qualityRow < 0 || qualityRow >= list->GetCount())
+        return;
+    CameraModel* camera = m_RunnerHost.Camera();
+    if (!CPlanChoices::ActionValue(10029, static_cast<LONG_PTR>(list->GetItemData(qualityRow)),
+                                   camera && camera->IsLegacy(), value))
+        return;
+    m_RunnerHost.FireAction("set_ImageQuality", &value);
+    CString text;
+    list->GetText(qualityRow, text);
+    m_pDslrPanel->m_Quality.SetWindowText("Qlty: " + text);
+}
+
+// ---- the plan list and the step list ----
+
+void CFullScreenView::FillPlanList(CPlan* plan)
+{
+    m_pSelectedPlan = nullptr;
+    if (!m_pDslrPanel)
+        return;
+    CDropButton& choice = m_pDslrPanel->m_PlanChoice;
+    CDropList* list = choice.GetList();
+    if (!list)
+        return;
+    list->ResetDropItems();
+    list->SetCurSel(-1);
+    choice.SetWindowText("Plan : No selected plan!");
+    const COLORREF row = theApp.m_Palette.Colour(40);
+    const COLORREF heading = theApp.m_Palette.Colour(41);
+    int headings = 0;
+    for (const CPlanChoices::PlanRow& entry : CPlanChoices::PlanRows(*m_pConfiguration)) {
+        const bool isHeading = entry.plan == nullptr;
+        const int index = list->AddDropItem(entry.text.c_str(), isHeading ? headings++ : 0,
+                                            isHeading ? heading : row, heading);
+        if (index < 0)
+            continue;
+        list->SetItemData(index, isHeading ? static_cast<DWORD_PTR>(-1) : reinterpret_cast<DWORD_PTR>(entry.plan));
+        if (plan && entry.plan == plan) {
+            list->SetCurSel(index);
+            choice.SetWindowText(CString("Plan : ") + entry.text.c_str());
+        }
+    }
+    ShowPlanSteps(nullptr);
+    if (plan)
+        OnDropListSelect(kPlanChoice, 0);
+}
+
+void CFullScreenView::ShowPlanSteps(CPlan* plan)
+{
+    if (!m_pDslrPanel || !m_pDslrPanel->m_PlanSteps.m_hWnd)
+        return;
+    CSkinListCtrl& steps = m_pDslrPanel->m_PlanSteps;
+    steps.SetRedraw(FALSE);
+    steps.DeleteAllItems();
+    for (int i = 0; plan && i < plan->m_Steps.GetSize(); ++i) {
+        const std::array<CString, 6> cells =
+            CPlanChoices::StepCells(*plan->m_Steps.GetAt(i), plan->m_PlanType, theApp.m_AdvancedFlatBias != 0);
+        const int row = steps.InsertItem(i, cells[0]);
+        for (int column = 1; column < 6; ++column)
+            steps.SetItemText(row, column, cells[column]);
+    }
+    steps.SetRedraw(TRUE);
+    steps.Invalidate();
+}
+
+void CFullScreenView::SelectCurrentPlanRow()
+{
+    if (!m_pDslrPanel || !m_pDslrPanel->m_PlanSteps.m_hWnd)
+        return;
+    CSkinListCtrl& steps = m_pDslrPanel->m_PlanSteps;
+    const int row = m_PlanRunner.m_Step;
+    if (row < 0 || row >= steps.GetItemCount())
+        return;
+    steps.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    steps.EnsureVisible(row, FALSE);
+    steps.Invalidate();
+}
+
+bool CFullScreenView::RunningStepFrames(int& done, int& count)
+{
+    const CPlan* plan = m_PlanRunner.m_pPlan;
+    const int step = m_PlanRunner.m_Step;
+    if (!plan || step < 0 || step >= plan->m_Steps.GetSize())
+        return false;
+    done = m_PlanRunner.m_Frame + 1;
+    count = plan->m_Steps.GetAt(step)->m_Count;
+    return true;
+}
+
+void CFullScreenView::OnPlansEditor()
+{
+    const bool dslr = theApp.m_CameraType != 1;
+    OpenPlansEditor(dslr ? m_pSelectedPlan : nullptr);
+    if (!m_pEditDialog || !m_pDslrPanel || !dslr)
+        return;
+    m_pDslrPanel->m_Edit.EnableWindow(FALSE);
+    m_pDslrPanel->m_Start.EnableWindow(FALSE);
+    if (m_pToolsDialog)
+        m_pToolsDialog->Button(kToolsSettingsButton).EnableWindow(FALSE);
+}
+
+void CFullScreenView::AfterPlansEditor(WPARAM plan)
+{
+    if (theApp.m_CameraType == 1 || !m_pDslrPanel)
+        return;
+    // The editor's OK replaced the plans: the chosen plan is chosen anew from the new ones.
+    if (plan != 0)
+        FillPlanList(plan == static_cast<WPARAM>(-1) ? nullptr : reinterpret_cast<CPlan*>(plan));
+    m_pDslrPanel->m_Start.EnableWindow(m_CameraConnected && !m_LiveViewOn && m_pSelectedPlan);
+    m_pDslrPanel->m_Edit.EnableWindow(TRUE);
+    if (m_pToolsDialog)
+        m_pToolsDialog->Button(kToolsSettingsButton).EnableWindow(TRUE);
+}
+
+// ---- the drop-downs' choices ----
+
+void CFullScreenView::OnDslrChoice(UINT id, int index)
+{
+    if ((id > kCcdPlanChoice && id != kCcdPreview) || id == kCcdPlanChoice || !m_pDslrPanel)
+        return;
+    switch (id) {
+    case kPlanChoice: OnPlanChosen(); return;
+    case CCameraDialog::kIdAntiVibration: {
+        const LONG_PTR seconds = CCameraDialog::ChosenData(m_pDslrPanel->m_AntiVibration, -1);
+        if (seconds < 0)
+            return;
+        m_pDslrPanel->m_AntiVibration.SetWindowText("Anti Vibration Pause : " + ChosenText(m_pDslrPanel->m_AntiVibration));
+        m_pConfiguration->m_AntiVibration = static_cast<int>(seconds);
+        if (m_pSelectedPlan)
+            CCameraLog::WriteTo(m_pCameraLog, CPlanChoices::DurationLine(*m_pSelectedPlan, static_cast<int>(seconds), false), 2);
+        SaveConfiguration();
+        return;
+    }
+    case CCameraDialog::kIdLongExposure: OnLongExposureChosen(index == -1); return;
+    case CCameraDialog::kIdPreview:
+    case kCcdPreview: OnPreviewChosen(); return;
+    case CCameraDialog::kIdImageDest: OnImageDestChosen(); return;
+    default: break;
+    }
+    const CPlanChoices::SettingChoice* setting = CPlanChoices::FindSettingChoice(id);
+    if (!setting)
+        return;
+    CDropButton* button = nullptr;
+    switch (id) {
+    case CCameraDialog::kIdExposure: button = &m_pDslrPanel->m_Exposure; break;
+    case CCameraDialog::kIdIso: button = &m_pDslrPanel->m_Iso; break;
+    case CCameraDialog::kIdQuality: button = &m_pDslrPanel->m_Quality; break;
+    case CCameraDialog::kIdWhiteBalance: button = &m_pDslrPanel->m_WhiteBalance; break;
+    default: button = &m_pDslrPanel->m_Aperture; break;
+    }
+    CameraModel* camera = m_RunnerHost.Camera();
+    uint32_t value = 0;
+    if (!CPlanChoices::ActionValue(id, CCameraDialog::ChosenData(*button, -1), camera && camera->IsLegacy(), value))
+        return;
+    m_RunnerHost.FireAction(setting->action, &value);
+    button->SetWindowText(CString(setting->caption) + ChosenText(*button));
+}
+
+void CFullScreenView::OnPlanChosen()
+{
+    CDropList* list = m_pDslrPanel->m_PlanChoice.GetList();
+    // A heading chooses nothing.
+    if (!list || list->GetCurSel() < 0 || list->IsHeader(list->GetCurSel()))
+        return;
+    CPlan* plan = reinterpret_cast<CPlan*>(list->GetItemData(list->GetCurSel()));
+    if (!plan || reinterpret_cast<DWORD_PTR>(plan) == static_cast<DWORD_PTR>(-1))
+        return;
+    m_pSelectedPlan = plan;
+    m_pDslrPanel->m_PlanChoice.SetWindowText("Plan : " + ChosenText(m_pDslrPanel->m_PlanChoice));
+    ShowPlanSteps(plan);
+    const LONG_PTR av = CCameraDialog::ChosenData(m_pDslrPanel->m_AntiVibration, 0);
+    CCameraLog::WriteTo(m_pCameraLog, CPlanChoices::DurationLine(*plan, static_cast<int>(av), true), 2);
+    if (m_CameraConnected && !m_pEditDialog && !m_LiveViewOn)
+        m_pDslrPanel->m_Start.EnableWindow(TRUE);
+}
+
+void CFullScreenView::OnLongExposureChosen(bool stored)
+{
+    CDropButton& button = m_pDslrPanel->m_LongExposure;
+    CDropList* list = button.GetList();
+    if (!list || list->GetCurSel() < 0 || list->IsHeader(list->GetCurSel()))
+        return;
+    const CString text = ChosenText(button);
+    button.SetWindowText("Long Exp. Control : " + text);
+    theApp.m_SoundVolume = 0.0;
+    const LONG_PTR choice = CCameraDialog::ChosenData(button, 0);
+    if (choice == -1 || choice == -2) {
+        if (!stored)
+            CCameraLog::WriteTo(m_pCameraLog,
+                                choice == -1 ? "Connecting to DSUSB device. Please wait."
+                                             : "Connecting to DSUSB2 device. Please wait.",
+                                2);
+        if (m_RunnerHost.CableOpen(choice == -1 ? 0 : 1)) {
+            CCameraLog::WriteTo(m_pCameraLog, "Connected to " + text, 2);
+        } else {
+            CCameraLog::WriteTo(m_pCameraLog, "Can not detect " + text, 1);
+            ::MessageBeep(MB_ICONHAND);
+            list->SetCurSel(1);
+            button.SetWindowText("Long Exp. Control : " + ChosenText(button));
+        }
+    } else if (choice == -3) {
+        // The signal is the shutter: the program's own sounds stay silent while it is chosen.
+        theApp.m_SoundVolume = 1.0;
+    }
+    theApp.m_COMPort = ChosenText(button);
+    SaveProfileSettings();
+}
+
+void CFullScreenView::OnImageDestChosen()
+{
+    CDropButton& button = m_pDslrPanel->m_ImageDest;
+    const LONG_PTR dest = CCameraDialog::ChosenData(button, -1);
+    if (dest < 0)
+        return;
+    button.SetWindowText("Image Dest : " + ChosenText(button));
+    m_pConfiguration->m_ImageDst = static_cast<int>(dest);
+    if (CameraModel* camera = m_RunnerHost.Camera()) {
+        camera->m_captureSettings.m_nImageDest = static_cast<int32_t>(dest);
+        uint32_t saveTo = CDslrConnection::SaveToFor(static_cast<int>(dest));
+        m_RunnerHost.FireAction("SetImageDest", &saveTo);
+    }
+    SaveConfiguration();
+    UpdateViewLastButton();
+}
+
+void CFullScreenView::OnPreviewChosen()
+{
+    CDropButton& button = m_pDslrPanel->m_Preview;
+    const LONG_PTR mode = CCameraDialog::ChosenData(button, -1);
+    if (mode < 0)
+        return;
+    button.SetWindowText("Image Preview : " + ChosenText(button));
+    m_pConfiguration->m_ImagePreview = static_cast<int>(mode);
+    if (CameraModel* camera = m_RunnerHost.Camera())
+        camera->m_captureSettings.m_nImagePreview = static_cast<int32_t>(mode);
+    SaveConfiguration();
+    UpdateViewLastButton();
+}
+
+ICameraSelector* CFullScreenView::DslrSelector(uint32_t propertyId)
+{
+    if (!m_pDslrPanel)
+        return nullptr;
+    CDropButton* buttons[] = {&m_pDslrPanel->m_Iso, &m_pDslrPanel->m_Exposure, &m_pDslrPanel->m_Quality,
+                              &m_pDslrPanel->m_Aperture, &m_pDslrPanel->m_WhiteBalance};
+    for (int i = 0; i < 5; ++i) {
+        if (kSelectorProperties[i] != propertyId)
+            continue;
+        if (!m_DslrSelectors[i])
+            m_DslrSelectors[i] = std::make_unique<CDropSelector>(*buttons[i], theApp.m_Palette.Colour(40),
+                                                                 theApp.m_Palette.Colour(41));
+        return m_DslrSelectors[i].get();
+    }
+    return nullptr;
+}
+
+// ---- what the panel asks of the view ----
+
+CString CFullScreenView::ToolTipText(const char*)
+{
+    // The panel's tooltip keys have no slot of their own in the tooltip texts yet.
+    return CString();
+}
+
+void CFullScreenView::SplashText(const char* text)
+{
+    std::wstring wide;
+    for (const char* c = text; *c; ++c)
+        wide += static_cast<wchar_t>(static_cast<unsigned char>(*c));
+    theApp.m_Splash.SetProgressText(11, wide.c_str());
+}
+
+int CFullScreenView::AntiVibrationSetting()
+{
+    return m_pConfiguration->m_AntiVibration;
+}
+
+int CFullScreenView::ImageDestSetting()
+{
+    return m_pConfiguration->m_ImageDst;
+}
+
+int CFullScreenView::PreviewSetting()
+{
+    return m_pConfiguration->m_ImagePreview;
+}
+
+CString CFullScreenView::LongExposureSetting()
+{
+    return theApp.m_COMPort;
+}
+
+CString CFullScreenView::BulbSecondsSetting()
+{
+    return theApp.m_BulbSec;
+}
+
+CString CFullScreenView::ObjectNameSetting()
+{
+    return theApp.m_MainPrefix;
+}
+
+void CFullScreenView::SetStatusExpanded(bool)
+{
+    // The status strip takes the preview's expansion when its expanded form lands.
+}
+
+void CFullScreenView::ObjectNameCommitted(const CString& text)
+{
+    theApp.m_MainPrefix = text;
+    SaveProfileSettings();
+}
+
+void CFullScreenView::BulbSecondsCommitted(const CString& text)
+{
+    theApp.m_BulbSec = text;
+    SaveProfileSettings();
+}
