@@ -38,6 +38,33 @@ constexpr UINT_PTR kTimerActionIds[] = {TIMER_STATUS_REFRESH,   TIMER_AUTOFOCUS_
                                         TIMER_FILTER_WAIT,      TIMER_FILTER_WAIT2,      TIMER_CCD_EXPOSURE,
                                         TIMER_CCD_IMAGE_POLL,   TIMER_CCD_LIVEVIEW_STOP};
 
+// The drop-down reports the row it chose; a panel applying a stored choice sends -1 and has chosen
+// the row itself.
+void TakeRow(CDropButton& button, int index)
+{
+    CDropList* list = button.GetList();
+    if (list && index >= 0 && index < list->GetCount())
+        list->SetCurSel(index);
+}
+
+// The panel's drop-down of a control id (the object name's edit shares the image destination's id).
+CDropButton* DropOf(CCameraDialog& panel, UINT id)
+{
+    switch (id) {
+    case kPlanChoice: return &panel.m_PlanChoice;
+    case CCameraDialog::kIdAntiVibration: return &panel.m_AntiVibration;
+    case CCameraDialog::kIdLongExposure: return &panel.m_LongExposure;
+    case CCameraDialog::kIdPreview: return &panel.m_Preview;
+    case CCameraDialog::kIdImageDest: return &panel.m_ImageDest;
+    case CCameraDialog::kIdExposure: return &panel.m_Exposure;
+    case CCameraDialog::kIdIso: return &panel.m_Iso;
+    case CCameraDialog::kIdQuality: return &panel.m_Quality;
+    case CCameraDialog::kIdWhiteBalance: return &panel.m_WhiteBalance;
+    case CCameraDialog::kIdAperture: return &panel.m_Aperture;
+    default: return nullptr;
+    }
+}
+
 CString ChosenText(CDropButton& button)
 {
     CString text;
@@ -196,7 +223,7 @@ void CFullScreenView::FillPlanList(CPlan* plan)
     }
     ShowPlanSteps(nullptr);
     if (plan)
-        OnDropListSelect(kPlanChoice, 0);
+        OnDslrChoice(kPlanChoice, -1);
 }
 
 void CFullScreenView::ShowPlanSteps(CPlan* plan)
@@ -272,6 +299,8 @@ void CFullScreenView::OnDslrChoice(UINT id, int index)
 {
     if ((id > kCcdPlanChoice && id != kCcdPreview) || id == kCcdPlanChoice || !m_pDslrPanel)
         return;
+    if (CDropButton* button = DropOf(*m_pDslrPanel, id))
+        TakeRow(*button, index);
     switch (id) {
     case kPlanChoice: OnPlanChosen(); return;
     case CCameraDialog::kIdAntiVibration: {
@@ -292,16 +321,9 @@ void CFullScreenView::OnDslrChoice(UINT id, int index)
     default: break;
     }
     const CPlanChoices::SettingChoice* setting = CPlanChoices::FindSettingChoice(id);
-    if (!setting)
+    CDropButton* button = DropOf(*m_pDslrPanel, id);
+    if (!setting || !button)
         return;
-    CDropButton* button = nullptr;
-    switch (id) {
-    case CCameraDialog::kIdExposure: button = &m_pDslrPanel->m_Exposure; break;
-    case CCameraDialog::kIdIso: button = &m_pDslrPanel->m_Iso; break;
-    case CCameraDialog::kIdQuality: button = &m_pDslrPanel->m_Quality; break;
-    case CCameraDialog::kIdWhiteBalance: button = &m_pDslrPanel->m_WhiteBalance; break;
-    default: button = &m_pDslrPanel->m_Aperture; break;
-    }
     CameraModel* camera = m_RunnerHost.Camera();
     uint32_t value = 0;
     if (!CPlanChoices::ActionValue(id, CCameraDialog::ChosenData(*button, -1), camera && camera->IsLegacy(), value))

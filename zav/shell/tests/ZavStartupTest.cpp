@@ -10,6 +10,7 @@
 #include "CSplashScreen.h"
 #include "ChildProcess.h"
 #include "ShellTestSupport.h"
+#include "ZavMessages.h"
 
 #include <functional>
 #include <iostream>
@@ -661,4 +662,122 @@ TEST(ZavMainScreen, SavedCcdKindShowsTheCcdPanelAndConnectsTheSimulatedAscomCame
     const std::string log = ReadFileBytes(folder.File("ZAV_Camera_1.log"));
     EXPECT_NE(log.find("Connected to Camera"), std::string::npos);
     EXPECT_NE(log.find("Disconnected from Camera"), std::string::npos);
+}
+
+namespace {
+// A configuration with the DSLR kind chosen, the site set, images to the PC without preview, and two
+// plans: two light frames of 1/100 s, and a flat.
+const char kPlansXml[] =
+    "<?xml version=\"1.0\"?>\n<ZAV>\n<GeneralConfig>\n<AntiVibration>0</AntiVibration>\n"
+    "<ImagePreview>Off</ImagePreview>\n<ImageDst>PC</ImageDst>\n<CameraType>0</CameraType>\n"
+    "<Latitude>51.5</Latitude>\n<Longitude>0.0</Longitude>\n<SiteName>Here</SiteName>\n<TimeZone>0.0</TimeZone>\n"
+    "</GeneralConfig>\n<Plans>\n<LightPlans>\n<Plan>\n<Name>TwoLights</Name>\n<DontDither>1</DontDither>\n"
+    "<Exposures>\n<Order>1</Order>\n<Exp>1/100</Exp>\n<ISO>400</ISO>\n<Quality>2</Quality>\n<Pause>0</Pause>\n"
+    "<Count>2</Count>\n<RunCommand></RunCommand>\n<WaitCommand>0</WaitCommand>\n<Filter>-1</Filter>\n"
+    "</Exposures>\n</Plan>\n</LightPlans>\n<DarkFramePlans>\n</DarkFramePlans>\n<FlatPlans>\n<Plan>\n"
+    "<Name>Flats</Name>\n<DontDither>1</DontDither>\n<Exposures>\n<Order>1</Order>\n<Exp>1/100</Exp>\n"
+    "<ISO>100</ISO>\n<Quality>2</Quality>\n<Pause>0</Pause>\n<Count>1</Count>\n<RunCommand></RunCommand>\n"
+    "<WaitCommand>0</WaitCommand>\n<Filter>-1</Filter>\n</Exposures>\n</Plan>\n</FlatPlans>\n<BiasPlans>\n"
+    "</BiasPlans>\n<FocusPlans>\n</FocusPlans>\n</Plans>\n</ZAV>\n";
+
+// The profile keys of ZAV.INI (in the prefix's Windows folder) the test sets, put back afterwards.
+class ProfileValue {
+public:
+    ProfileValue(const char* key, const char* value) : m_Key(key)
+    {
+        char old[MAX_PATH] = {};
+        m_Had = GetPrivateProfileStringA("Zavora", key, "\x01", old, sizeof old, "ZAV.INI") > 0 && old[0] != '\x01';
+        m_Old = old;
+        WritePrivateProfileStringA("Zavora", key, value, "ZAV.INI");
+    }
+    ~ProfileValue() { WritePrivateProfileStringA("Zavora", m_Key, m_Had ? m_Old.c_str() : nullptr, "ZAV.INI"); }
+
+private:
+    const char* m_Key;
+    bool m_Had = false;
+    std::string m_Old;
+};
+
+int CountFilesIn(const std::string& folder, const char* leaf)
+{
+    int count = 0;
+    WIN32_FIND_DATAA found{};
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            count += CountFilesIn(folder + name + "\\", leaf);
+        else if (folder.size() > strlen(leaf) + 1 &&
+                 folder.compare(folder.size() - strlen(leaf) - 1, strlen(leaf) + 1, std::string(leaf) + "\\") == 0)
+            ++count;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return count;
+}
+
+// Chooses row `row` of a drop-down of the camera panel, as the drop-down reports it.
+void ChooseRow(HWND panel, UINT id, int row)
+{
+    PostMessageA(panel, WM_ZAV_DROPLIST_SELECT, id, row);
+}
+
+void ClickStart(HWND panel, HWND start)
+{
+    PostMessageA(panel, WM_COMMAND, MAKEWPARAM(10004, BN_CLICKED), reinterpret_cast<LPARAM>(start));
+}
+}  // namespace
+
+TEST(ZavMainScreen, APlanStartedFromTheCameraPanelRunsOnTheSimulatedCamera)
+{
+    TempFolder folder;
+    const std::string images = std::string(folder.Path().GetString()) + "images\\";
+    ProfileValue imagesPath("ImagesPath", images.c_str());
+    ProfileValue grouping("FilesGrouping", "1");
+    {
+        FILE* xml = fopen(folder.File("ZAV.xml").GetString(), "wb");
+        ASSERT_NE(xml, nullptr);
+        fputs(kPlansXml, xml);
+        fclose(xml);
+    }
+    ChildProcess zav;
+    ASSERT_TRUE(zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()));
+    HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    ASSERT_TRUE(WaitFor([view] { return FindChild(view, "Camera #1") != nullptr; }, 20000));
+    HWND panel = FindWindowExA(view, nullptr, nullptr, "Camera");
+    ASSERT_NE(panel, nullptr);
+    HWND start = FindWindowExA(panel, nullptr, nullptr, "Start");
+    ASSERT_NE(start, nullptr);
+
+    // A flat plan with the camera's dial at M is refused with the box about the AV mode.
+    ChooseRow(panel, 10004, 4);
+    ASSERT_TRUE(WaitFor([start] { return IsWindowEnabled(start) != FALSE; }, 20000));
+    ClickStart(panel, start);
+    EXPECT_TRUE(AnswerMessageBox(zav, "Error", IDOK));
+
+    // The light plan: the command of the plan choice's shared id starts nothing; a click of Start does.
+    ChooseRow(panel, 10004, 1);
+    PostMessageA(panel, WM_COMMAND, MAKEWPARAM(10004, BN_CLICKED), 0);
+    ClickStart(panel, start);
+    // The log is the program's until it ends: the run is watched through its files and the Stop button.
+    HWND stop = FindWindowExA(panel, nullptr, nullptr, "Stop");
+    ASSERT_NE(stop, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return CountFilesIn(images, "Lights") == 2 && !IsWindowEnabled(stop); }, 60000));
+    EXPECT_TRUE(IsWindowEnabled(start));
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(zav.WaitForExit(20000));
+    EXPECT_EQ(zav.ExitCode(), 0u);
+
+    const std::string log = ReadFileBytes(folder.File("ZAV_Camera_1.log"));
+    EXPECT_NE(log.find("Please set the camera in dial mode AV"), std::string::npos);
+    EXPECT_EQ(log.find("Started Plan - Flats"), std::string::npos);
+    const size_t started = log.find("Started Plan - TwoLights");
+    ASSERT_NE(started, std::string::npos);
+    EXPECT_EQ(log.find("Started Plan - TwoLights", started + 1), std::string::npos) << "one start only";
+    EXPECT_NE(log.find("Finished Plan - TwoLights", started), std::string::npos);
 }
