@@ -9,6 +9,7 @@
 #include "CSkinMessage.h"
 #include "CToolsDialog.h"
 #include "CViewLinks.h"
+#include "CameraModel.h"
 #include "ViewTimers.h"
 
 static_assert(CCcdStepMachine::TIMER_FRAME_PAUSE == TIMER_FRAME_PAUSE);
@@ -118,16 +119,21 @@ void CFullScreenView::JoinCcdCamera()
         return;
     CViewLinks::PlanStart start;
     start.busy = [this] { return m_PlanRunner.IsBusy(); };
-    start.canStart = [this] { return theApp.m_CameraType == 1 && m_PlanRunner.CanStartCcdCheck(); };
-    start.start = [this] {
-        if (theApp.m_CameraType == 1)
-            StartCcdPlan();
+    start.canStart = [this] {
+        return theApp.m_CameraType == 1 ? m_PlanRunner.CanStartCcdCheck() : m_PlanRunner.CanStartCheck();
     };
+    // The DSLR's start hands the CCD kind on to StartCcdPlan.
+    start.start = [this] { OnStartPlan(); };
     start.lastFile = [this] {
-        return theApp.m_CameraType == 1 && m_pCameraCCD ? m_pCameraCCD->m_LastFile : CString();
+        if (theApp.m_CameraType == 1)
+            return m_pCameraCCD ? m_pCameraCCD->m_LastFile : CString();
+        CameraModel* camera = m_RunnerHost.Camera();
+        return camera ? CString(camera->m_captureSettings.m_strLastFile.Get().c_str()) : CString();
     };
     start.clearLastFile = [this] {
-        if (theApp.m_CameraType == 1 && m_pCameraCCD)
+        if (theApp.m_CameraType != 1)
+            m_RunnerHost.ClearLastFile();
+        else if (m_pCameraCCD)
             m_pCameraCCD->m_LastFile.Empty();
     };
     m_pLinks->SetPlanStart(std::move(start));

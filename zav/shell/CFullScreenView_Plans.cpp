@@ -33,10 +33,7 @@ constexpr UINT kCcdPreview = 15020;
 constexpr uint32_t kSelectorProperties[] = {0x402, 0x406, 0x100, 0x405, 0x106};
 
 // The view's timers whose expiry the timer actions handle (the others have owners of their own).
-constexpr UINT_PTR kTimerActionIds[] = {TIMER_STATUS_REFRESH,   TIMER_AUTOFOCUS_WAIT,    TIMER_DARV_STEP,
-                                        TIMER_DARV_TRACK,       TIMER_MANUAL_DARV_STEP,  TIMER_MANUAL_DARV_COUNTDOWN,
-                                        TIMER_FILTER_WAIT,      TIMER_FILTER_WAIT2,      TIMER_CCD_EXPOSURE,
-                                        TIMER_CCD_IMAGE_POLL,   TIMER_CCD_LIVEVIEW_STOP};
+constexpr UINT_PTR kTimerActionIds[] = {TIMER_MANUAL_DARV_STEP, TIMER_MANUAL_DARV_COUNTDOWN, TIMER_CCD_LIVEVIEW_STOP};
 
 // The drop-down reports the row it chose; a panel applying a stored choice sends -1 and has chosen
 // the row itself.
@@ -120,7 +117,10 @@ void CFullScreenView::OnStartPlan()
 
 void CFullScreenView::OnStop()
 {
-    m_PlanStartStop.OnStop();
+    if (theApp.m_CameraType == 1)
+        StopCcdPlan();
+    else
+        m_PlanStartStop.OnStop();
 }
 
 void CFullScreenView::RestartPlan()

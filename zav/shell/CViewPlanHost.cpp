@@ -32,6 +32,11 @@ int CViewPlanHost::CameraType()
     return theApp.m_CameraType;
 }
 
+void CViewPlanHost::StartCcdPlan()
+{
+    m_View.StartCcdPlan();
+}
+
 bool CViewPlanHost::ApiStartRequested()
 {
     return m_View.m_pLinks && m_View.m_pLinks->Api().IsApiStart();

@@ -15,8 +15,7 @@ public:
     void Log(const CString& text, int level) override;
     bool SkinMessageBox(const char* caption, const char* text, int style) override;
     int CameraType() override;
-    // The CCD camera's start joins here with the CCD panel.
-    void StartCcdPlan() override {}
+    void StartCcdPlan() override;
     bool ApiStartRequested() override;
     void ClearApiStart() override;
     int ApiState() override;
