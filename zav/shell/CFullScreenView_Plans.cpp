@@ -149,8 +149,11 @@ void CFullScreenView::LockPlanControls(bool lock)
         for (CWnd* control : std::initializer_list<CWnd*>{&panel->m_Connect, &panel->m_Edit, &panel->m_AntiVibration,
                                                           &panel->m_LongExposure, &panel->m_Exposure, &panel->m_Iso,
                                                           &panel->m_Quality, &panel->m_WhiteBalance,
-                                                          &panel->m_ImageDest, &panel->m_PlanChoice, &panel->m_Aperture})
+                                                          &panel->m_ImageDest, &panel->m_PlanChoice})
             control->EnableWindow(enable);
+        // The aperture may change during a plan; it is enabled again with the others at the end.
+        if (!lock)
+            panel->m_Aperture.EnableWindow(TRUE);
     }
     if (m_pToolsDialog)
         m_pToolsDialog->Button(kToolsSettingsButton).EnableWindow(enable);
