@@ -9,7 +9,9 @@
 #include "CDslrConnection.h"
 #include "CEditDialog.h"
 #include "CFullScreenApp.h"
+#include "CObjectNameSync.h"
 #include "CPlanChoices.h"
+#include "CStatusDialog.h"
 #include "CTimerActions.h"
 #include "CToolsDialog.h"
 #include "CViewLinks.h"
@@ -414,6 +416,7 @@ void CFullScreenView::OnPreviewChosen()
         camera->m_captureSettings.m_nImagePreview = static_cast<int32_t>(mode);
     SaveConfiguration();
     UpdateViewLastButton();
+    SetStatusExpanded(mode != 1);
 }
 
 ICameraSelector* CFullScreenView::DslrSelector(uint32_t propertyId)
@@ -479,15 +482,17 @@ CString CFullScreenView::ObjectNameSetting()
     return theApp.m_MainPrefix;
 }
 
-void CFullScreenView::SetStatusExpanded(bool)
+void CFullScreenView::SetStatusExpanded(bool expanded)
 {
-    // The status strip takes the preview's expansion when its expanded form lands.
+    if (m_pStatusDialog)
+        m_pStatusDialog->SetExpanded(expanded);
 }
 
-void CFullScreenView::ObjectNameCommitted(const CString& text)
+void CFullScreenView::ObjectNameCommitted(const CString&)
 {
-    theApp.m_MainPrefix = text;
-    SaveProfileSettings();
+    // Stored, and shown by the CCD panel's edit too.
+    if (m_pDslrPanel)
+        CObjectNameSync::Commit(*this, &m_pDslrPanel->m_ObjectName);
 }
 
 void CFullScreenView::BulbSecondsCommitted(const CString& text)

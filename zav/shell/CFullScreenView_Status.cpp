@@ -3,6 +3,7 @@
 // object name committed in either camera panel.
 #include "CFullScreenView.h"
 
+#include "CCameraDialog.h"
 #include "CEditDialog.h"
 #include "CFullScreenApp.h"
 #include "CSkinToolTip.h"
@@ -119,9 +120,11 @@ void CFullScreenView::OnLButtonDblClk(UINT flags, CPoint point)
     CView::OnLButtonDblClk(flags, point);
 }
 
-CEdit* CFullScreenView::ObjectNameEdit(bool)
+CEdit* CFullScreenView::ObjectNameEdit(bool ccd)
 {
-    // The camera panels' "Object Name : " edits answer here once the panels are in place.
+    // The CCD panel's "Object Name : " edit answers here once that panel is in place.
+    if (!ccd && m_pDslrPanel && m_pDslrPanel->m_ObjectName.IsWindow())
+        return &m_pDslrPanel->m_ObjectName;
     return nullptr;
 }
 

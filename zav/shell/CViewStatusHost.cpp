@@ -312,3 +312,13 @@ void CViewStatusHost::SetApiState(int state)
 {
     m_View.m_RunnerHost.SetApiState(state);
 }
+
+bool CViewStatusHost::PlanDelayRunning()
+{
+    return m_View.m_PlanStartStop.PlanDelayRunning();
+}
+
+int CViewStatusHost::TickPlanDelaySeconds()
+{
+    return ++m_View.m_PlanStartStop.PlanDelaySeconds();
+}

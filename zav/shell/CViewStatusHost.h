@@ -2,7 +2,7 @@
 // The main view as the host of its status lines, of the status strip's calls and of the single
 // exposure: what they ask comes from the view's frames, fields, plan runner, guiding link, camera and
 // sensor. What belongs to parts that have not landed yet answers as "none": no CCD camera controller
-// (no cooler, temperature unknown), no CCD live view, no drift-alignment drive, no plan delay, no
+// (no cooler, temperature unknown), no CCD live view, no drift-alignment drive, no
 // live-view frame count. The DSLR panel's choices come from the connected camera and the profile
 // until the panel itself answers them.
 #include "CSingleExposure.h"
@@ -34,8 +34,8 @@ public:
     bool LiveViewOn() override;
     int LiveViewFrames(bool) override { return 0; }
     int DarvState() override { return -1; }
-    bool PlanDelayRunning() override { return false; }
-    int TickPlanDelaySeconds() override { return 0; }
+    bool PlanDelayRunning() override;
+    int TickPlanDelaySeconds() override;
     int RunnerState() override;
     int RunnerWait() override;
     int RunnerFramesDone() override;
