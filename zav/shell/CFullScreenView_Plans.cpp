@@ -53,7 +53,9 @@ CDropButton* DropOf(CCameraDialog& panel, UINT id)
     case kPlanChoice: return &panel.m_PlanChoice;
     case CCameraDialog::kIdAntiVibration: return &panel.m_AntiVibration;
     case CCameraDialog::kIdLongExposure: return &panel.m_LongExposure;
-    case CCameraDialog::kIdPreview: return &panel.m_Preview;
+    // Both panels show the same preview choice: the CCD panel's choice takes the same row here.
+    case CCameraDialog::kIdPreview:
+    case kCcdPreview: return &panel.m_Preview;
     case CCameraDialog::kIdImageDest: return &panel.m_ImageDest;
     case CCameraDialog::kIdExposure: return &panel.m_Exposure;
     case CCameraDialog::kIdIso: return &panel.m_Iso;

@@ -3,6 +3,7 @@
 // object name committed in either camera panel.
 #include "CFullScreenView.h"
 
+#include "CCameraCCDDialog.h"
 #include "CCameraDialog.h"
 #include "CEditDialog.h"
 #include "CFullScreenApp.h"
@@ -122,8 +123,11 @@ void CFullScreenView::OnLButtonDblClk(UINT flags, CPoint point)
 
 CEdit* CFullScreenView::ObjectNameEdit(bool ccd)
 {
-    // The CCD panel's "Object Name : " edit answers here once that panel is in place.
-    if (!ccd && m_pDslrPanel && m_pDslrPanel->m_ObjectName.IsWindow())
+    if (ccd) {
+        CCameraCCDDialog* panel = CcdPanel();
+        return panel && panel->m_ObjectName.IsWindow() ? &panel->m_ObjectName : nullptr;
+    }
+    if (m_pDslrPanel && m_pDslrPanel->m_ObjectName.IsWindow())
         return &m_pDslrPanel->m_ObjectName;
     return nullptr;
 }
