@@ -53,8 +53,9 @@ void CFullScreenView::OnFramingCross()
 void CFullScreenView::JoinCamera(CameraController& controller, CameraModel& model)
 {
     // The box observes the model for live-view frames and downloaded pictures and asks the controller
-    // for each next frame.
+    // for each next frame. The camera-event handler carries a running plan on.
     m_PictureBox.SetPreviewMode(m_pConfiguration->m_ImagePreview);
+    model.AddObserver(&m_CameraEvents);
     model.AddObserver(&m_PictureBox);
     m_PictureBox.AddActionListener(&controller);
 }
@@ -62,6 +63,7 @@ void CFullScreenView::JoinCamera(CameraController& controller, CameraModel& mode
 void CFullScreenView::LeaveCamera(CameraController& controller, CameraModel& model)
 {
     m_PictureBox.SetFramesAccepted(false);
+    model.RemoveObserver(&m_CameraEvents);
     model.RemoveObserver(&m_PictureBox);
     m_PictureBox.RemoveActionListener(&controller);
 }

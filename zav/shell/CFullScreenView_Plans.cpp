@@ -102,16 +102,6 @@ void CFullScreenView::RegisterPlanTimers()
     m_TimerHub.Register(TIMER_PLAN_START, [this](UINT_PTR) { m_PlanStartStop.OnPlanStartTimer(); });
 }
 
-void CFullScreenView::JoinCamera(CameraController&, CameraModel& model)
-{
-    model.AddObserver(&m_CameraEvents);
-}
-
-void CFullScreenView::LeaveCamera(CameraController&, CameraModel& model)
-{
-    model.RemoveObserver(&m_CameraEvents);
-}
-
 // ---- start, stop, end ----
 
 void CFullScreenView::OnStartPlan()
