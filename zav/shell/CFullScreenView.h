@@ -251,6 +251,9 @@ public:
     // The connect toggle of the Connect command and button, and of the start-up: disconnects a connected
     // camera, else connects the camera of the chosen kind.
     void OnConnectCamera();
+    // A device arrived: the camera is connected when none is (every other device change is left alone,
+    // so that a USB event never disconnects a camera or asks for the camera kind again and again).
+    void OnDeviceArrival();
     void DisconnectCamera();
     // Brings the camera-dependent controls into the state of a (dis)connected DSLR.
     void SetCameraConnected(bool connected, const std::string& description);
@@ -265,6 +268,7 @@ public:
     void DrawProgressLine() { m_StatusLines.DrawProgressLine(); }
     void DrawBatteryLine() { m_StatusLines.DrawBatteryLine(); }
     void DrawCameraLine() { m_StatusLines.DrawCameraLine(); }
+    // A power report (the frame forwards it: it is broadcast to top-level windows only).
     LRESULT OnPowerBroadcast();
     // An edit of a panel committed its text (WM_ZAV_EDIT_COMMITTED); the object name is the view's.
     LRESULT OnEditCommitted(WPARAM edit);

@@ -30,6 +30,12 @@ constexpr int kLiveViewSlot = 20;
 constexpr int kCameraTabSlot = 47;
 }  // namespace
 
+void CFullScreenView::OnDeviceArrival()
+{
+    if (m_ScreenBuilt && !m_CameraConnected && theApp.m_CameraType != -1)
+        OnConnectCamera();
+}
+
 void CFullScreenView::OnConnectCamera()
 {
     if (!m_pDslr)

@@ -153,6 +153,19 @@ BOOL CMainFrame::OnEraseBkgnd(CDC* dc)
     return TRUE;
 }
 
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    constexpr WPARAM kDeviceArrival = 0x8000;   // DBT_DEVICEARRIVAL
+    CFullScreenView* view = FullScreenView();
+    if (view && message == WM_DEVICECHANGE && wParam == kDeviceArrival) {
+        view->OnDeviceArrival();
+        return TRUE;
+    }
+    if (view && message == WM_POWERBROADCAST)
+        return view->OnPowerBroadcast();
+    return CFrameWnd::WindowProc(message, wParam, lParam);
+}
+
 void CMainFrame::OnActivateApp(BOOL active, DWORD)
 {
     theApp.m_AppActive = active;

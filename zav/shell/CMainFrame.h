@@ -28,6 +28,10 @@ public:
     void OnActivateApp(BOOL active, DWORD threadId) override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnWindowPosChanging(WINDOWPOS* pos) override;
+    // Device changes and power reports are broadcast to top-level windows only: the frame hands a
+    // device's arrival (the view connects the camera when none is connected) and the power report (the
+    // view redraws the battery line) to the view.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     CRect m_FullScreenRect;
     CRect m_WindowRect;

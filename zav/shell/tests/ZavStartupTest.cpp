@@ -12,6 +12,7 @@
 #include "ShellTestSupport.h"
 #include "ZavMessages.h"
 
+#include <dbt.h>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -534,6 +535,22 @@ TEST(ZavMainScreen, ConnectTogglesTheSimulatedCameraAndExitTakesItDown)
     view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
     EXPECT_TRUE(WaitFor([view] { return FindChild(view, "Camera #1") != nullptr; }, 20000));
     ASSERT_TRUE(DeclineSiteReminder(again));
+
+    // Device changes, sent to the frame as the system sends them: an arrival leaves a connected camera
+    // alone; after a disconnect a removal changes nothing and an arrival connects the camera again.
+    // (The system always passes a broadcast header with these two; Wine copies it across processes.)
+    constexpr WPARAM kArrival = 0x8000, kRemoval = 0x8004;
+    DEV_BROADCAST_HDR header{sizeof(DEV_BROADCAST_HDR), DBT_DEVTYP_DEVICEINTERFACE, 0};
+    const LPARAM device = reinterpret_cast<LPARAM>(&header);
+    DWORD_PTR answer = 0;
+    EXPECT_NE(SendMessageTimeoutA(frame, WM_DEVICECHANGE, kArrival, device, SMTO_NORMAL, 10000, &answer), 0);
+    EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE));
+    PostMessageA(view, WM_COMMAND, 10008, 0);
+    EXPECT_TRUE(WaitFor([view] { return FindChild(view, "Camera 1") != nullptr; }, 20000));
+    SendMessageTimeoutA(frame, WM_DEVICECHANGE, kRemoval, device, SMTO_NORMAL, 10000, &answer);
+    EXPECT_NE(FindChild(view, "Camera 1"), nullptr);
+    SendMessageTimeoutA(frame, WM_DEVICECHANGE, kArrival, device, SMTO_NORMAL, 10000, &answer);
+    EXPECT_TRUE(WaitFor([view] { return FindChild(view, "Camera #1") != nullptr; }, 20000));
     PostMessageA(frame, WM_CLOSE, 0, 0);
     ASSERT_TRUE(again.WaitForExit(20000));
     EXPECT_EQ(again.ExitCode(), 0u);
