@@ -47,6 +47,8 @@
 #include "CPlansEditorHost.h"
 #include "CEVFPictureBox.h"
 #include "CLiveViewControl.h"
+#include "CMaskEllipse.h"
+#include "CZoomBox.h"
 #include "CPlanRunner.h"
 #include "CPlanStartStop.h"
 #include "CRect.h"
@@ -89,6 +91,7 @@ class CStatusDialog;
 class CToolsDialog;
 class CBahtinovAid;
 class CViewLinks;
+struct FovOutline;
 
 class CFullScreenView : public CView, public CPanelFrameOwner, public CToolsHost, public CTemperHost,
                         public CDarknessClockHost, public CSettingsHost,
@@ -611,6 +614,13 @@ private:
     void PlaceZoomBox(const CPoint& centre) override;
     void ZoomBoxLevel(int level) override;
     void ShowMessage(const char* caption, const char* text) override;
+    // The overlays the picture box draws for the view: the live-view zoom frame and the object-size
+    // outline the field of view computes.
+    void JoinPictureOverlays();
+    void SizeZoomBox(const CRect& area);
+    void SetObjectOutline(const FovOutline& outline);
+    CZoomBox m_ZoomBox;
+    CMaskEllipse m_ObjectOutline;
     // The tools tab's effects into the picture box's switches and tables.
     void SyncPictureEffects();
     bool m_BrowserSdkStarted = false;

@@ -2,7 +2,6 @@
 // and the camera-dependent controls.
 #include "CFullScreenView.h"
 
-#include "CBahtinovAid.h"
 #include "CCameraDialog.h"
 #include "CCameraLog.h"
 #include "CDslrConnection.h"
@@ -242,13 +241,13 @@ CDslrCaptureDefaults CFullScreenView::CaptureDefaults()
 void CFullScreenView::EndLiveViewDisplay()
 {
     m_LiveViewOn = false;
-    if (CBahtinovAid* aid = BahtinovAid())
-        aid->m_LiveView = false;
+    SetAidsLiveView(false);
     m_PictureBox.SetFramesAccepted(false);
     m_PictureBox.StopRecording();
     m_LiveView.LiveViewEnded();
     if (!m_ScreenBuilt)
         return;
+    CloseLensControl();
     m_PictureBox.ResetPicture(nullptr, false);
     m_Buttons[kZoomMinusSlot].EnableWindow(FALSE);
     m_Buttons[kZoomPlusSlot].EnableWindow(FALSE);

@@ -1,6 +1,5 @@
-// The main view's lens steps and what the lens strip and the planetary window ask of it. Live view and
-// the recording of live-view frames belong to the picture box: until it lands, the calls marked
-// "picture-box seam" below do nothing of their own.
+// The main view's lens steps and what the lens strip and the planetary window ask of it. Live view is
+// the view's Live View command, and the recording of live-view frames belongs to the picture box.
 #include "CFullScreenView.h"
 
 #include "CDslrConnection.h"
@@ -111,19 +110,18 @@ bool CFullScreenView::SkinMessageBox(const char* caption, const char* text, int 
     return ::SkinMessageBox(caption, text, static_cast<UINT>(style));
 }
 
+// The Live View command's start and stop; they tell the open tool windows (SetAidsLiveView) and the
+// stop closes an open lens strip.
 void CFullScreenView::StartLiveView()
 {
-    // Picture-box seam: CFullScreenView::OnLiveView (start) goes here. OnLiveView tells an open planetary
-    // window with OnLiveViewChanged after each start and stop.
-    if (CPlanetary* planetary = PlanetaryWindow())
-        planetary->OnLiveViewChanged();
+    if (!m_LiveViewOn)
+        OnLiveView();
 }
 
 void CFullScreenView::StopLiveView()
 {
-    // Picture-box seam: CFullScreenView::OnLiveView (stop) goes here; it also closes an open lens strip.
-    if (CPlanetary* planetary = PlanetaryWindow())
-        planetary->OnLiveViewChanged();
+    if (m_LiveViewOn)
+        OnLiveView();
 }
 
 bool CFullScreenView::LiveViewButtonEnabled()
@@ -143,21 +141,19 @@ void CFullScreenView::EnablePlanetaryButton(bool enable)
         m_pToolsDialog->Button(kPlanetaryToolSlot).EnableWindow(enable ? TRUE : FALSE);
 }
 
-void CFullScreenView::StartRecording(const CString&, int)
+void CFullScreenView::StartRecording(const CString& folder, int frames)
 {
-    // Picture-box seam: the picture box's recording folder, frames written 0, frame limit, skip counter
-    // 22 and recording on.
+    m_PictureBox.StartRecording(folder.GetString(), frames);
 }
 
 int CFullScreenView::RecordedFrames()
 {
-    // Picture-box seam: the picture box's frames-written counter.
-    return 0;
+    return m_PictureBox.FramesSaved();
 }
 
 void CFullScreenView::StopRecording()
 {
-    // Picture-box seam: the picture box's frames written and frame limit 0, recording off.
+    m_PictureBox.StopRecording();
 }
 
 CString CFullScreenView::ImageRoot()

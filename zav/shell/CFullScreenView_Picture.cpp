@@ -3,10 +3,13 @@
 // the connected camera, and what the box and the live-view commands ask of the view.
 #include "CFullScreenView.h"
 
+#include "CBahtinovAid.h"
 #include "CCameraLog.h"
 #include "CDslrConnection.h"
+#include "CFocusAid.h"
 #include "CFullScreenApp.h"
 #include "CMagnifier.h"
+#include "CPlanetary.h"
 #include "CSkinMessage.h"
 #include "CameraController.h"
 #include "CameraModel.h"
@@ -252,19 +255,54 @@ void CFullScreenView::CloseLensControl()
         OnLensControl();
 }
 
-void CFullScreenView::SetAidsLiveView(bool)
+void CFullScreenView::SetAidsLiveView(bool on)
 {
-    // The focusing and Bahtinov aids take the live-view flag here as they replace their placeholders.
+    if (CFocusAid* aid = FocusAid())
+        aid->SetLiveView(on);
+    if (CBahtinovAid* aid = BahtinovAid())
+        aid->m_LiveView = on;
+    if (CPlanetary* planetary = PlanetaryWindow())
+        planetary->OnLiveViewChanged();
 }
 
-void CFullScreenView::PlaceZoomBox(const CPoint&)
+void CFullScreenView::JoinPictureOverlays()
 {
-    // The zoom frame over the live picture is placed here when it lands (CZoomBox).
+    m_PictureBox.m_DrawZoomBox = [this](CDC& dc, const CRect& client, bool recentre) {
+        SizeZoomBox(client);
+        if (recentre) {
+            const POINT middle = {client.Width() / 2, client.Height() / 2};
+            m_ZoomBox.Place(dc, &middle);
+        } else {
+            m_ZoomBox.Place(dc, nullptr);
+        }
+    };
+    m_PictureBox.m_DrawObjectOutline = [this](CDC& dc) { m_ObjectOutline.Draw(dc); };
 }
 
-void CFullScreenView::ZoomBoxLevel(int)
+void CFullScreenView::SizeZoomBox(const CRect& area)
 {
-    // The zoom frame follows the zoom level here when it lands (CZoomBox).
+    // One fifth of the picture each way; Place then keeps it inside the area.
+    const RECT& box = m_ZoomBox.Box();
+    m_ZoomBox.SetGeometry(box.left, box.top, box.left + area.Width() / 5, box.top + area.Height() / 5, area.left,
+                          area.top, area.right, area.bottom);
+}
+
+void CFullScreenView::PlaceZoomBox(const CPoint& centre)
+{
+    CRect client;
+    if (m_PictureBox.m_hWnd)
+        m_PictureBox.GetClientRect(&client);
+    SizeZoomBox(client);
+    const POINT point = {centre.x, centre.y};
+    m_ZoomBox.Place(nullptr, &point);
+}
+
+void CFullScreenView::ZoomBoxLevel(int level)
+{
+    while (m_ZoomBox.Step() < level && m_ZoomBox.Step() < CZoomBox::kLargestStep)
+        m_ZoomBox.ZoomIn();
+    while (m_ZoomBox.Step() > level)
+        m_ZoomBox.ZoomOut();
 }
 
 void CFullScreenView::ShowMessage(const char* caption, const char* text) { SkinMessageBox(caption, text, 0); }

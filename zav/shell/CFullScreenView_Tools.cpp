@@ -187,6 +187,20 @@ void CFullScreenView::ShowDslrFov(bool show)
     const FovResult result = CFieldOfView::ForChoice(entry.GetString(), body, inputs, client, client, show);
     for (const std::string& line : result.lines)
         CCameraLog::WriteTo(m_pCameraLog, line.c_str(), -1);
+    if (result.outlineValid)
+        SetObjectOutline(result.outline);
+}
+
+void CFullScreenView::SetObjectOutline(const FovOutline& outline)
+{
+    m_ObjectOutline.m_FovX = outline.fieldWidth;
+    m_ObjectOutline.m_FovY = outline.fieldHeight;
+    m_ObjectOutline.m_ScaleX = outline.scaleX;
+    m_ObjectOutline.m_ScaleY = outline.scaleY;
+    m_ObjectOutline.m_SizeA = outline.objectWidth;
+    m_ObjectOutline.m_SizeB = outline.objectHeight;
+    m_ObjectOutline.SetGeometry(outline.area.left, outline.area.top, outline.area.right, outline.area.bottom,
+                                outline.centre.x, outline.centre.y);
 }
 
 void CFullScreenView::OnFov()

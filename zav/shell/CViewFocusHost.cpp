@@ -127,17 +127,17 @@ bool CViewFocusHost::LiveViewOn()
 
 void CViewFocusHost::StartLiveView()
 {
-    // Seam: the live-view start of the camera in use (DSLR or CCD).
+    m_View.StartLiveView();
 }
 
 void CViewFocusHost::StopLiveView()
 {
-    // Seam: the live-view stop of the camera in use.
+    m_View.StopLiveView();
 }
 
 void CViewFocusHost::ZoomOut()
 {
-    // Seam: the picture box's "Zoom -".
+    m_View.OnZoomOut();
 }
 
 void CViewFocusHost::EnableCaptureButtons(bool enable)

@@ -2,9 +2,9 @@
 // The main view as the host of the focus aid, the auto-focus run and the drift-alignment analysis and
 // runs. What exists answers from the view: the log, the view's timers, the DSLR's fine lens steps, the
 // telescope panel's drive and mount buttons, the view's zoom and Live View buttons, the settings.
-// What has not landed yet is a marked seam that does nothing: starting and stopping live view and its
-// zoom, the camera panel's "Start", the DARV panels (prompt, countdown line, buttons, the azimuth or
-// altitude choice) and the lens-control window's auto-focus button.
+// Live view starts, stops and zooms out as the view's buttons do. What has not landed yet is a marked
+// seam that does nothing: the camera panel's "Start", the DARV panels (prompt, countdown line, buttons,
+// the azimuth or altitude choice) and the lens-control window's auto-focus button.
 #include "CAutoFocusHost.h"
 #include "CDarvAnalysisHost.h"
 #include "CDarvRunHost.h"
