@@ -215,6 +215,7 @@ bool CEVFPictureBox::ShowJpeg(const void* bytes, size_t length)
     const auto* begin = static_cast<const uint8_t*>(bytes);
     m_LastJpeg.assign(begin, begin + length);
     m_CcdDisplay = false;
+    m_Monochrome = false;
     if (!CPictureDecoder::Decode(m_LastJpeg.data(), m_LastJpeg.size(), m_Shown)) {
         // An undecodable picture leaves nothing shown.
         m_StillShown = false;
@@ -243,6 +244,7 @@ void CEVFPictureBox::OnShowRaw(void* stream)
              length >= static_cast<uint64_t>(info.width) * info.height * 3;
     }
     m_CcdDisplay = false;
+    m_Monochrome = false;
     if (!ok || !CPictureDecoder::FromRgbTriples(static_cast<const uint8_t*>(rgb), static_cast<int>(info.width),
                                                 static_cast<int>(info.height), m_Shown)) {
         m_LastJpeg.clear();
@@ -256,6 +258,7 @@ void CEVFPictureBox::OnShowRaw(void* stream)
 bool CEVFPictureBox::ShowImageFile(const char* path)
 {
     m_CcdDisplay = false;
+    m_Monochrome = false;
     if (PathContains(path, ".fit"))
         return m_Host.ShowFitsFile(path);
     std::vector<char> bytes;
@@ -280,12 +283,14 @@ bool CEVFPictureBox::ShowImageFile(const char* path)
 void CEVFPictureBox::ShowCcdImage(const CBitmapEx* display, bool colour)
 {
     m_CcdDisplay = false;
+    m_Monochrome = false;
     if (!display || !display->HasPixels()) {
         m_StillShown = false;
         ClearPicture();
         return;
     }
     m_CcdDisplay = colour;
+    m_Monochrome = !colour;
     m_Shown.Copy(*display);
     m_LastJpeg.clear();
     ShowDecoded();

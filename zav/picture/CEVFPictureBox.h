@@ -93,6 +93,15 @@ public:
     bool StillImageShown() const { return m_StillShown; }
     const CBitmapEx& ShownImage() const { return m_Shown; }
     bool CcdDisplay() const { return m_CcdDisplay; }
+    // A grey CCD frame is shown (the histogram window then draws its luminance strip only).
+    bool MonochromeShown() const { return m_Monochrome; }
+
+    // The histogram window: while on, the histograms of each drawn picture go to m_HistogramsDrawn;
+    // HandOverShownHistograms sends those of the picture on screen now.
+    void SetHistogramOn(bool on) { m_HistogramOn = on; }
+    bool HistogramOn() const { return m_HistogramOn; }
+    void HandOverShownHistograms();
+    std::function<void(const BitmapHistograms& block)> m_HistogramsDrawn;
 
     // Clears the area to the background and lays out the rectangles, arrows and centres for `rect` (the
     // client rectangle when null).
@@ -158,6 +167,7 @@ private:
     void ClearPicture();
     bool ShowDecoded();
     void SendToWindow(UINT message, WPARAM wParam);
+    void HandOverHistograms(CBitmapEx& picture);
 
     CPictureBoxHost& m_Host;
     COLORREF m_Background;
@@ -180,6 +190,8 @@ private:
     CRect m_LastDrawnAt;
     bool m_StillShown = false;
     bool m_CcdDisplay = false;
+    bool m_Monochrome = false;
+    bool m_HistogramOn = false;
     std::vector<uint8_t> m_LastJpeg;
 
     int m_OverlayMode = kOverlayNone;

@@ -144,6 +144,7 @@ void CEVFPictureBox::RenderLiveFrame(CDC& dc, const void* jpeg, size_t length, i
         const CEffectChain::Switches& s = m_Effects.m_Switches;
         if (s.rotationOn)
             RotateForDisplay(frame, s.rotation, t.Height());
+        HandOverHistograms(frame);
         const CBitmapEx& shown = m_Effects.Shown(frame);
         if (s.rotationOn)
             shown.Draw(dc, t.Width() / 2 - shown.GetWidth() / 2, 0);
@@ -226,6 +227,21 @@ void CEVFPictureBox::DrawProcessedStill(CDC& dc, const CRect& t)
     p.Draw(dc, at.x, at.y);
     m_LastDrawn.Copy(p);
     m_LastDrawnAt = CRect(at, CSize(p.GetWidth(), p.GetHeight()));
+    HandOverHistograms(p);
+}
+
+void CEVFPictureBox::HandOverHistograms(CBitmapEx& picture)
+{
+    if (!m_HistogramOn || !m_HistogramsDrawn || !picture.HasPixels())
+        return;
+    picture.ComputeHistograms();
+    m_HistogramsDrawn(*picture.GetHistograms());
+}
+
+void CEVFPictureBox::HandOverShownHistograms()
+{
+    if (m_StillShown)
+        HandOverHistograms(m_LastDrawn);
 }
 
 void CEVFPictureBox::BuildFramingCross(const CRect& frame, const CPoint* centre)

@@ -104,7 +104,7 @@ CFullScreenView::CFullScreenView()
     for (CPanelFrame& frame : m_Frames)
         frame.m_pOwner = this;
     m_MgRemoteDither = RegisterWindowMessageA("MG_RemoteDither");
-    JoinPictureOverlays();
+    JoinPictureHooks();
     CBuiltInPlans::Fill(m_BulbShootPlan, "Bulb Shoot", 1, "0");
     CBuiltInPlans::Fill(m_AstroTortillaPlan, "Sys:AstroTortilla", 1, "");
     CBuiltInPlans::Fill(m_AstroTortillaPlanCCD, "Sys:AstroTortillaCCD", 1, "");

@@ -423,6 +423,8 @@ public:
     // ---- The CCD camera (CFullScreenView_Ccd.cpp): its controller and panel, its connection, the CCD
     // plan start and stop, and the API client's capture start for it.
     CCameraCCD* CcdCamera() const { return m_pCameraCCD.get(); }
+    // A CCD frame (null clears) into the picture box, in colour or grey as it was rendered.
+    void ShowCcdFrame(CImageCCD* frame);
     // The CCD panel in slot 72; null when its window could not be made.
     CCameraCCDDialog* CcdPanel() const;
     // The ASCOM camera's connect (the saved driver, or the chooser with `choose`) and disconnect.
@@ -614,9 +616,9 @@ private:
     void PlaceZoomBox(const CPoint& centre) override;
     void ZoomBoxLevel(int level) override;
     void ShowMessage(const char* caption, const char* text) override;
-    // The overlays the picture box draws for the view: the live-view zoom frame and the object-size
-    // outline the field of view computes.
-    void JoinPictureOverlays();
+    // What the picture box draws or hands over for the view: the live-view zoom frame, the object-size
+    // outline the field of view computes and the histograms for the histogram window.
+    void JoinPictureHooks();
     void SizeZoomBox(const CRect& area);
     void SetObjectOutline(const FovOutline& outline);
     CZoomBox m_ZoomBox;

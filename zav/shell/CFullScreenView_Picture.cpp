@@ -8,6 +8,7 @@
 #include "CDslrConnection.h"
 #include "CFocusAid.h"
 #include "CFullScreenApp.h"
+#include "CHistogram.h"
 #include "CMagnifier.h"
 #include "CPlanetary.h"
 #include "CSkinMessage.h"
@@ -265,7 +266,7 @@ void CFullScreenView::SetAidsLiveView(bool on)
         planetary->OnLiveViewChanged();
 }
 
-void CFullScreenView::JoinPictureOverlays()
+void CFullScreenView::JoinPictureHooks()
 {
     m_PictureBox.m_DrawZoomBox = [this](CDC& dc, const CRect& client, bool recentre) {
         SizeZoomBox(client);
@@ -277,6 +278,10 @@ void CFullScreenView::JoinPictureOverlays()
         }
     };
     m_PictureBox.m_DrawObjectOutline = [this](CDC& dc) { m_ObjectOutline.Draw(dc); };
+    m_PictureBox.m_HistogramsDrawn = [this](const BitmapHistograms& block) {
+        if (auto* histogram = dynamic_cast<CHistogram*>(ToolWindow(CMainScreenGeometry::kHistogram)))
+            histogram->SetHistograms(block);
+    };
 }
 
 void CFullScreenView::SizeZoomBox(const CRect& area)

@@ -2,15 +2,16 @@
 // the magnifier and the collimation aid. The view makes them in its tool-window toggle and answers
 // what they ask of it (CHistogramHost, CMagnifierHost, CCollimationAidHost).
 //
-// The picture box (for now CPictureBoxPlaceholder) has no histogram flag, monochrome mark, collimation
-// overlay or CCD display yet, and the view holds no CCD camera controller: the answers marked
-// "picture box seam" below are where those join.
+// The picture box hands the DSLR histogram its histograms and shows the CCD controller's frames with
+// their monochrome mark.
 #include "CFullScreenView.h"
 
+#include "CCameraCCD.h"
 #include "CCollimationAid.h"
 #include "CFullScreenApp.h"
 #include "CHistogram.h"
 #include "CHistogramCCD.h"
+#include "CImageCCD.h"
 #include "CMagnifier.h"
 #include "ZavMessages.h"
 
@@ -42,8 +43,6 @@ bool CFullScreenView::MakeToolWindow(CMainScreenGeometry::ToolWindow window, std
             auto histogram = std::make_unique<CHistogram>(static_cast<CHistogramHost&>(*this));
             if (histogram->CreateIn(this))
                 tool = std::move(histogram);
-            // Picture box seam: opening sets its histogram flag and hands the shown picture's histograms
-            // over (CHistogram::SetHistograms).
         }
         return true;
     case CMainScreenGeometry::kMagnifier: {
@@ -70,6 +69,9 @@ void CFullScreenView::OnHistogram()
 {
     ToggleToolWindow(CMainScreenGeometry::kHistogram);
     theApp.m_Histogram = ToolWindow(CMainScreenGeometry::kHistogram) ? 1 : 0;
+    // The DSLR histogram takes the histograms of each picture the box draws, starting with the one shown.
+    m_PictureBox.SetHistogramOn(theApp.m_Histogram && theApp.m_CameraType != 1);
+    m_PictureBox.HandOverShownHistograms();
     SaveProfileSettings();
 }
 
@@ -114,17 +116,34 @@ LRESULT CFullScreenView::OnToolWindowClose(WPARAM window)
 
 bool CFullScreenView::PictureIsMonochrome()
 {
-    return false;   // picture box seam: its monochrome mark
+    return m_PictureBox.MonochromeShown();
 }
 
 CImageCCD* CFullScreenView::CurrentCcdFrame()
 {
-    return nullptr;   // picture box seam: the CCD camera controller's current frame
+    return m_pCameraCCD ? m_pCameraCCD->Image() : nullptr;
 }
 
-void CFullScreenView::ShowCcdImage(CImageCCD&)
+void CFullScreenView::ShowCcdImage(CImageCCD& frame)
 {
-    // Picture box seam: CEVFPictureBox::ShowCcdImage.
+    ShowCcdFrame(&frame);
+}
+
+void CFullScreenView::ShowCcdFrame(CImageCCD* frame)
+{
+    if (!frame || !frame->m_Rendered) {
+        m_PictureBox.ShowCcdImage(nullptr, false);
+        return;
+    }
+    // Colour when three planes were rendered or the frame was de-Bayered (CImageCCD::Render).
+    const bool planes = frame->m_AxisCount == 3 && frame->m_pAxes && frame->m_pAxes[2] >= 3;
+    const bool debayered = frame->m_AxisCount == 2 && theApp.m_Debayer >= 1 && theApp.m_Debayer <= 5;
+    m_PictureBox.ShowCcdImage(&frame->m_Bitmap, planes || debayered);
+    // An open CCD histogram shows the new frame's levels.
+    if (theApp.m_CameraType == 1) {
+        if (CWnd* histogram = ToolWindow(CMainScreenGeometry::kHistogram))
+            histogram->Invalidate(FALSE);
+    }
 }
 
 HWND CFullScreenView::PictureBoxWindow()

@@ -69,9 +69,9 @@ CString CViewCcdHost::GetImageFolder()
     return folder;
 }
 
-void CViewCcdHost::ShowCcdImage(CImageCCD*)
+void CViewCcdHost::ShowCcdImage(CImageCCD* image)
 {
-    // The picture box shows CCD frames once it replaces its placeholder; the file is stored already.
+    m_View.ShowCcdFrame(image);
 }
 
 time_t CViewCcdHost::Now()
