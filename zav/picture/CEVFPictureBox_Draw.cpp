@@ -196,6 +196,7 @@ void CEVFPictureBox::RenderStillImage(CDC& dc, bool paintPath)
         else
             m_Shown.Draw(dc, -(m_ScrollCentre.x - t.Width() / 2), -(m_ScrollCentre.y - t.Height() / 2));
         dc.RestoreDC(saved);
+        HandOverHistograms(m_Shown);
     } else if (paintPath && (m_MovingCross || m_TurningCross) && m_LastDrawn.HasPixels()) {
         m_LastDrawn.Draw(dc, m_LastDrawnAt.left, m_LastDrawnAt.top);
     } else {
@@ -240,8 +241,9 @@ void CEVFPictureBox::HandOverHistograms(CBitmapEx& picture)
 
 void CEVFPictureBox::HandOverShownHistograms()
 {
+    // A still picture is drawn again, which hands its histograms over; live view draws the next frame.
     if (m_StillShown)
-        HandOverHistograms(m_LastDrawn);
+        RedrawStill();
 }
 
 void CEVFPictureBox::BuildFramingCross(const CRect& frame, const CPoint* centre)

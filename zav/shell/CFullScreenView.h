@@ -405,20 +405,26 @@ public:
     CCameraEventHandler m_CameraEvents{m_RunnerHost, m_PlanRunner};
 
     // The focus aid, the auto-focus run and the drift-alignment analysis and runs, with the view as
-    // their host (CFullScreenView_Focus.cpp). Seam for the picture box: after drawing a picture it
-    // calls FeedFocusAid with its device context, and in live view FeedDarvAnalysis with the frame;
-    // where live view starts and ends, FocusAid()->SetLiveView follows it.
+    // their host (CFullScreenView_Focus.cpp). The picture box feeds the aid each drawn picture
+    // (FeedToolWindows) and the analysis each live frame of a run (DarvFrame); SetAidsLiveView tells
+    // the aid when live view starts and ends.
     LRESULT OnAutoFocus();
     void FeedFocusAid(HDC pictureDc);
     void FeedDarvAnalysis(const CBitmapEx& frame);
     void StartAutoFocus() { m_AutoFocus.Start(); }
-    void StartDarv(bool manual) { m_DarvRun.Start(manual); }
+    void StartDarv(bool manual)
+    {
+        m_DarvResultSaved = false;
+        m_DarvRun.Start(manual);
+    }
     // The open focus aid, or null.
     CFocusAid* FocusAid() const;
     CViewFocusHost m_FocusHost{*this};
     CAutoFocusRun m_AutoFocus{m_FocusHost};
     CDarvAnalysis m_DarvAnalysis{m_FocusHost, DarvDriftSetting()};
     CDarvRun m_DarvRun{m_FocusHost, m_DarvAnalysis};
+    // The picture box has written this run's "DARVRes.bmp".
+    bool m_DarvResultSaved = false;
 
     // ---- The CCD camera (CFullScreenView_Ccd.cpp): its controller and panel, its connection, the CCD
     // plan start and stop, and the API client's capture start for it.

@@ -12,6 +12,7 @@
 #include "CMagnifier.h"
 #include "CPlanetary.h"
 #include "CSkinMessage.h"
+#include "CStatusDialog.h"
 #include "CameraController.h"
 #include "CameraModel.h"
 #include "CameraModelTable.h"
@@ -108,17 +109,46 @@ void CFullScreenView::Collimation(int& size, int& count, int& step)
 
 HFONT CFullScreenView::TextFont() { return static_cast<HFONT>(m_ViewFonts[0].m_Font.m_hObject); }
 
-// The drift-alignment run lands with its analysis; until then no run is ever active.
-int CFullScreenView::DarvState() { return -1; }
+// The drift-alignment run's state and result are its analysis's.
+int CFullScreenView::DarvState() { return m_DarvAnalysis.m_State; }
 void CFullScreenView::DarvFrame(const CBitmapEx& frame) { FeedDarvAnalysis(frame); }
-bool CFullScreenView::DarvResult(DarvResultLines&) { return false; }
-bool CFullScreenView::TakeDarvResultPath(CString&) { return false; }
+
+bool CFullScreenView::DarvResult(DarvResultLines& lines)
+{
+    // The legs P1-P2 and P2-P3, the line through P2 up to P3's x, and the target on the line through P3.
+    const CDarvAnalysis& a = m_DarvAnalysis;
+    if (a.m_State != 19)
+        return false;
+    lines.turnX = a.m_P2.x;
+    lines.turnY = a.m_P2.y;
+    lines.firstEndX = a.m_P3.x;
+    lines.firstEndY = a.FirstLineY(a.m_P3.x);
+    lines.markX = a.LineEndX();
+    lines.markY = a.SecondLineY(lines.markX);
+    lines.startX = a.m_P1.x;
+    lines.startY = a.m_P1.y;
+    lines.secondEndX = a.m_P3.x;
+    lines.secondEndY = a.m_P3.y;
+    return true;
+}
+
+bool CFullScreenView::TakeDarvResultPath(CString& path)
+{
+    // Saved once a run, into the working folder.
+    if (m_DarvAnalysis.m_State != 19 || m_DarvResultSaved)
+        return false;
+    m_DarvResultSaved = true;
+    path = "DARVRes.bmp";
+    return true;
+}
 
 bool CFullScreenView::BahtinovOpen() { return ToolWindow(CMainScreenGeometry::kBahtinovAid) != nullptr; }
 
-void CFullScreenView::FeedToolWindows(CDC& dc, const CRect&)
+void CFullScreenView::FeedToolWindows(CDC& dc, const CRect& target)
 {
-    // The status strip's see-through backdrop is taken here once the strip paints one.
+    // The expanded status strip shows the picture's middle behind its preview.
+    if (CStatusDialog* strip = StatusStrip(); strip && strip->IsExpanded())
+        strip->PaintBackdrop(&dc, target, nullptr);
     FeedBahtinovAid(dc);
     FeedFocusAid(dc);
     if (auto* magnifier = dynamic_cast<CMagnifier*>(ToolWindow(CMainScreenGeometry::kMagnifier)))

@@ -1,5 +1,6 @@
 #include "CViewStatusHost.h"
 
+#include "CCameraDialog.h"
 #include "CCameraLog.h"
 #include "CDslrConnection.h"
 #include "CFullScreenApp.h"
@@ -247,8 +248,10 @@ int CViewStatusHost::AntiVibrationSeconds()
 
 CString CViewStatusHost::BulbSeconds()
 {
-    // The DSLR panel's "Bulb seconds" edit answers here once the panel is in place; until then the
-    // value the edit starts from, the profile's.
+    // The DSLR panel's "Bulb seconds" edit; without the panel the value the edit starts from, the
+    // profile's.
+    if (CCameraDialog* panel = m_View.DslrPanel())
+        return panel->BulbSecondsText();
     return theApp.m_BulbSec;
 }
 
@@ -292,10 +295,18 @@ void CViewStatusHost::SetPlanSecondsLeft(int seconds)
     m_View.m_PlanRunner.m_PlanSecondsLeft = seconds;
 }
 
-void CViewStatusHost::LockControls(bool)
+void CViewStatusHost::LockControls(bool ccd)
 {
-    // The controls a plan start locks, and the unlock at the end of the run, belong to the plan start
-    // and stop of the camera panels; they join here.
+    // The run's end unlocks them as it does after a plan.
+    if (ccd)
+        m_View.LockCcdControls(true);
+    else
+        m_View.LockPlanControls(true);
+}
+
+void CViewStatusHost::SwitchLiveViewOff()
+{
+    m_View.StopLiveView();
 }
 
 void CViewStatusHost::StartShotCountdown(int secondsLeft)

@@ -88,7 +88,7 @@ public:
     bool CanStartCcdBulbCheck() override { return false; }
     bool StartCCD() override { return false; }
     void SetPlanSecondsLeft(int seconds) override;
-    void SwitchLiveViewOff() override {}
+    void SwitchLiveViewOff() override;
     void LockControls(bool ccd) override;
     void SaveRestoreValues(int, int, int) override {}
     void StartShotCountdown(int secondsLeft) override;

@@ -307,3 +307,51 @@ TEST_F(PictureBoxTest, MouseDragsMoveAndTurnTheOverlays)
     EXPECT_EQ(CPoint(263, 175), box.FramingCentre());
     EXPECT_DOUBLE_EQ(0.0, box.FramingAngle());
 }
+
+TEST_F(PictureBoxTest, HistogramsGoToTheWindowOnlyWhileItIsOpenAndCcdFramesCarryTheirMonochromeMark)
+{
+    CImage image;
+    image.Create(40, 30);
+    {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CDC::Selection selected(dc, static_cast<HBITMAP>(image));
+        dc.FillSolidRect(0, 0, 40, 30, RGB(255, 255, 255));
+    }
+    const CString path = folder.File("white.png");
+    ASSERT_EQ(S_OK, image.Save(path));
+    int handed = 0;
+    BitmapHistograms last{};
+    box.m_HistogramsDrawn = [&](const BitmapHistograms& block) {
+        ++handed;
+        last = block;
+    };
+
+    ASSERT_TRUE(box.ShowImageFile(path));
+    EXPECT_EQ(0, handed);
+    EXPECT_FALSE(box.MonochromeShown());
+
+    box.SetHistogramOn(true);
+    box.HandOverShownHistograms();
+    EXPECT_EQ(1, handed);
+    EXPECT_EQ(40u * 30u, last.red[255]);
+    EXPECT_EQ(0u, last.red[0]);
+
+    CBitmapEx grey;
+    ASSERT_TRUE(grey.Create(64, 48));
+    grey.Clear(0);
+    box.ShowCcdImage(&grey, false);
+    EXPECT_TRUE(box.MonochromeShown());
+    EXPECT_GE(handed, 2);
+    EXPECT_GT(last.red[0], 0u);
+    box.ShowCcdImage(&grey, true);
+    EXPECT_FALSE(box.MonochromeShown());
+    box.ShowCcdImage(&grey, false);
+    ASSERT_TRUE(box.ShowImageFile(path));
+    EXPECT_FALSE(box.MonochromeShown());
+
+    box.SetHistogramOn(false);
+    const int before = handed;
+    box.HandOverShownHistograms();
+    EXPECT_EQ(before, handed);
+}
