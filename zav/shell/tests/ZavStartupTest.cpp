@@ -798,3 +798,94 @@ TEST(ZavMainScreen, APlanStartedFromTheCameraPanelRunsOnTheSimulatedCamera)
     EXPECT_EQ(log.find("Started Plan - TwoLights", started + 1), std::string::npos) << "one start only";
     EXPECT_NE(log.find("Finished Plan - TwoLights", started), std::string::npos);
 }
+
+namespace {
+struct WindowWithChild {
+    DWORD processId;
+    int childId;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchWindowWithChild(HWND window, LPARAM param)
+{
+    auto* search = reinterpret_cast<WindowWithChild*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search->processId || !GetDlgItem(window, search->childId))
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+// The recorded live-view frames (LV_*.jpg) anywhere below `folder`.
+int RecordedFramesBelow(const std::string& folder)
+{
+    int count = 0;
+    WIN32_FIND_DATAA found{};
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            count += RecordedFramesBelow(folder + name + "\\");
+        else if (name.rfind("LV_", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0)
+            ++count;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return count;
+}
+}  // namespace
+
+TEST(ZavMainScreen, ThePlanetaryWindowRecordsLiveViewFramesThroughThePictureBox)
+{
+    TempFolder folder;
+    const std::string images = std::string(folder.Path().GetString()) + "images\\";
+    ProfileValue imagesPath("ImagesPath", images.c_str());
+    {
+        FILE* xml = fopen(folder.File("ZAV.xml").GetString(), "wb");
+        ASSERT_NE(xml, nullptr);
+        fputs(kPlansXml, xml);
+        fclose(xml);
+    }
+    ChildProcess zav;
+    ASSERT_TRUE(zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()));
+    HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    ASSERT_TRUE(WaitFor([view] { return FindChild(view, "Camera #1") != nullptr; }, 20000));
+    HWND zoomIn = FindChild(view, "Zoom +");
+    ASSERT_NE(zoomIn, nullptr);
+
+    // The tools tab's "Planetary" opens the window; three frames are asked for with live view off.
+    HWND planetaryButton = FindChild(view, "Planetary");
+    ASSERT_NE(planetaryButton, nullptr);
+    PostMessageA(GetParent(planetaryButton), WM_COMMAND,
+                 MAKEWPARAM(GetDlgCtrlID(planetaryButton), BN_CLICKED), reinterpret_cast<LPARAM>(planetaryButton));
+    constexpr int kFramesEdit = 20301;
+    constexpr int kRecordButton = 20302;
+    WindowWithChild search{zav.Id(), kRecordButton};
+    ASSERT_TRUE(WaitFor([&search] {
+        EnumWindows(MatchWindowWithChild, reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+    }, 20000));
+    HWND planetary = search.found;
+    SetWindowTextA(GetDlgItem(planetary, kFramesEdit), "3");
+    PostMessageA(planetary, WM_COMMAND, MAKEWPARAM(kRecordButton, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(planetary, kRecordButton)));
+
+    // Recording starts live view, the picture box writes the frames, and at the limit the recording
+    // ends the live view it started.
+    EXPECT_TRUE(WaitFor([zoomIn] { return IsWindowEnabled(zoomIn) != FALSE; }, 20000));
+    EXPECT_TRUE(WaitFor([&] { return RecordedFramesBelow(images) == 3; }, 30000));
+    EXPECT_TRUE(WaitFor([zoomIn] { return IsWindowEnabled(zoomIn) == FALSE; }, 20000));
+    EXPECT_EQ(3, RecordedFramesBelow(images));
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(zav.WaitForExit(20000));
+    EXPECT_EQ(zav.ExitCode(), 0u);
+    const std::string log = ReadFileBytes(folder.File("ZAV_Camera_1.log"));
+    EXPECT_NE(log.find("Recording LiveView started."), std::string::npos);
+    EXPECT_NE(log.find("Recording LiveView stopped."), std::string::npos);
+}
