@@ -133,9 +133,9 @@ public:
     const CRect& PictureRect() const { return m_PictureRect; }
     const CRect& LastTarget() const { return m_LastTarget; }
 
-    // Seams for the tool overlays other classes draw: the zoom frame over a live frame (its centre;
-    // `recentre` at zoom 5 asks it to move to the area's middle first) and the object-size outline of
-    // overlay mode 2. Empty until the view fills them.
+    // The tool overlays other classes draw (the view fills them; empty draws nothing): the zoom frame
+    // over a live frame (its centre; `recentre` at zoom 5 asks it to move to the area's middle first)
+    // and the object-size outline of overlay mode 2.
     std::function<void(CDC& dc, const CRect& client, bool recentre)> m_DrawZoomBox;
     std::function<void(CDC& dc)> m_DrawObjectOutline;
 

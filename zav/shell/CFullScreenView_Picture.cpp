@@ -4,6 +4,7 @@
 #include "CFullScreenView.h"
 
 #include "CBahtinovAid.h"
+#include "CCameraDialog.h"
 #include "CCameraLog.h"
 #include "CDslrConnection.h"
 #include "CFocusAid.h"
@@ -270,8 +271,10 @@ void CFullScreenView::EnableZoomOut(bool enable)
 
 void CFullScreenView::EnableStart(bool enable)
 {
-    // The camera panel reads its Start button's state from here when it replaces its placeholder.
+    // The CCD panel reads its Start button's state from here; the DSLR panel's needs a chosen plan too.
     m_CameraPanelState.m_StartEnabled = enable;
+    if (m_pDslrPanel && theApp.m_CameraType != 1 && m_pDslrPanel->m_Start.IsWindow())
+        m_pDslrPanel->m_Start.EnableWindow(enable && m_CameraConnected && m_pSelectedPlan);
 }
 
 void CFullScreenView::EnableViewLast(bool enable)

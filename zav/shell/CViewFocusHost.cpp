@@ -97,7 +97,10 @@ int CViewFocusHost::FocusAidStackSize()
 
 void CViewFocusHost::AutoFocusEnded()
 {
-    // Seam: the lens-control window's auto-focus button reads "Start Auto Focus" again.
+    // The auto-focus button is the strip's first.
+    auto* lens = dynamic_cast<CLensControl*>(m_View.ToolWindow(CMainScreenGeometry::kLensControl));
+    if (lens && lens->Button(0).GetSafeHwnd())
+        lens->Button(0).SetWindowText("Start Auto Focus");
 }
 
 void CViewFocusHost::Log(const char* text, int level)
@@ -156,9 +159,9 @@ void CViewFocusHost::EnableZoomButtons(bool zoomIn, bool zoomOut)
     }
 }
 
-void CViewFocusHost::EnableCameraStart(bool)
+void CViewFocusHost::EnableCameraStart(bool enable)
 {
-    // Seam: the camera panel's "Start" button.
+    m_View.EnableStart(enable);
 }
 
 bool CViewFocusHost::CameraConnected()

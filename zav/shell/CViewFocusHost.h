@@ -3,8 +3,8 @@
 // runs. What exists answers from the view: the log, the view's timers, the DSLR's fine lens steps, the
 // telescope panel's drive and mount buttons, the view's zoom and Live View buttons, the settings.
 // Live view starts, stops and zooms out as the view's buttons do. What has not landed yet is a marked
-// seam that does nothing: the camera panel's "Start", the DARV panels (prompt, countdown line, buttons,
-// the azimuth or altitude choice) and the lens-control window's auto-focus button.
+// seam that does nothing: the DARV panels (prompt, countdown line, buttons, the azimuth or altitude
+// choice).
 #include "CAutoFocusHost.h"
 #include "CDarvAnalysisHost.h"
 #include "CDarvRunHost.h"
