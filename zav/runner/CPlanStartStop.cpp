@@ -172,18 +172,36 @@ void CPlanStartStop::StartRunner()
 {
     // Busy before the runner starts: a plan that ends at once sets it back to idle itself.
     m_Host.SetApiState(kApiBusy);
-    const int delay = m_Host.PlanDelaySeconds();
-    if (delay > 0) {
-        m_Host.SetViewTimer(TIMER_PLAN_START, static_cast<UINT>(delay) * 1000);
-        m_PlanDelayRunning = true;
-        m_PlanDelaySeconds = 0;
+    if (DelayStart())
         return;
-    }
     m_Host.Log("Call Start", 7);
     if (!m_Runner.StartPlanDSLR()) {
         m_EndlessPlan = false;
         Unlock();
     }
+}
+
+bool CPlanStartStop::DelayStart()
+{
+    const int delay = m_Host.PlanDelaySeconds();
+    if (delay <= 0)
+        return false;
+    m_Host.SetViewTimer(TIMER_PLAN_START, static_cast<UINT>(delay) * 1000);
+    m_PlanDelayRunning = true;
+    m_PlanDelaySeconds = 0;
+    return true;
+}
+
+bool CPlanStartStop::CancelDelayedStart()
+{
+    if (!m_PlanDelayRunning)
+        return false;
+    m_Host.KillViewTimer(TIMER_PLAN_START);
+    m_PlanDelayRunning = false;
+    m_PlanDelaySeconds = 0;
+    m_Runner.m_StopRequested = true;
+    Unlock();
+    return true;
 }
 
 void CPlanStartStop::OnPlanStartTimer()
@@ -212,14 +230,8 @@ void CPlanStartStop::OnStop()
     m_Host.Log("Stopping...", 2);
     m_Host.EndDitherWaits();
     // A start still waiting for its delay is cancelled: nothing runs yet, the controls unlock.
-    if (m_PlanDelayRunning) {
-        m_Host.KillViewTimer(TIMER_PLAN_START);
-        m_PlanDelayRunning = false;
-        m_PlanDelaySeconds = 0;
-        m_Runner.m_StopRequested = true;
-        Unlock();
+    if (CancelDelayedStart())
         return;
-    }
     m_Runner.RequestStop();
     if (m_Runner.IsBusy() && m_Runner.m_State == kStateDitherWait)
         m_Runner.Stop();

@@ -38,6 +38,12 @@ public:
     void OnRestartPosted();
     // TIMER_PLAN_START expired: the delayed start.
     void OnPlanStartTimer();
+    // With a plan delay set: waits for TIMER_PLAN_START, which then starts the runner of the camera
+    // kind in use; false when there is no delay and the caller starts the runner itself.
+    bool DelayStart();
+    // Stop during the plan delay: the start is cancelled and the controls unlock; false when no start
+    // was waiting.
+    bool CancelDelayedStart();
 
     bool PlanDelayRunning() const { return m_PlanDelayRunning; }
     // The status strip counts the delay's seconds.

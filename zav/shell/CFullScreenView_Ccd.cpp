@@ -323,6 +323,9 @@ void CFullScreenView::StartCcdPlan()
     // The name part and the kind tag of the frames are set by the plan start from the object name.
     CCameraLog::WriteTo(m_pCameraLog, "SP 6", 7);
     CCameraLog::WriteTo(m_pCameraLog, "SP 7", 7);
+    // With a plan delay the start waits for TIMER_PLAN_START (the status strip counts its seconds).
+    if (m_PlanStartStop.DelayStart())
+        return;
     CCameraLog::WriteTo(m_pCameraLog, "Call Start", 7);
     runner.StartPlanCCD();
 }
@@ -357,6 +360,9 @@ void CFullScreenView::StopCcdPlan()
     if (CCameraCCDDialog* panel = CcdPanel())
         panel->m_Start.SetWindowText("Start");
     CCameraLog::WriteTo(m_pCameraLog, "Stopping...", 2);
+    // A start still waiting for its delay is cancelled and the controls unlock.
+    if (m_PlanStartStop.CancelDelayedStart())
+        return;
     m_PlanRunner.RequestStopCCD();
 }
 

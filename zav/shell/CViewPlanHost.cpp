@@ -128,7 +128,10 @@ int CViewPlanHost::QualityRow()
 
 void CViewPlanHost::LockControls(bool lock)
 {
-    m_View.LockPlanControls(lock);
+    if (theApp.m_CameraType == 1)
+        m_View.LockCcdControls(lock);
+    else
+        m_View.LockPlanControls(lock);
 }
 
 void CViewPlanHost::SetStartCaption(const char* caption)

@@ -267,3 +267,29 @@ TEST(CPlanStartStop, StopDuringThePlanDelayCancelsTheStart)
     host.control.OnPlanStartTimer();  // a late expiry starts nothing
     EXPECT_EQ(host.runner.CountLogs("Started Plan - Lights"), 0);
 }
+
+TEST(CPlanStartStop, ACcdStartWaitsForThePlanDelayToo)
+{
+    FakeStartHost host;
+    host.runner.settings.m_CameraType = 1;
+    EXPECT_FALSE(host.control.DelayStart());   // no delay: the caller starts the runner itself
+    EXPECT_FALSE(host.control.CancelDelayedStart());
+
+    host.delay = 3;
+    host.locked = true;
+    ASSERT_TRUE(host.control.DelayStart());
+    EXPECT_EQ(host.runner.timers[TIMER_PLAN_START], 3000u);
+    // The delay ends: the CCD runner is asked to start; with no CCD camera it cannot, and the
+    // controls unlock.
+    host.control.OnPlanStartTimer();
+    EXPECT_FALSE(host.control.PlanDelayRunning());
+    EXPECT_EQ(host.runner.timers.count(TIMER_PLAN_START), 0u);
+    EXPECT_FALSE(host.locked);
+
+    // Stop during the delay cancels the start.
+    host.locked = true;
+    ASSERT_TRUE(host.control.DelayStart());
+    EXPECT_TRUE(host.control.CancelDelayedStart());
+    EXPECT_EQ(host.runner.timers.count(TIMER_PLAN_START), 0u);
+    EXPECT_FALSE(host.locked);
+}
