@@ -2,6 +2,7 @@
 
 #include "CConfiguration.h"
 #include "CPlan.h"
+#include "CPlanStepCCD.h"
 #include "CameraTables.h"
 
 #include <cmath>
@@ -56,6 +57,35 @@ std::vector<CPlanChoices::PlanRow> CPlanChoices::PlanRows(CConfiguration& config
     return rows;
 }
 
+namespace {
+// A pause with a fraction shows one decimal, a whole pause none.
+CString PauseCell(double pause)
+{
+    CString cell;
+    double whole = 0;
+    if (std::modf(pause, &whole) != 0.0)
+        cell.Format("%.1f", pause);
+    else
+        cell.Format("%d", static_cast<int>(whole));
+    return cell;
+}
+}  // namespace
+
+std::array<CString, 6> CPlanChoices::StepCellsCCD(const CPlanStepCCD& step)
+{
+    std::array<CString, 6> cells;
+    cells[0].Format("%d", step.m_Order);
+    cells[1] = step.m_Exp;
+    cells[2] = step.m_Bin;
+    cells[3] = PauseCell(step.m_Pause);
+    cells[4].Format("%d", step.m_Count);
+    if (step.m_Filter == -1)
+        cells[5] = "NoCh";
+    else
+        cells[5].Format("%d", step.m_Filter + 1);
+    return cells;
+}
+
 std::array<CString, 6> CPlanChoices::StepCells(const CPlanStep& step, int planType, bool advancedFlatBias)
 {
     std::array<CString, 6> cells;
@@ -66,11 +96,7 @@ std::array<CString, 6> CPlanChoices::StepCells(const CPlanStep& step, int planTy
     else if (!advancedFlatBias && planType == 4)
         cells[1] = "F";
     cells[2].Format("%d", step.m_ISO);
-    double whole = 0;
-    if (std::modf(step.m_Pause, &whole) != 0.0)
-        cells[3].Format("%.1f", step.m_Pause);
-    else
-        cells[3].Format("%d", static_cast<int>(whole));
+    cells[3] = PauseCell(step.m_Pause);
     cells[4].Format("%d", step.m_Count);
     if (step.m_Quality >= 1 && step.m_Quality <= kImageQualityRows)
         cells[5] = ImageQualityTable[step.m_Quality - 1].label;

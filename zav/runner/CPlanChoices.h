@@ -15,6 +15,7 @@
 class CConfiguration;
 class CPlan;
 class CPlanStep;
+class CPlanStepCCD;
 
 class CPlanChoices {
 public:
@@ -39,6 +40,9 @@ public:
 
     // The six cells of a step's row.
     static std::array<CString, 6> StepCells(const CPlanStep& step, int planType, bool advancedFlatBias);
+    // The six cells of a CCD step's row: binning for ISO and the filter slot (1-based, "NoCh" for no
+    // change) for the quality.
+    static std::array<CString, 6> StepCellsCCD(const CPlanStepCCD& step);
     // Computes the plan's totals with the anti-vibration pause and returns the log line.
     static CString DurationLine(CPlan& plan, int antiVibrationSeconds, bool withLightTotal);
 };

@@ -513,6 +513,8 @@ private:
     // The CCD panel in slot 72, its plan list filled (CFullScreenView_Ccd.cpp).
     bool BuildCcdPanel(int width, int height);
     void FillCcdPlanList();
+    // The CCD panel's step list: the steps of `plan` (null: none), one row each.
+    void ShowCcdPlanSteps(CPlanCCD* plan);
     // The CCD road's timers and the API client's capture start, joined once the screen is built.
     void JoinCcdCamera();
     void LockCcdControls(bool locked);

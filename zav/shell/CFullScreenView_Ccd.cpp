@@ -6,6 +6,8 @@
 #include "CCameraCCDDialog.h"
 #include "CCameraLog.h"
 #include "CFullScreenApp.h"
+#include "CPlanChoices.h"
+#include "CPlanStepCCD.h"
 #include "CSkinMessage.h"
 #include "CToolsDialog.h"
 #include "CViewLinks.h"
@@ -77,6 +79,7 @@ void CFullScreenView::FillCcdPlanList()
         return;
     list->ResetDropItems();
     panel->m_PlanChoice.SetWindowText("Plan : No selected plan!");
+    ShowCcdPlanSteps(nullptr);
     const COLORREF* colours = m_Layout.m_DropColours;
     int group = 0;
     for (int type = 1; type <= 5; ++type) {
@@ -106,8 +109,28 @@ CPlanCCD* CFullScreenView::SelectedPlanCCD()
 
 void CFullScreenView::OnCcdPlanChosen()
 {
-    if (CPlanCCD* plan = SelectedPlanCCD())
+    CPlanCCD* plan = SelectedPlanCCD();
+    if (plan)
         CcdPanel()->m_PlanChoice.SetWindowText(CString("Plan : ") + plan->m_Name);
+    ShowCcdPlanSteps(plan);
+}
+
+void CFullScreenView::ShowCcdPlanSteps(CPlanCCD* plan)
+{
+    CCameraCCDDialog* panel = CcdPanel();
+    if (!panel || !panel->m_PlanSteps.m_hWnd)
+        return;
+    CSkinListCtrl& steps = panel->m_PlanSteps;
+    steps.SetRedraw(FALSE);
+    steps.DeleteAllItems();
+    for (int i = 0; plan && i < plan->m_Steps.GetSize(); ++i) {
+        const std::array<CString, 6> cells = CPlanChoices::StepCellsCCD(*plan->m_Steps.GetAt(i));
+        const int row = steps.InsertItem(i, cells[0]);
+        for (int column = 1; column < 6; ++column)
+            steps.SetItemText(row, column, cells[column]);
+    }
+    steps.SetRedraw(TRUE);
+    steps.Invalidate();
 }
 
 void CFullScreenView::JoinCcdCamera()

@@ -3,6 +3,7 @@
 // choices of the panel's drop-downs, and the plans editor's hand-off.
 #include "CFullScreenView.h"
 
+#include "CCameraCCDDialog.h"
 #include "CCameraDialog.h"
 #include "CCameraLog.h"
 #include "CDropSelector.h"
@@ -243,9 +244,15 @@ void CFullScreenView::ShowPlanSteps(CPlan* plan)
 
 void CFullScreenView::SelectCurrentPlanRow()
 {
-    if (!m_pDslrPanel || !m_pDslrPanel->m_PlanSteps.m_hWnd)
+    // The step list of the panel of the camera kind in use.
+    CSkinListCtrl* list = nullptr;
+    if (theApp.m_CameraType == 1)
+        list = CcdPanel() ? &CcdPanel()->m_PlanSteps : nullptr;
+    else
+        list = m_pDslrPanel ? &m_pDslrPanel->m_PlanSteps : nullptr;
+    if (!list || !list->m_hWnd)
         return;
-    CSkinListCtrl& steps = m_pDslrPanel->m_PlanSteps;
+    CSkinListCtrl& steps = *list;
     const int row = m_PlanRunner.m_Step;
     if (row < 0 || row >= steps.GetItemCount())
         return;

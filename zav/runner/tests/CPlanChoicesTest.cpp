@@ -3,6 +3,7 @@
 #include "CConfiguration.h"
 #include "CPlan.h"
 #include "CPlanChoices.h"
+#include "CPlanStepCCD.h"
 #include "RunnerFakes.h"
 
 TEST(CPlanChoices, SettingChoicesFireTheRowDataAndHeadingsFireNothing)
@@ -92,4 +93,25 @@ TEST(CPlanChoices, DurationLineCountsTheAntiVibrationPause)
     EXPECT_EQ(withPause, expected);
     EXPECT_NE(std::string(CPlanChoices::DurationLine(host.plan, 0, true).GetString()).find("[Total light 60s (1.0min)]"),
               std::string::npos);
+}
+
+TEST(CPlanChoices, CcdStepCellsShowBinningAndTheFilterSlot)
+{
+    CPlanStepCCD step{};
+    step.m_Order = 2;
+    step.m_Exp = "30";
+    step.m_Bin = "2x2";
+    step.m_Pause = 1.5;
+    step.m_Count = 5;
+    step.m_Filter = -1;
+    auto joined = [&step] {
+        std::string text;
+        for (const CString& cell : CPlanChoices::StepCellsCCD(step))
+            text += std::string(text.empty() ? "" : "|") + cell.GetString();
+        return text;
+    };
+    EXPECT_EQ(joined(), "2|30|2x2|1.5|5|NoCh");
+    step.m_Filter = 0;
+    step.m_Pause = 4;
+    EXPECT_EQ(joined(), "2|30|2x2|4|5|1");
 }
