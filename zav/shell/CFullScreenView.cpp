@@ -9,6 +9,7 @@
 #include "CEditDialog.h"
 #include "CFullScreenApp.h"
 #include "CGuideSettings.h"
+#include "CImageCCD.h"
 #include "CImageFolder.h"
 #include "CMainFrame.h"
 #include "CProfileSelector.h"

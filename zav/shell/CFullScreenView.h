@@ -596,6 +596,8 @@ private:
     bool BahtinovOpen() override;
     void FeedToolWindows(CDC& dc, const CRect& target) override;
     bool ShowFitsFile(const CString& path) override;
+    // The FITS file last browsed, while the picture box shows it.
+    std::unique_ptr<CImageCCD> m_pBrowsedFits;
     bool EnsureCameraSdk() override;
     void FireCameraAction(const std::string& action, void* arg) override;
     bool NewerBody() override;

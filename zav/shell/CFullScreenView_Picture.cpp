@@ -10,6 +10,8 @@
 #include "CFocusAid.h"
 #include "CFullScreenApp.h"
 #include "CHistogram.h"
+#include "CHistogramCCD.h"
+#include "CImageCCD.h"
 #include "CMagnifier.h"
 #include "CPlanetary.h"
 #include "CSkinMessage.h"
@@ -156,10 +158,18 @@ void CFullScreenView::FeedToolWindows(CDC& dc, const CRect& target)
         magnifier->GrabRegion(dc);
 }
 
-bool CFullScreenView::ShowFitsFile(const CString&)
+bool CFullScreenView::ShowFitsFile(const CString& path)
 {
-    // FITS files are shown through a CCD image, which needs the CCD camera's host; not yet here.
-    return false;
+    // A browsed FITS file is shown as a CCD frame is: stretched by the CCD histogram's saved markers.
+    auto image = std::make_unique<CImageCCD>(&m_CcdHost);
+    if (image->LoadFits(path) != 0)
+        return false;
+    image->SetStretch(theApp.m_CCDHistBlack, theApp.m_CCDHistWhite, CHistogramCCD::kBandWidth);
+    if (image->Render() != 0)
+        return false;
+    m_pBrowsedFits = std::move(image);
+    ShowCcdFrame(m_pBrowsedFits.get());
+    return true;
 }
 
 bool CFullScreenView::EnsureCameraSdk()
