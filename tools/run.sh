@@ -43,14 +43,15 @@ if [ -n "${DISPLAY:-}" ]; then
     exit $?
 fi
 
-# The main window is up once a titled window of ZAV is mapped (the splash window has no title); it
+# The main window is up once a titled window of ZAV is mapped (the splash window has no title); a title
+# may run over several lines, so only window ids are taken (xwininfo waits for a click on anything else). It
 # has drawn once the screen shows more than one colour, and a second later (a paint that follows
 # closely, the log's first lines) the screenshot is taken. Until then the splash window shows: the
 # last screen with more than one colour is kept as the splash picture.
 main_window_shown() {
     local id
     for id in $(xwininfo -root -tree 2>/dev/null |
-        awk '/\("zav.exe" "zav.exe"\)/ && !/"Default IME"/ && !/has no name/ { print $1 }'); do
+        awk '/\("zav.exe" "zav.exe"\)/ && !/"Default IME"/ && !/has no name/ && $1 ~ /^0x[0-9a-f]+$/ { print $1 }'); do
         xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
     done
     return 1
