@@ -367,6 +367,16 @@ bool CCameraCCD::ReadTemperature()
     return true;
 }
 
+double CCameraCCD::ReadCoolerPower()
+{
+    if (!m_CanGetCoolerPower)
+        return kNoCoolerPower;
+    m_pCamera->UpdateErrorFromHResult();
+    const double power = m_pCamera->m_CoolerPower.GetDouble();
+    m_CoolerPower = CheckError("Get CoolerPower") ? kNoCoolerPower : power;
+    return m_CoolerPower;
+}
+
 CString CCameraCCD::FormatTemperature(bool celsius, bool shortForm)
 {
     ReadTemperature();

@@ -51,6 +51,8 @@ public:
     bool StopExposure();
     bool AbortExposure();
     bool ReadTemperature();
+    // The cooler's power in percent now; kNoCoolerPower when the driver cannot tell or failed.
+    double ReadCoolerPower();
     CString FormatTemperature(bool celsius, bool shortForm);
     bool IsImageReady();
     int GetCameraState();

@@ -79,6 +79,7 @@ public:
     int FramesSaved() const { return m_Recorder.FramesSaved(); }
     // Live-view frames received since the last call (the status strip's frame rate).
     int TakeFrameCount() { return m_FrameCounter.exchange(0); }
+    int FrameCount() const { return m_FrameCounter.load(); }
     // Live frames drawn so far (the draw cadence while recording).
     int FramesDrawn() const { return m_FramesDrawn; }
 

@@ -45,6 +45,15 @@ public:
     // was waiting.
     bool CancelDelayedStart();
 
+    // What the end of a run brings back (ISO, shutter speed, quality row); a single exposure run by the
+    // plan runner sets it as a plan start does.
+    void RememberCameraSettings(int qualityRow, int tv, int iso)
+    {
+        m_SavedQualityRow = qualityRow;
+        m_SavedTv = tv;
+        m_SavedIso = iso;
+    }
+
     bool PlanDelayRunning() const { return m_PlanDelayRunning; }
     // The status strip counts the delay's seconds.
     int& PlanDelaySeconds() { return m_PlanDelaySeconds; }

@@ -1,7 +1,10 @@
 #include "CViewStatusHost.h"
 
+#include "CCameraCCD.h"
+#include "CCameraCCDDialog.h"
 #include "CCameraDialog.h"
 #include "CCameraLog.h"
+#include "CDropList.h"
 #include "CDslrConnection.h"
 #include "CFullScreenApp.h"
 #include "CFullScreenView.h"
@@ -332,4 +335,151 @@ bool CViewStatusHost::PlanDelayRunning()
 int CViewStatusHost::TickPlanDelaySeconds()
 {
     return ++m_View.m_PlanStartStop.PlanDelaySeconds();
+}
+
+// ---- What the status lines read besides ----
+
+int CViewStatusHost::LiveViewFrames(bool reset)
+{
+    return reset ? m_View.m_PictureBox.TakeFrameCount() : m_View.m_PictureBox.FrameCount();
+}
+
+int CViewStatusHost::DarvState()
+{
+    return m_View.m_DarvAnalysis.m_State;
+}
+
+bool CViewStatusHost::CcdCoolerOn()
+{
+    CCameraCCD* camera = m_View.CcdCamera();
+    return camera && camera->m_CoolerOn;
+}
+
+double CViewStatusHost::CcdCoolerPower()
+{
+    CCameraCCD* camera = m_View.CcdCamera();
+    return camera ? camera->ReadCoolerPower() : CCameraCCD::kNoCoolerPower;
+}
+
+double CViewStatusHost::ReadCcdTemperature()
+{
+    CCameraCCD* camera = m_View.CcdCamera();
+    if (!camera)
+        return CCameraCCD::kNoTemperature;
+    camera->ReadTemperature();
+    return camera->m_CCDTemperature;
+}
+
+// ---- The single exposure's choices on the panels ----
+
+int CViewStatusHost::QualityRow()
+{
+    return m_View.m_PlanHost.QualityRow();
+}
+
+int CViewStatusHost::QualityItem()
+{
+    // The row's item data is its row of the quality table.
+    const int row = QualityRow();
+    CDropList* list = m_View.m_pDslrPanel ? m_View.m_pDslrPanel->m_Quality.GetList() : nullptr;
+    if (!list || row < 0 || list->IsHeader(row))
+        return 0;
+    return static_cast<int>(static_cast<LONG_PTR>(list->GetItemData(row)));
+}
+
+void CViewStatusHost::FocusBulbSeconds()
+{
+    if (CCameraDialog* panel = m_View.DslrPanel())
+        panel->m_BulbSeconds.SetFocus();
+}
+
+void CViewStatusHost::SaveRestoreValues(int qualityRow, int tv, int iso)
+{
+    m_View.m_PlanStartStop.RememberCameraSettings(qualityRow, tv, iso);
+}
+
+namespace {
+
+// The selected row of a CCD panel selector: its index, or -1 without a list or a choice.
+int SelectedRow(CDropButton& selector)
+{
+    CDropList* list = selector.GetList();
+    return list ? list->GetCurSel() : -1;
+}
+
+CString SelectedText(CDropButton& selector)
+{
+    CString text;
+    const int row = SelectedRow(selector);
+    if (row >= 0)
+        selector.GetList()->GetText(row, text);
+    return text;
+}
+
+}  // namespace
+
+int CViewStatusHost::CcdExposureItem()
+{
+    // Without a choice nothing in the step changes (an item no row has).
+    CCameraCCDDialog* panel = m_View.CcdPanel();
+    const int row = panel ? SelectedRow(panel->m_Exposure) : -1;
+    if (row < 0)
+        return kNoExposureItem;
+    return static_cast<int>(static_cast<LONG_PTR>(panel->m_Exposure.GetList()->GetItemData(row)));
+}
+
+CString CViewStatusHost::CcdExposureText()
+{
+    CCameraCCDDialog* panel = m_View.CcdPanel();
+    return panel ? SelectedText(panel->m_Exposure) : CString();
+}
+
+CString CViewStatusHost::CcdBulbSeconds()
+{
+    CCameraCCDDialog* panel = m_View.CcdPanel();
+    if (!panel)
+        return CString();
+    CString text;
+    panel->m_BulbSeconds.GetWindowText(text);
+    return text;
+}
+
+void CViewStatusHost::FocusCcdBulbSeconds()
+{
+    if (CCameraCCDDialog* panel = m_View.CcdPanel())
+        panel->m_BulbSeconds.SetFocus();
+}
+
+CString CViewStatusHost::CcdBinning()
+{
+    CCameraCCDDialog* panel = m_View.CcdPanel();
+    return panel ? SelectedText(panel->m_Binning) : CString();
+}
+
+double CViewStatusHost::CcdShortestExposure()
+{
+    CCameraCCD* camera = m_View.CcdCamera();
+    return camera ? camera->m_ShortestExposure : 0.0;
+}
+
+void CViewStatusHost::SetCcdShotNames(const CString& prefix, const char*, const char* kindTag)
+{
+    // The controller stamps its names with its own time format; a single frame is of no plan kind.
+    CCameraCCD* camera = m_View.CcdCamera();
+    if (!camera)
+        return;
+    camera->m_ObjectPrefix = prefix;
+    camera->m_Stopped = false;
+    camera->m_FrameKind = 0;
+    camera->m_FramePrefix = kindTag;
+}
+
+bool CViewStatusHost::CanStartCcdBulbCheck()
+{
+    return m_View.m_PlanRunner.CanStartCcdBulbCheck();
+}
+
+bool CViewStatusHost::StartCCD()
+{
+    return m_View.m_PlanRunner.StartCCD();
 }

@@ -1,10 +1,7 @@
 #pragma once
 // The main view as the host of its status lines, of the status strip's calls and of the single
-// exposure: what they ask comes from the view's frames, fields, plan runner, guiding link, camera and
-// sensor. What belongs to parts that have not landed yet answers as "none": no CCD camera controller
-// (no cooler, temperature unknown), no CCD live view, no drift-alignment drive, no
-// live-view frame count. The DSLR panel's choices come from the connected camera and the profile
-// until the panel itself answers them.
+// exposure: what they ask comes from the view's frames, fields, plan runner, guiding link, cameras,
+// camera panels and sensor.
 #include "CSingleExposure.h"
 #include "CStatusDialog.h"
 #include "CStatusLines.h"
@@ -13,6 +10,9 @@ class CFullScreenView;
 
 class CViewStatusHost : public IStatusLinesHost, public IStatusStripHost, public ISingleExposureHost {
 public:
+    // The CCD exposure item of no row: the single exposure leaves its step's exposure as it was.
+    static constexpr int kNoExposureItem = -1000;
+
     explicit CViewStatusHost(CFullScreenView& view) : m_View(view) {}
     CViewStatusHost(const CViewStatusHost&) = delete;
     CViewStatusHost& operator=(const CViewStatusHost&) = delete;
@@ -32,8 +32,8 @@ public:
     bool CcdKind() override;
     int CcdLiveViewPhase() override { return 0; }
     bool LiveViewOn() override;
-    int LiveViewFrames(bool) override { return 0; }
-    int DarvState() override { return -1; }
+    int LiveViewFrames(bool reset) override;
+    int DarvState() override;
     bool PlanDelayRunning() override;
     int TickPlanDelaySeconds() override;
     int RunnerState() override;
@@ -48,9 +48,9 @@ public:
     int PhdDistance() override;
     CBattery& Battery() override;
     bool ReadDslrValues(DslrValues& values) override;
-    bool CcdCoolerOn() override { return false; }
-    double CcdCoolerPower() override { return -1.0; }
-    double ReadCcdTemperature() override { return -250.0; }
+    bool CcdCoolerOn() override;
+    double CcdCoolerPower() override;
+    double ReadCcdTemperature() override;
     SensorValues Sensor() override;
     void RecomputeDewPoint() override;
 
@@ -66,31 +66,31 @@ public:
     CString IsoText() override;
     int ShutterSpeedCode() override;
     CString ExposureText() override;
-    int QualityRow() override { return 0; }
-    int QualityItem() override { return 0; }
+    int QualityRow() override;
+    int QualityItem() override;
     int AntiVibrationSeconds() override;
     CString BulbSeconds() override;
-    void FocusBulbSeconds() override {}
+    void FocusBulbSeconds() override;
     CameraModel* Camera() override;
     CString CcdObjectName() override;
-    int CcdExposureItem() override { return 0; }
-    CString CcdExposureText() override { return CString(); }
-    CString CcdBulbSeconds() override { return BulbSeconds(); }
-    void FocusCcdBulbSeconds() override {}
-    CString CcdBinning() override { return "1x1"; }
-    double CcdShortestExposure() override { return 0.0; }
-    void SetCcdShotNames(const CString&, const char*, const char*) override {}
+    int CcdExposureItem() override;
+    CString CcdExposureText() override;
+    CString CcdBulbSeconds() override;
+    void FocusCcdBulbSeconds() override;
+    CString CcdBinning() override;
+    double CcdShortestExposure() override;
+    void SetCcdShotNames(const CString& prefix, const char* timeFormat, const char* kindTag) override;
     CPlan& BulbShootPlan() override;
     CPlanCCD& BulbShootPlanCCD() override;
     bool CanStartBulbCheck() override;
     bool CheckMirrorLockup() override;
     bool StartDSLR() override;
-    bool CanStartCcdBulbCheck() override { return false; }
-    bool StartCCD() override { return false; }
+    bool CanStartCcdBulbCheck() override;
+    bool StartCCD() override;
     void SetPlanSecondsLeft(int seconds) override;
     void SwitchLiveViewOff() override;
     void LockControls(bool ccd) override;
-    void SaveRestoreValues(int, int, int) override {}
+    void SaveRestoreValues(int qualityRow, int tv, int iso) override;
     void StartShotCountdown(int secondsLeft) override;
     int ApiState() override;
     void SetApiState(int state) override;

@@ -633,18 +633,28 @@ TEST(ZavScreenSizes, PictureFrameFollowsTheGeometryAndNarrowScreensPutTheLogBelo
     EXPECT_TRUE(zav.WaitForExit(20000));
 }
 
-TEST(ZavMainScreen, SavedCcdKindShowsTheCcdPanelAndConnectsTheSimulatedAscomCamera)
+namespace {
+// The simulated ASCOM drivers (camera, telescope, focuser, filter wheel) registered in the prefix.
+bool RegisterSimulatedDrivers()
 {
     char system[MAX_PATH];
     GetSystemDirectoryA(system, MAX_PATH);
     ChildProcess regsvr32;
-    ASSERT_TRUE(regsvr32.Start(std::string(system) + "\\regsvr32.exe",
-                               "/s \"" + ChildProcess::BesideMe("zavsim.dll") + "\""));
-    ASSERT_TRUE(regsvr32.WaitForExit(60000));
-    TempFolder folder;
-    const char xml[] = "<ZAV><GeneralConfig><CameraType>1</CameraType><LastCamera>ZAVSim.Camera</LastCamera>"
+    return regsvr32.Start(std::string(system) + "\\regsvr32.exe",
+                          "/s \"" + ChildProcess::BesideMe("zavsim.dll") + "\"") &&
+           regsvr32.WaitForExit(60000);
+}
+
+// The CCD kind with the simulated camera as the saved driver, which connects at start-up.
+const char kCcdXml[] = "<ZAV><GeneralConfig><CameraType>1</CameraType><LastCamera>ZAVSim.Camera</LastCamera>"
                        "</GeneralConfig><Plans></Plans></ZAV>";
-    ASSERT_TRUE(CFile::WriteAll(folder.File("ZAV.xml").GetString(), xml, sizeof(xml) - 1));
+}  // namespace
+
+TEST(ZavMainScreen, SavedCcdKindShowsTheCcdPanelAndConnectsTheSimulatedAscomCamera)
+{
+    ASSERT_TRUE(RegisterSimulatedDrivers());
+    TempFolder folder;
+    ASSERT_TRUE(CFile::WriteAll(folder.File("ZAV.xml").GetString(), kCcdXml, sizeof(kCcdXml) - 1));
     ChildProcess zav;
     ASSERT_TRUE(zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()));
     HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
@@ -817,8 +827,8 @@ BOOL CALLBACK MatchWindowWithChild(HWND window, LPARAM param)
     return FALSE;
 }
 
-// The recorded live-view frames (LV_*.jpg) anywhere below `folder`.
-int RecordedFramesBelow(const std::string& folder)
+// The files named `prefix`...`suffix` anywhere below `folder`.
+int FilesBelow(const std::string& folder, const std::string& prefix, const std::string& suffix)
 {
     int count = 0;
     WIN32_FIND_DATAA found{};
@@ -830,12 +840,19 @@ int RecordedFramesBelow(const std::string& folder)
         if (name == "." || name == "..")
             continue;
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            count += RecordedFramesBelow(folder + name + "\\");
-        else if (name.rfind("LV_", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0)
+            count += FilesBelow(folder + name + "\\", prefix, suffix);
+        else if (name.size() >= prefix.size() + suffix.size() && name.rfind(prefix, 0) == 0 &&
+                 name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
             ++count;
     } while (FindNextFileA(search, &found));
     FindClose(search);
     return count;
+}
+
+// The recorded live-view frames anywhere below `folder`.
+int RecordedFramesBelow(const std::string& folder)
+{
+    return FilesBelow(folder, "LV_", ".jpg");
 }
 }  // namespace
 
@@ -888,4 +905,36 @@ TEST(ZavMainScreen, ThePlanetaryWindowRecordsLiveViewFramesThroughThePictureBox)
     const std::string log = ReadFileBytes(folder.File("ZAV_Camera_1.log"));
     EXPECT_NE(log.find("Recording LiveView started."), std::string::npos);
     EXPECT_NE(log.find("Recording LiveView stopped."), std::string::npos);
+}
+
+TEST(ZavMainScreen, ShootWithTheCcdKindStoresOneFrameOfTheCcdPanelsExposure)
+{
+    ASSERT_TRUE(RegisterSimulatedDrivers());
+    TempFolder folder;
+    const std::string images = std::string(folder.Path().GetString()) + "images\\";
+    ProfileValue imagesPath("ImagesPath", images.c_str());
+    ASSERT_TRUE(CFile::WriteAll(folder.File("ZAV.xml").GetString(), kCcdXml, sizeof(kCcdXml) - 1));
+    ChildProcess zav;
+    ASSERT_TRUE(zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()));
+    HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(DeclineSiteReminder(zav));
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    HWND ccd = FindWindowExA(view, nullptr, nullptr, "CCD Camera");
+    ASSERT_NE(ccd, nullptr);
+    ASSERT_TRUE(WaitFor([ccd] { return FindChild(ccd, "Disconnect") != nullptr; }, 20000));
+    HWND stop = FindWindowExA(ccd, nullptr, nullptr, "Stop");
+    ASSERT_NE(stop, nullptr);
+
+    // Shoot takes one frame of the panel's exposure (1 s unless chosen otherwise) through the CCD runner
+    // and stores it as a single frame.
+    PostMessageA(view, WM_COMMAND, 10015, 0);
+    EXPECT_TRUE(WaitFor([&] { return FilesBelow(images, "Single_", ".fit") == 1 && !IsWindowEnabled(stop); },
+                        30000));
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(zav.WaitForExit(20000));
+    EXPECT_EQ(zav.ExitCode(), 0u);
+    const std::string log = ReadFileBytes(folder.File("ZAV_Camera_1.log"));
+    EXPECT_NE(log.find("Started - Bulb Shoot"), std::string::npos);
+    EXPECT_NE(log.find("Finished Plan - Bulb Shoot"), std::string::npos);
 }
