@@ -437,10 +437,10 @@ ICameraSelector* CFullScreenView::DslrSelector(uint32_t propertyId)
 
 // ---- what the panel asks of the view ----
 
-CString CFullScreenView::ToolTipText(const char*)
+CString CFullScreenView::ToolTipText(const char* key)
 {
-    // The panel's tooltip keys have no slot of their own in the tooltip texts yet.
-    return CString();
+    // A panel key that is no key of the tooltip texts gets no tooltip.
+    return theApp.m_ToolTipTexts.TextOf(key);
 }
 
 void CFullScreenView::SplashText(const char* text)

@@ -94,6 +94,11 @@ CLayoutTable& CViewCcdHost::Layout()
     return m_View.Layout();
 }
 
+CString CViewCcdHost::ToolTipText(const char* key)
+{
+    return m_View.ToolTipText(key);
+}
+
 CCameraCCD* CViewCcdHost::CcdCamera()
 {
     return m_View.CcdCamera();

@@ -34,7 +34,7 @@ public:
     CAppSettings& Settings() override;
     void SaveProfileSettings() override;
     CLayoutTable& Layout() override;
-    CString ToolTipText(const char*) override { return CString(); }
+    CString ToolTipText(const char* key) override;
     CCameraCCD* CcdCamera() override;
     bool CcdConnected() override;
     void OnConnectCamera() override;

@@ -3,6 +3,7 @@
 #include "CFile.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -122,6 +123,20 @@ void CToolTipTexts::Load(CString& programFolder)
         m_Texts[entry.slot] = LookUp(user, english, entry.key);
     for (const auto& join : kJoins)
         m_Texts[join[0]] += m_Texts[join[1]];
+}
+
+int CToolTipTexts::SlotOf(const char* key)
+{
+    for (const KeySlot& entry : kKeys)
+        if (strcmp(entry.key, key) == 0)
+            return entry.slot;
+    return -1;
+}
+
+CString CToolTipTexts::TextOf(const char* key) const
+{
+    const int slot = SlotOf(key);
+    return slot < 0 ? CString() : m_Texts[slot];
 }
 
 CString CToolTipTexts::LookUp(CMarkup& user, CMarkup& english, const char* key)

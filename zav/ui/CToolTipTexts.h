@@ -28,6 +28,11 @@ public:
     // passes remove pairs of adjacent spaces, and CR LF pairs go.
     static CString CleanToolTipText(const CString& text);
 
+    // The slot a key fills (the first one for a key that fills two), -1 for a name that is no key.
+    static int SlotOf(const char* key);
+    // The text of a key's slot; empty for a name that is no key.
+    CString TextOf(const char* key) const;
+
     const CString& operator[](int slot) const { return m_Texts[slot]; }
 
     CString m_Texts[kSlotCount];

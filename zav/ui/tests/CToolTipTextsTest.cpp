@@ -60,6 +60,23 @@ TEST(CToolTipTexts, FillsSlotsByKeyOrderAndJoinsTheAppendedTexts)
     EXPECT_STREQ(folder.Path().c_str(), programFolder);
 }
 
+TEST(CToolTipTexts, PanelsFindTheirTextsByKey)
+{
+    ScratchFolder folder("tips6_");
+    folder.Write("ToolTips.xml", Document(kEnglish));
+    folder.Write("ToolTipsEn.xml", Document({}));
+    CToolTipTexts texts;
+    CString programFolder;
+    texts.Load(programFolder);
+
+    // A key that fills two slots is its first; a name that is no key has no slot and no text.
+    EXPECT_EQ(0, CToolTipTexts::SlotOf("Temperature"));
+    EXPECT_EQ(174, CToolTipTexts::SlotOf("CCDBin"));
+    EXPECT_EQ(-1, CToolTipTexts::SlotOf("NoSuchKey"));
+    EXPECT_STREQ("Binning", texts.TextOf("CCDBin"));
+    EXPECT_STREQ("", texts.TextOf("NoSuchKey"));
+}
+
 TEST(CToolTipTexts, Utf16AndAnsiFilesGiveTheSameSlots)
 {
     const Entries entries = {{"Temperature", "-25.5 °C at the sensor"}, {"DewPoint", "Dew point — ±2°"}};
