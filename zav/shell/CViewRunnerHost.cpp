@@ -11,11 +11,13 @@
 #include "CPlanetary.h"
 #include "CSeams.h"
 #include "CSkinMessage.h"
+#include "CStatusLines.h"
 #include "CViewLinks.h"
 #include "CameraController.h"
 #include "CameraModel.h"
 #include "CameraModelTable.h"
 #include "CameraSdk.h"
+#include "FileNaming.h"
 #include "TimerRequest.h"
 #include "ZavMessages.h"
 
@@ -354,8 +356,15 @@ void CViewRunnerHost::ClearLastFile()
 
 // ---- the after-frame command's values ----
 
+bool CViewRunnerHost::CcdKind() const
+{
+    return theApp.m_CameraType == 1;
+}
+
 std::string CViewRunnerHost::LastFile()
 {
+    if (CcdKind())
+        return CcdCamera() ? std::string(CcdCamera()->m_LastFile.GetString()) : std::string();
     CameraModel* camera = Camera();
     return camera ? std::string(camera->m_captureSettings.m_strLastFile.Get()) : std::string();
 }
@@ -368,6 +377,114 @@ int CViewRunnerHost::FramesDone()
 int CViewRunnerHost::PlanFrameTotal()
 {
     return m_View.m_PlanRunner.PlanFrameTotal();
+}
+
+// The status area's line of a layout slot as it is shown.
+std::string CViewRunnerHost::StatusLine(int slot)
+{
+    return m_View.m_Frames[slot].m_Caption.GetString();
+}
+
+std::string CViewRunnerHost::RemainingTimeLine()
+{
+    return StatusLine(CStatusLines::kRemaining);
+}
+
+std::string CViewRunnerHost::ComputerBatteryLine()
+{
+    return StatusLine(CStatusLines::kPcBattery);
+}
+
+std::string CViewRunnerHost::CameraBatteryLine()
+{
+    return StatusLine(CStatusLines::kCameraBattery);
+}
+
+std::string CViewRunnerHost::CardSpaceLine()
+{
+    return StatusLine(CStatusLines::kCard);
+}
+
+bool CViewRunnerHost::SensorTemperature(std::string& text)
+{
+    if (CcdKind()) {
+        // What the controller noted when it last read the temperature.
+        if (!CcdCamera())
+            return false;
+        CString value;
+        value.Format("%.1f", CcdCamera()->m_CCDTemperature);
+        text = value.GetString();
+        return true;
+    }
+    CameraModel* camera = Camera();
+    if (!camera || camera->m_captureSettings.m_nUseRawTemp == 0 || camera->m_captureSettings.m_nSensorTemp == -200)
+        return false;
+    text = FormatTemperature(camera->m_captureSettings.m_nSensorTemp, theApp.m_TemperaturesCorF == 0, true);
+    return true;
+}
+
+bool CViewRunnerHost::StatusHumidity(std::string& text)
+{
+    if (!m_View.m_Temper.m_Present || !m_View.m_Temper.m_HasHumidity)
+        return false;
+    CString value;
+    value.Format("%.1f%%", m_View.m_Temper.m_Humidity);
+    text = value.GetString();
+    return true;
+}
+
+bool CViewRunnerHost::StatusDewPoint(std::string& text)
+{
+    if (!m_View.m_Temper.m_Present || !m_View.m_Temper.m_HasHumidity)
+        return false;
+    CString value;
+    value.Format("%.1f%s", m_View.m_Temper.m_DewPoint, m_View.m_Temper.m_UnitText.GetString());
+    text = value.GetString();
+    return true;
+}
+
+bool CViewRunnerHost::MountRightAscension(std::string& text)
+{
+    CAscom* scope = m_View.Ascom();
+    if (!scope || !scope->IsScopeConnected())
+        return false;
+    text = scope->RightAscensionText();
+    return true;
+}
+
+bool CViewRunnerHost::MountDeclination(std::string& text)
+{
+    CAscom* scope = m_View.Ascom();
+    if (!scope || !scope->IsScopeConnected())
+        return false;
+    text = scope->DeclinationText();
+    return true;
+}
+
+bool CViewRunnerHost::FilterPosition(int& position)
+{
+    CAscom* scope = m_View.Ascom();
+    if (!scope || !scope->IsWheelConnected())
+        return false;
+    position = scope->GetWheelPosition();
+    return true;
+}
+
+bool CViewRunnerHost::FocuserPosition(std::string& text)
+{
+    CAscom* scope = m_View.Ascom();
+    if (!scope || !scope->IsFocuserConnected())
+        return false;
+    text = scope->FocuserControl().m_PositionText;
+    return true;
+}
+
+double CViewRunnerHost::PixelSize()
+{
+    if (CcdKind())
+        return CcdCamera() ? CcdCamera()->m_PixelSizeX : 0.0;
+    const CameraModelInfo* row = ModelRow();
+    return row ? row->pixelSizeUm : 0.0;
 }
 
 bool CViewRunnerHost::StatusTemperature(std::string& text)
@@ -392,12 +509,16 @@ std::string CViewRunnerHost::FocalLength()
 
 int CViewRunnerHost::ImageHeight()
 {
+    if (CcdKind())
+        return CcdCamera() ? CcdCamera()->m_CameraYSize : 0;
     const CameraModelInfo* row = ModelRow();
     return row ? row->heightPixels : 0;
 }
 
 int CViewRunnerHost::ImageWidth()
 {
+    if (CcdKind())
+        return CcdCamera() ? CcdCamera()->m_CameraXSize : 0;
     const CameraModelInfo* row = ModelRow();
     return row ? row->widthPixels : 0;
 }

@@ -3,8 +3,7 @@
 // they ask of the view comes from its fields, its log, its window and timers, the DSLR connection, the
 // DSLR panel's choices and selectors, the guiding link and the API server. The shutter triggers the
 // program drives itself (serial line, audio signal, USB cable) live here. What belongs to parts that
-// have not landed yet (the status strip's lines, drift alignment, auto-focus, the
-// CCD camera) answers as "none".
+// have no owner in the view (the timer actions of timers other owners handle) answers as "none".
 // Sockets come through the application header in the .cpp: winsock2.h goes ahead of windows.h.
 #include "WindowsFirst.h"
 
@@ -147,23 +146,26 @@ private:
     std::string LastFile() override;
     int FramesDone() override;
     int PlanFrameTotal() override;
-    std::string RemainingTimeLine() override { return {}; }
-    std::string ComputerBatteryLine() override { return {}; }
-    std::string CameraBatteryLine() override { return {}; }
-    std::string CardSpaceLine() override { return {}; }
-    bool SensorTemperature(std::string&) override { return false; }
+    std::string RemainingTimeLine() override;
+    std::string ComputerBatteryLine() override;
+    std::string CameraBatteryLine() override;
+    std::string CardSpaceLine() override;
+    bool SensorTemperature(std::string& text) override;
     bool StatusTemperature(std::string& text) override;
-    bool StatusHumidity(std::string&) override { return false; }
-    bool StatusDewPoint(std::string&) override { return false; }
-    bool MountRightAscension(std::string&) override { return false; }
-    bool MountDeclination(std::string&) override { return false; }
+    bool StatusHumidity(std::string& text) override;
+    bool StatusDewPoint(std::string& text) override;
+    bool MountRightAscension(std::string& text) override;
+    bool MountDeclination(std::string& text) override;
     std::string ObjectName() override;
     std::string FocalLength() override;
-    bool FilterPosition(int&) override { return false; }
-    bool FocuserPosition(std::string&) override { return false; }
+    bool FilterPosition(int& position) override;
+    bool FocuserPosition(std::string& text) override;
     int ImageHeight() override;
     int ImageWidth() override;
-    double PixelSize() override { return 0.0; }
+    double PixelSize() override;
+
+    std::string StatusLine(int slot);
+    bool CcdKind() const;
 
     const struct CameraModelInfo* ModelRow();
 

@@ -693,14 +693,16 @@ TEST(ZavMainScreen, SavedCcdKindShowsTheCcdPanelAndConnectsTheSimulatedAscomCame
 
 namespace {
 // A configuration with the DSLR kind chosen, the site set, images to the PC without preview, and two
-// plans: two light frames of 1/100 s, and a flat.
+// plans: two light frames of 1/100 s, each followed by a command that writes some macros to
+// "after.txt", and a flat.
 const char kPlansXml[] =
     "<?xml version=\"1.0\"?>\n<ZAV>\n<GeneralConfig>\n<AntiVibration>0</AntiVibration>\n"
     "<ImagePreview>Off</ImagePreview>\n<ImageDst>PC</ImageDst>\n<CameraType>0</CameraType>\n"
     "<Latitude>51.5</Latitude>\n<Longitude>0.0</Longitude>\n<SiteName>Here</SiteName>\n<TimeZone>0.0</TimeZone>\n"
     "</GeneralConfig>\n<Plans>\n<LightPlans>\n<Plan>\n<Name>TwoLights</Name>\n<DontDither>1</DontDither>\n"
     "<Exposures>\n<Order>1</Order>\n<Exp>1/100</Exp>\n<ISO>400</ISO>\n<Quality>2</Quality>\n<Pause>0</Pause>\n"
-    "<Count>2</Count>\n<RunCommand></RunCommand>\n<WaitCommand>0</WaitCommand>\n<Filter>-1</Filter>\n"
+    "<Count>2</Count>\n<RunCommand>cmd /c echo %CurrExp%/%TotalCount% %ImageX%x%ImageY% %Pixel% %RA% &gt;&gt; after.txt"
+    "</RunCommand>\n<WaitCommand>1</WaitCommand>\n<Filter>-1</Filter>\n"
     "</Exposures>\n</Plan>\n</LightPlans>\n<DarkFramePlans>\n</DarkFramePlans>\n<FlatPlans>\n<Plan>\n"
     "<Name>Flats</Name>\n<DontDither>1</DontDither>\n<Exposures>\n<Order>1</Order>\n<Exp>1/100</Exp>\n"
     "<ISO>100</ISO>\n<Quality>2</Quality>\n<Pause>0</Pause>\n<Count>1</Count>\n<RunCommand></RunCommand>\n"
@@ -807,6 +809,9 @@ TEST(ZavMainScreen, APlanStartedFromTheCameraPanelRunsOnTheSimulatedCamera)
     ASSERT_NE(started, std::string::npos);
     EXPECT_EQ(log.find("Started Plan - TwoLights", started + 1), std::string::npos) << "one start only";
     EXPECT_NE(log.find("Finished Plan - TwoLights", started), std::string::npos);
+
+    // The command ran after each frame with the values of that moment.
+    EXPECT_EQ(ReadFileBytes(folder.File("after.txt")), "1/2 5184x3456 4.3 NA \r\n2/2 5184x3456 4.3 NA \r\n");
 }
 
 namespace {
