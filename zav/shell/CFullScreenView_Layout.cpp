@@ -76,14 +76,29 @@ void CFullScreenView::BuildTitleRow(CDC& dc)
 void CFullScreenView::BuildSensorSlots(CDC& dc)
 {
     // Without a climate sensor only the temperature pair is laid out, invisible. With one, its thread
-    // starts and the temperature shows; the humidity and dew-point fields are not laid out yet.
+    // starts and the temperature shows; a sensor that measures humidity too gets the dew-point and
+    // humidity pairs between the clock and the temperature.
     const BYTE shown = m_Temper.m_Present ? 1 : 0;
     if (shown) {
         theApp.m_Splash.SetProgressText(11, L"Initializing TemPer or TemPerHUM sensor...");
         m_Temper.m_pView = this;
         m_Temper.StartThread();
     }
-    m_Layout.SetAnchors(12, kNone, 2, 0, kNone, 7, kNone, kNone);
+    // Each field is anchored to the right on the one laid out before it.
+    struct SensorField {
+        int slot;
+        const char* sample;
+    };
+    const SensorField climate[] = {{8, "-25.5 \xB0" "C"}, {9, "DewP:"}, {10, "55.5%"}, {11, "Hum:"}};
+    int rightOf = 7;
+    if (shown && m_Temper.m_HasHumidity) {
+        for (const SensorField& field : climate) {
+            m_Layout.SetAnchors(field.slot, kNone, 2, 0, kNone, rightOf, kNone, kNone);
+            m_Layout.AddFittedFrame(field.slot, &m_Frames[field.slot], field.sample, kPlain, 2, &dc, 0, shown);
+            rightOf = field.slot;
+        }
+    }
+    m_Layout.SetAnchors(12, kNone, 2, 0, kNone, rightOf, kNone, kNone);
     m_Layout.AddFittedFrame(12, &m_Frames[12], "-25.5 \xB0" "C", kPlain, 2, &dc, 0, shown);
     m_Layout.SetAnchors(13, kNone, 2, 0, kNone, 12, kNone, kNone);
     m_Layout.AddFittedFrame(13, &m_Frames[13], "T:", kPlain, 2, &dc, 0, shown);

@@ -3,6 +3,7 @@
 #include "CAscom.h"
 #include "CCameraCCD.h"
 #include "CCameraCCDDialog.h"
+#include "CCameraDialog.h"
 #include "CCameraLog.h"
 #include "CFullScreenApp.h"
 #include "CFullScreenView.h"
@@ -163,4 +164,21 @@ bool CViewCcdHost::RunningStepFrames(int& done, int& count)
     done = runner.m_Frame + 1;
     count = plan->m_Steps[runner.m_Step]->m_Count;
     return true;
+}
+
+void CViewCcdHost::SetDslrObjectName(const CString& text)
+{
+    if (CCameraDialog* panel = m_View.DslrPanel())
+        panel->SetObjectNameText(text);
+}
+
+void CViewCcdHost::SetDslrBulbSeconds(const CString& text)
+{
+    if (CCameraDialog* panel = m_View.DslrPanel())
+        panel->SetBulbSecondsText(text);
+}
+
+void CViewCcdHost::SelectCurrentPlanRow()
+{
+    m_View.SelectCurrentPlanRow();
 }

@@ -2,8 +2,8 @@
 // The main view as the CCD camera's host: what the CCD camera controller and its images ask of the
 // program (settings, the saved driver, the image folder, the telescope, the filter and the clock) and
 // what the CCD panel asks (the layout, the controller, the view's commands and the running step) come
-// from the view's fields and its neighbours. Parts that have not landed answer as "none": no tooltip
-// texts by key, no picture box for CCD frames, no DSLR panel to mirror fields into.
+// from the view's fields and its neighbours; the fields both camera panels have are mirrored into the
+// DSLR panel.
 #include "CCameraCCDDialogHost.h"
 #include "CCameraCCDHost.h"
 
@@ -44,11 +44,11 @@ public:
     LRESULT OnDropListSelect(UINT id, int index) override;
     int PreviewModeSetting() override;
     void SetPreviewMode(int mode) override;
-    void SetDslrObjectName(const CString&) override {}
-    void SetDslrBulbSeconds(const CString&) override {}
+    void SetDslrObjectName(const CString& text) override;
+    void SetDslrBulbSeconds(const CString& text) override;
     bool RunnerIdle() override;
     bool RunningStepFrames(int& done, int& count) override;
-    void SelectCurrentPlanRow() override {}
+    void SelectCurrentPlanRow() override;
 
 private:
     CFullScreenView& m_View;
