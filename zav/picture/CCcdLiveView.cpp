@@ -125,10 +125,7 @@ void CCcdLiveView::Stop()
     m_Host.StopTimer(kExposureTimer);
     m_Host.StopTimer(kPollTimer);
     if (m_Host.CcdState() != 0) {
-        if (m_Host.CcdCanStopExposure())
-            m_Host.CcdStopExposure();
-        else if (m_Host.CcdCanAbortExposure())
-            m_Host.CcdAbortExposure();
+        StopRunningExposure();
         m_Host.EnableLiveViewButton(false);
         m_Host.StartTimer(kStopTimer, kStopPollMs);
     } else {
@@ -139,6 +136,25 @@ void CCcdLiveView::Stop()
         if (m_Host.CcdSetBinning(data & 0xFF, (data >> 8) & 0xFF))
             SelectCameraBinning();
     }
+}
+
+void CCcdLiveView::StopRunningExposure()
+{
+    if (m_Host.CcdCanStopExposure())
+        m_Host.CcdStopExposure();
+    else if (m_Host.CcdCanAbortExposure())
+        m_Host.CcdAbortExposure();
+}
+
+void CCcdLiveView::End()
+{
+    m_Phase = 0;
+    m_Host.StopTimer(kExposureTimer);
+    m_Host.StopTimer(kPollTimer);
+    m_Host.StopTimer(kStopTimer);
+    if (m_Host.CcdState() != 0)
+        StopRunningExposure();
+    EndLiveViewControls();
 }
 
 void CCcdLiveView::OnStopTimer()

@@ -26,6 +26,9 @@ public:
     void OnExposureTimer();
     void OnPollTimer();
     void OnStopTimer();
+    // The camera goes (disconnect or exit): every live-view timer stops, a running exposure is stopped
+    // or aborted, and the controls come back at once instead of waiting for an idle camera.
+    void End();
     // 0 off, 1 waiting for the frame (polling), 2 exposing; the status strip shows it.
     int Phase() const { return m_Phase; }
 
@@ -41,6 +44,7 @@ private:
     void SelectCameraBinning();
     void SetBinningFromData(int data);
     void EndLiveViewControls();
+    void StopRunningExposure();
 
     CCcdLiveViewHost& m_Host;
     int m_Phase = 0;

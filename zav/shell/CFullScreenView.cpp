@@ -365,8 +365,8 @@ void CFullScreenView::OnExit()
     if (m_LiveViewOn) {
         m_LiveViewOn = false;
         if (theApp.m_CameraType == 1) {
-            KillTimer(TIMER_CCD_EXPOSURE);
-            KillTimer(TIMER_CCD_IMAGE_POLL);
+            // No live-view exposure may run on after ZAV has gone.
+            m_CcdLiveView.End();
         } else {
             // The camera gets a second to end its live view ("endEVF") before the frame closes.
             SetTimer(TIMER_EXIT_DELAY, kExitDelayMs);

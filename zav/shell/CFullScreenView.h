@@ -66,6 +66,8 @@
 #include "CUiFont.h"
 #include "CView.h"
 #include "CViewCcdHost.h"
+#include "CViewCcdLiveHost.h"
+#include "CCcdLiveView.h"
 #include "CViewPlanHost.h"
 #include "CViewRunnerHost.h"
 #include "CViewStatusHost.h"
@@ -453,6 +455,14 @@ public:
     bool m_EndlessPlan = false;
     int m_PlanRound = 1;
 
+    // ---- CCD live view (CFullScreenView_CcdLive.cpp): short exposures one after the other on the
+    // view's timers. The CCD exposure and image-poll timers are its own while live view is on, the
+    // plan runner's otherwise; the stop wait is its own.
+    // At a disconnect or the exit m_CcdLiveView.End() leaves no timer and no exposure behind.
+    void JoinCcdLiveView();
+    CViewCcdLiveHost m_CcdLiveHost{*this};
+    CCcdLiveView m_CcdLiveView{m_CcdLiveHost};
+
 
     // The DSLR panel and its plans (CFullScreenView_Plans.cpp): plan start, stop and end, the plan
     // list, the choices of the panel's drop-downs, and what the panel asks of the view.
@@ -493,6 +503,7 @@ private:
     friend class CViewRunnerHost;
     friend class CViewPlanHost;
     friend class CViewFocusHost;
+    friend class CViewCcdLiveHost;
     static float DarvDriftSetting();
     std::unique_ptr<CDialogSK> CreateFocusAid();
     void RegisterFocusTimers();

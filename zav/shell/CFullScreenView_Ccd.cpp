@@ -136,8 +136,10 @@ void CFullScreenView::ShowCcdPlanSteps(CPlanCCD* plan)
 void CFullScreenView::JoinCcdCamera()
 {
     // The frame pause is shared with the DSLR: the runner hands it on by the camera kind.
-    for (UINT_PTR id : {TIMER_FILTER_WAIT, TIMER_CCD_EXPOSURE, TIMER_CCD_IMAGE_POLL, TIMER_FILTER_WAIT2})
+    for (UINT_PTR id : {TIMER_FILTER_WAIT, TIMER_FILTER_WAIT2})
         m_TimerHub.Register(id, [this](UINT_PTR expired) { m_PlanRunner.OnTimer(expired); });
+    // The CCD exposure and image-poll timers are shared with CCD live view.
+    JoinCcdLiveView();
     if (!m_pLinks)
         return;
     CViewLinks::PlanStart start;
@@ -193,6 +195,9 @@ void CFullScreenView::DisconnectCcdCamera()
 {
     // The connect toggle enables the button again.
     EnableCcdConnectButton(false);
+    // Live view ends while the camera can still stop its exposure.
+    if (m_LiveViewOn)
+        m_CcdLiveView.End();
     if (m_pCameraCCD)
         m_pCameraCCD->ConnectCamera(false, false);
     SetCcdCameraConnected(false);

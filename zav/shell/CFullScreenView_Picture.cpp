@@ -35,8 +35,13 @@ const char kFramingHint[] =
 
 void CFullScreenView::OnLiveView()
 {
-    // CCD live view is made of short exposures and has no camera-side stream; it is not built yet.
-    if (theApp.m_CameraType == 1 || !m_pDslr || !m_pDslr->IsConnected())
+    // CCD live view is made of short exposures and has no camera-side stream (CFullScreenView_CcdLive.cpp).
+    if (theApp.m_CameraType == 1) {
+        if (m_CcdHost.CcdConnected())
+            m_CcdLiveView.Toggle();
+        return;
+    }
+    if (!m_pDslr || !m_pDslr->IsConnected())
         return;
     m_LiveView.Toggle();
 }

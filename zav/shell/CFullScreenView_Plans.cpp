@@ -36,7 +36,7 @@ constexpr UINT kCcdPreview = 15020;
 constexpr uint32_t kSelectorProperties[] = {0x402, 0x406, 0x100, 0x405, 0x106};
 
 // The view's timers whose expiry the timer actions handle (the others have owners of their own).
-constexpr UINT_PTR kTimerActionIds[] = {TIMER_MANUAL_DARV_STEP, TIMER_MANUAL_DARV_COUNTDOWN, TIMER_CCD_LIVEVIEW_STOP};
+constexpr UINT_PTR kTimerActionIds[] = {TIMER_MANUAL_DARV_STEP, TIMER_MANUAL_DARV_COUNTDOWN};
 
 // The drop-down reports the row it chose; a panel applying a stored choice sends -1 and has chosen
 // the row itself.

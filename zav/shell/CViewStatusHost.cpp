@@ -97,6 +97,11 @@ bool CViewStatusHost::LiveViewOn()
     return m_View.m_LiveViewOn;
 }
 
+int CViewStatusHost::CcdLiveViewPhase()
+{
+    return m_View.m_CcdLiveView.Phase();
+}
+
 int CViewStatusHost::RunnerState()
 {
     return m_View.m_PlanRunner.m_State;

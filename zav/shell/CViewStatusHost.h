@@ -30,7 +30,7 @@ public:
     bool InformationCovered() override;
     bool CameraConnected() override;
     bool CcdKind() override;
-    int CcdLiveViewPhase() override { return 0; }
+    int CcdLiveViewPhase() override;
     bool LiveViewOn() override;
     int LiveViewFrames(bool reset) override;
     int DarvState() override;

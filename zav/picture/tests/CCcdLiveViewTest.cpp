@@ -217,3 +217,28 @@ TEST(CCcdLiveView, StopWhileBusyWaitsForIdleAndAutomationRestoresBinning)
     EXPECT_TRUE(idle.Called("select 1x1"));
     EXPECT_EQ(0, idle.selection);
 }
+
+TEST(CCcdLiveView, EndLeavesNoTimerAndNoExposureRunning)
+{
+    // Exposing, then waiting for a busy camera after Stop: End finishes both at once.
+    for (bool stopFirst : {false, true}) {
+        FakeCcdHost host;
+        host.exposureData = 2;
+        host.canAbort = true;
+        CCcdLiveView live(host);
+        live.Toggle();
+        if (stopFirst) {
+            live.Toggle();
+            ASSERT_EQ(1u, host.timers.count(CCcdLiveView::kStopTimer));
+        }
+        host.calls.clear();
+        live.End();
+        EXPECT_TRUE(host.timers.empty()) << stopFirst;
+        EXPECT_TRUE(host.Called("abort exposure")) << stopFirst;
+        EXPECT_FALSE(host.liveView) << stopFirst;
+        EXPECT_TRUE(host.liveViewButtonEnabled) << stopFirst;
+        EXPECT_TRUE(host.Called("controls restored")) << stopFirst;
+        EXPECT_TRUE(host.Called("start on")) << stopFirst;
+        EXPECT_EQ(0, live.Phase()) << stopFirst;
+    }
+}
