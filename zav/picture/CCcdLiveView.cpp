@@ -127,15 +127,21 @@ void CCcdLiveView::Stop()
     if (m_Host.CcdState() != 0) {
         StopRunningExposure();
         m_Host.EnableLiveViewButton(false);
+        // The binning comes back when the stop wait finds the camera idle.
         m_Host.StartTimer(kStopTimer, kStopPollMs);
-    } else {
-        EndLiveViewControls();
+        return;
     }
-    if (m_Host.LvAutomation() && m_Host.CcdState() == 0) {
-        const int data = m_Host.BinningData(m_SavedBinningIndex);
-        if (m_Host.CcdSetBinning(data & 0xFF, (data >> 8) & 0xFF))
-            SelectCameraBinning();
-    }
+    EndLiveViewControls();
+    RestoreSavedBinning();
+}
+
+void CCcdLiveView::RestoreSavedBinning()
+{
+    if (!m_Host.LvAutomation())
+        return;
+    const int data = m_Host.BinningData(m_SavedBinningIndex);
+    if (m_Host.CcdSetBinning(data & 0xFF, (data >> 8) & 0xFF))
+        SelectCameraBinning();
 }
 
 void CCcdLiveView::StopRunningExposure()
@@ -162,6 +168,8 @@ void CCcdLiveView::OnStopTimer()
     if (m_Host.CcdState() != 0)
         return;
     m_Host.StopTimer(kStopTimer);
+    // A camera that was busy at the stop gets its binning back once it is idle.
+    RestoreSavedBinning();
     EndLiveViewControls();
 }
 

@@ -45,6 +45,8 @@ private:
     void SetBinningFromData(int data);
     void EndLiveViewControls();
     void StopRunningExposure();
+    // With live-view automation: the binning the panel had before live view, on an idle camera.
+    void RestoreSavedBinning();
 
     CCcdLiveViewHost& m_Host;
     int m_Phase = 0;

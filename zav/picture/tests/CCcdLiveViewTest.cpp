@@ -197,12 +197,16 @@ TEST(CCcdLiveView, StopWhileBusyWaitsForIdleAndAutomationRestoresBinning)
     EXPECT_FALSE(host.Called("controls restored"));
     live.OnStopTimer();
     EXPECT_TRUE(host.liveView);
+    EXPECT_FALSE(host.Called("bin 1x1"));
     host.state = 0;
     live.OnStopTimer();
     EXPECT_FALSE(host.liveView);
     EXPECT_TRUE(host.liveViewButtonEnabled);
     EXPECT_TRUE(host.Called("controls restored"));
     EXPECT_EQ(0u, host.timers.count(CCcdLiveView::kStopTimer));
+    // Once idle, the camera gets the binning the panel had before live view.
+    EXPECT_TRUE(host.Called("bin 1x1"));
+    EXPECT_EQ(0, host.selection);
 
     // An idle camera at the stop gets the saved binning back.
     FakeCcdHost idle;

@@ -12,6 +12,7 @@
 #include "ShellTestSupport.h"
 #include "ZavMessages.h"
 
+#include <algorithm>
 #include <dbt.h>
 #include <functional>
 #include <iostream>
@@ -942,4 +943,149 @@ TEST(ZavMainScreen, ShootWithTheCcdKindStoresOneFrameOfTheCcdPanelsExposure)
     const std::string log = ReadFileBytes(folder.File("ZAV_Camera_1.log"));
     EXPECT_NE(log.find("Started - Bulb Shoot"), std::string::npos);
     EXPECT_NE(log.find("Finished Plan - Bulb Shoot"), std::string::npos);
+}
+
+namespace {
+// The lines of the simulated drivers' journal that contain `text`, from line `from` on.
+int JournalCount(const std::string& journal, const char* text, size_t from = 0)
+{
+    const std::string all = ReadFileBytes(journal.c_str());
+    int count = 0;
+    size_t line = 0;
+    for (size_t start = 0; start < all.size();) {
+        size_t end = all.find('\n', start);
+        if (end == std::string::npos)
+            end = all.size();
+        if (line++ >= from && all.substr(start, end - start).find(text) != std::string::npos)
+            ++count;
+        start = end + 1;
+    }
+    return count;
+}
+
+size_t JournalLines(const std::string& journal)
+{
+    const std::string all = ReadFileBytes(journal.c_str());
+    return static_cast<size_t>(std::count(all.begin(), all.end(), '\n'));
+}
+
+// The colour on the screen at the centre of a window.
+COLORREF ColourAtCentre(HWND window)
+{
+    CRect rect;
+    GetWindowRect(window, &rect);
+    HDC screen = GetDC(nullptr);
+    const COLORREF colour = GetPixel(screen, rect.CenterPoint().x, rect.CenterPoint().y);
+    ReleaseDC(nullptr, screen);
+    return colour;
+}
+
+// The simulated drivers read their knobs from $ZAVSIM_CONFIG and journal to $ZAVSIM_JOURNAL; ZAV
+// inherits both.
+class SimulatedDrivers {
+public:
+    explicit SimulatedDrivers(const TempFolder& folder)
+        : m_Config(folder.File("zavsim.ini").GetString()), m_Journal(folder.File("journal.txt").GetString())
+    {
+        SetEnvironmentVariableA("ZAVSIM_CONFIG", m_Config.c_str());
+        SetEnvironmentVariableA("ZAVSIM_JOURNAL", m_Journal.c_str());
+    }
+    ~SimulatedDrivers()
+    {
+        SetEnvironmentVariableA("ZAVSIM_CONFIG", nullptr);
+        SetEnvironmentVariableA("ZAVSIM_JOURNAL", nullptr);
+    }
+    void Knob(const char* key, const char* value) const
+    {
+        WritePrivateProfileStringA("Camera", key, value, m_Config.c_str());
+    }
+    const std::string& Journal() const { return m_Journal; }
+
+private:
+    std::string m_Config;
+    std::string m_Journal;
+};
+}  // namespace
+
+TEST(ZavMainScreen, CcdLiveViewShowsFramesOfTheSimulatedCameraUntilStopped)
+{
+    ASSERT_TRUE(RegisterSimulatedDrivers());
+    TempFolder folder;
+    // A small saturated sensor: each frame is white in the picture box.
+    SimulatedDrivers drivers(folder);
+    drivers.Knob("CameraXSize", "40");
+    drivers.Knob("CameraYSize", "30");
+    drivers.Knob("Pattern", "const:65535");
+    ProfileValue automation("LVAutomation", "1");
+    const char xml[] = "<ZAV><GeneralConfig><CameraType>1</CameraType><LastCamera>ZAVSim.Camera</LastCamera>"
+                       "<LastCCDExp>1/4</LastCCDExp><Latitude>51.5</Latitude><Longitude>0.0</Longitude>"
+                       "<SiteName>Here</SiteName><TimeZone>0.0</TimeZone></GeneralConfig><Plans></Plans></ZAV>";
+    ASSERT_TRUE(CFile::WriteAll(folder.File("ZAV.xml").GetString(), xml, sizeof(xml) - 1));
+    ChildProcess zav;
+    ASSERT_TRUE(zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()));
+    HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    HWND ccd = FindWindowExA(view, nullptr, nullptr, "CCD Camera");
+    ASSERT_NE(ccd, nullptr);
+    ASSERT_TRUE(WaitFor([ccd] { return FindChild(ccd, "Disconnect") != nullptr; }, 20000));
+    HWND start = FindWindowExA(ccd, nullptr, nullptr, "Start");
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(WaitFor([start] { return IsWindowEnabled(start) != FALSE; }, 20000));
+    HWND picture = GetDlgItem(view, 10016);
+    ASSERT_NE(picture, nullptr);
+    const std::string& journal = drivers.Journal();
+
+    // Live View: exposures of 1/4 s at the largest binning, each read and shown, the panel's Start off.
+    PostMessageA(view, WM_COMMAND, 10012, 0);
+    EXPECT_TRUE(WaitFor([start] { return IsWindowEnabled(start) == FALSE; }, 20000));
+    EXPECT_TRUE(WaitFor([&] { return JournalCount(journal, "Camera GET ImageArray") >= 2; }, 20000));
+    EXPECT_GE(JournalCount(journal, "Camera CALL StartExposure VT_R8:0.25 VT_BOOL:1"), 2);
+    EXPECT_GE(JournalCount(journal, "Camera PUT BinX VT_I2:4"), 1);
+    EXPECT_TRUE(WaitFor([picture] { return ColourAtCentre(picture) == RGB(255, 255, 255); }, 20000));
+
+    // A readout of 1.5 s from the next frame on: Live View pressed during it stops the exposure, and the
+    // button stays off until the camera is idle. Then live view is off, the camera's binning back at 1x1
+    // and the panel's Start usable again.
+    drivers.Knob("ReadoutMs", "1500");
+    size_t mark = JournalLines(journal);
+    EXPECT_TRUE(WaitFor([&] { return JournalCount(journal, "Camera CALL StartExposure", mark) >= 1; }, 20000));
+    HWND liveView = FindChild(view, "Live View");
+    ASSERT_NE(liveView, nullptr);
+    PostMessageA(view, WM_COMMAND, 10012, 0);
+    EXPECT_TRUE(WaitFor([liveView] { return IsWindowEnabled(liveView) == FALSE; }, 20000));
+    EXPECT_TRUE(WaitFor([liveView] { return IsWindowEnabled(liveView) != FALSE; }, 20000));
+    EXPECT_TRUE(WaitFor([start] { return IsWindowEnabled(start) != FALSE; }, 20000));
+    EXPECT_GE(JournalCount(journal, "Camera CALL StopExposure", mark), 1);
+    EXPECT_TRUE(WaitFor([&] { return JournalCount(journal, "Camera PUT BinX VT_I2:1") >= 1; }, 20000));
+    // No timer of live view is left to reach the camera: nothing asks it anything for longer than the
+    // exposure (250 ms), the image poll (100 ms) and the stop wait (500 ms) take.
+    mark = JournalLines(journal);
+    EXPECT_FALSE(WaitFor([&] {
+        return JournalCount(journal, "ImageReady", mark) + JournalCount(journal, "StartExposure", mark) +
+                   JournalCount(journal, "CameraState", mark) > 0;
+    }, 700));
+
+    // A disconnect during a frame (its readout now takes 20 s) stops the exposure and ends live view:
+    // connected again, the panel's Start is usable and no frame is started.
+    drivers.Knob("ReadoutMs", "20000");
+    PostMessageA(view, WM_COMMAND, 10012, 0);
+    mark = JournalLines(journal);
+    EXPECT_TRUE(WaitFor([&] { return JournalCount(journal, "Camera CALL StartExposure", mark) >= 1; }, 20000));
+    PostMessageA(view, WM_COMMAND, 10008, 0);
+    EXPECT_TRUE(WaitFor([ccd] { return FindChild(ccd, "Connect") != nullptr; }, 20000));
+    EXPECT_GE(JournalCount(journal, "Camera CALL StopExposure", mark), 1);
+    PostMessageA(view, WM_COMMAND, 10008, 0);
+    EXPECT_TRUE(WaitFor([ccd] { return FindChild(ccd, "Disconnect") != nullptr; }, 20000));
+    EXPECT_TRUE(WaitFor([start] { return IsWindowEnabled(start) != FALSE; }, 20000));
+    mark = JournalLines(journal);
+
+    // The exit during a frame stops its exposure and ends cleanly.
+    PostMessageA(view, WM_COMMAND, 10012, 0);
+    EXPECT_TRUE(WaitFor([&] { return JournalCount(journal, "Camera CALL StartExposure", mark) >= 1; }, 20000));
+    PostMessageA(view, WM_COMMAND, 10002, 0);
+    ASSERT_TRUE(AnswerMessageBox(zav, "Confirmation", IDOK));
+    ASSERT_TRUE(zav.WaitForExit(20000));
+    EXPECT_EQ(zav.ExitCode(), 0u);
+    EXPECT_GE(JournalCount(journal, "Camera CALL StopExposure", mark), 1);
 }
