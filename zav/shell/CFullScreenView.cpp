@@ -552,6 +552,9 @@ void CFullScreenView::OnDestroy()
     // The camera goes before anything else: its worker and the SDK's threads stop here, so no late
     // camera event can reach the windows below.
     m_pDslr->Close();
+    // A frame closed without the exit command: CCD live view leaves no exposure running either.
+    if (m_LiveViewOn && theApp.m_CameraType == 1)
+        m_CcdLiveView.End();
     // The log goes first: its End banner is the file's last line, and nothing is logged after it.
     CCameraLog::DeleteLog(m_pCameraLog);
     KillTimer(TIMER_CLOCK);

@@ -24,6 +24,7 @@
 #include "CBattery.h"
 #include "CBuiltInPlans.h"
 #include "CCameraCCD.h"
+#include "CCcdLiveView.h"
 #include "CCameraDialogHost.h"
 #include "CCameraEventHandler.h"
 #include "CCameraPanelState.h"
@@ -67,7 +68,6 @@
 #include "CView.h"
 #include "CViewCcdHost.h"
 #include "CViewCcdLiveHost.h"
-#include "CCcdLiveView.h"
 #include "CViewPlanHost.h"
 #include "CViewRunnerHost.h"
 #include "CViewStatusHost.h"
@@ -457,8 +457,8 @@ public:
 
     // ---- CCD live view (CFullScreenView_CcdLive.cpp): short exposures one after the other on the
     // view's timers. The CCD exposure and image-poll timers are its own while live view is on, the
-    // plan runner's otherwise; the stop wait is its own.
-    // At a disconnect or the exit m_CcdLiveView.End() leaves no timer and no exposure behind.
+    // plan runner's otherwise; the stop wait is its own. A disconnect and the exit end it with
+    // m_CcdLiveView.End(), which leaves no timer and no exposure behind.
     void JoinCcdLiveView();
     CViewCcdLiveHost m_CcdLiveHost{*this};
     CCcdLiveView m_CcdLiveView{m_CcdLiveHost};
