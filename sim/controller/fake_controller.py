@@ -22,15 +22,14 @@ An answer is a list of pieces sent with a pause between them (a reply split acro
 null closes the connection without an answer. Each controller gets a loopback address of its own,
 so test runs side by side never meet.
 """
-import argparse
-import json
 import os
-import random
 import socket
-import subprocess
 import sys
 import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from control_server import ControlServer, loopback_listener, run_with_control  # noqa: E402
 
 PORT = 80
 READ_TIMEOUT = 10.0
@@ -70,26 +69,10 @@ class FakeController:
         self.uploads = uploads
         self.received = []
         self.lock = threading.Lock()
-        self.listener = self._listen(address)
+        self.listener = loopback_listener(PORT, 4, address)
         self.address = self.listener.getsockname()[0]
         self.thread = threading.Thread(target=self._serve, daemon=True)
         self.thread.start()
-
-    @staticmethod
-    def _listen(address):
-        candidates = [address] if address else (
-            "127.%d.%d.%d" % (random.randint(64, 250), random.randint(0, 255), random.randint(1, 254))
-            for _ in range(200))
-        for candidate in candidates:
-            listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-            try:
-                listener.bind((candidate, PORT))
-            except OSError:
-                listener.close()
-                continue
-            listener.listen(4)
-            return listener
-        raise OSError("no free loopback address for a fake controller")
 
     def _serve(self):
         while True:
@@ -137,34 +120,12 @@ def decode_answer(pieces):
     return None if pieces is None else [bytes.fromhex(piece) for piece in pieces]
 
 
-class ControlServer:
+class ControllerControl(ControlServer):
     """Scripts fake controllers for a test program over JSON lines on a loopback port."""
 
     def __init__(self):
+        super().__init__()
         self.controllers = {}
-        self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        self.listener.bind(("127.0.0.1", 0))
-        self.listener.listen(8)
-        self.address = "%s:%d" % self.listener.getsockname()
-        threading.Thread(target=self._accept, daemon=True).start()
-
-    def _accept(self):
-        while True:
-            try:
-                client, _ = self.listener.accept()
-            except OSError:
-                return
-            threading.Thread(target=self._talk, args=(client,), daemon=True).start()
-
-    def _talk(self, client):
-        with client, client.makefile("rwb") as stream:
-            for line in stream:
-                try:
-                    answer = self._handle(json.loads(line))
-                except Exception as error:  # the test reads the failure instead of hanging
-                    answer = ["error %s" % error]
-                stream.write(("\n".join(answer) + "\n").encode("ascii"))
-                stream.flush()
 
     def _handle(self, request):
         if "serve" in request:
@@ -182,26 +143,10 @@ class ControlServer:
         return ["error unknown request"]
 
     def close(self):
-        self.listener.close()
+        super().close()
         for controller in self.controllers.values():
             controller.stop()
 
 
-def main():
-    parser = argparse.ArgumentParser(description="Runs a command with fake controllers at its disposal.")
-    parser.add_argument("--env", required=True, help="variable that receives the control address")
-    parser.add_argument("command", nargs=argparse.REMAINDER)
-    arguments = parser.parse_args()
-    command = arguments.command[1:] if arguments.command[:1] == ["--"] else arguments.command
-    if not command:
-        parser.error("no command to run")
-    server = ControlServer()
-    environment = dict(os.environ, **{arguments.env: server.address})
-    try:
-        return subprocess.call(command, env=environment)
-    finally:
-        server.close()
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_with_control(ControllerControl, "Runs a command with fake controllers at its disposal."))

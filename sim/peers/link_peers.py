@@ -29,32 +29,17 @@ one line:
                                           closed, or T ms passed
     {"close": ID}                    -> "ok"
 """
-import argparse
-import json
 import os
-import random
 import socket
-import subprocess
 import sys
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from control_server import ControlServer, loopback_listener, run_with_control  # noqa: E402
+
 GUIDER_PORT = 4300
 DEFAULT_REPLIES = {1: 1, 2: 1, 3: 1, 4: 1, 5: 1, 12: 1, 13: 1, 10: 0}
-
-
-def loopback_listener(port, backlog):
-    for _ in range(200):
-        address = "127.%d.%d.%d" % (random.randint(64, 250), random.randint(0, 255), random.randint(1, 254))
-        listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        try:
-            listener.bind((address, port))
-        except OSError:
-            listener.close()
-            continue
-        listener.listen(backlog)
-        return listener
-    raise OSError("no free loopback address")
 
 
 class FakeGuider:
@@ -175,34 +160,12 @@ class ApiClient:
         return "read %s %s" % (data.hex(), "closed" if self.closed else "open")
 
 
-class ControlServer:
+class LinkPeersControl(ControlServer):
     def __init__(self):
+        super().__init__()
         self.guiders = {}
         self.clients = {}
         self.next_client = 1
-        self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        self.listener.bind(("127.0.0.1", 0))
-        self.listener.listen(8)
-        self.address = "%s:%d" % self.listener.getsockname()
-        threading.Thread(target=self._accept, daemon=True).start()
-
-    def _accept(self):
-        while True:
-            try:
-                control, _ = self.listener.accept()
-            except OSError:
-                return
-            threading.Thread(target=self._talk, args=(control,), daemon=True).start()
-
-    def _talk(self, control):
-        with control, control.makefile("rwb") as stream:
-            for line in stream:
-                try:
-                    answer = self._handle(json.loads(line))
-                except Exception as error:  # the test reads the failure instead of hanging
-                    answer = "error %s" % error
-                stream.write((answer + "\n").encode("ascii"))
-                stream.flush()
 
     def _handle(self, request):
         if "guider" in request:
@@ -235,28 +198,12 @@ class ControlServer:
         return "error unknown request"
 
     def close(self):
-        self.listener.close()
+        super().close()
         for guider in self.guiders.values():
             guider.stop()
         for client in self.clients.values():
             client.socket.close()
 
 
-def main():
-    parser = argparse.ArgumentParser(description="Runs a command with fake link peers at its disposal.")
-    parser.add_argument("--env", required=True, help="variable that receives the control address")
-    parser.add_argument("command", nargs=argparse.REMAINDER)
-    arguments = parser.parse_args()
-    command = arguments.command[1:] if arguments.command[:1] == ["--"] else arguments.command
-    if not command:
-        parser.error("no command to run")
-    server = ControlServer()
-    environment = dict(os.environ, **{arguments.env: server.address})
-    try:
-        return subprocess.call(command, env=environment)
-    finally:
-        server.close()
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_with_control(LinkPeersControl, "Runs a command with fake link peers at its disposal."))
