@@ -1,7 +1,6 @@
 #include "CPlanetary.h"
 
 #include "CSkinHandlers.h"
-#include "CSkinToolTip.h"
 #include "CUiFont.h"
 #include "CUiHost.h"
 #include "TimerRequest.h"
@@ -34,7 +33,7 @@ constexpr int kEditKindNumber = 8;
 }  // namespace
 
 CPlanetary::CPlanetary(CPlanetaryHost& host)
-    : CDialogSK(kTemplateId), m_Host(host), m_BackColour(Word(2)), m_BackBrush(m_BackColour), m_TextColour(Word(3))
+    : CToolTipDialog(kTemplateId), m_Host(host), m_BackColour(Word(2)), m_BackBrush(m_BackColour), m_TextColour(Word(3))
 {
     // The program has no resource for template 141: an empty borderless popup; the view sizes it.
     CDialogTemplate shape;
@@ -63,19 +62,6 @@ bool CPlanetary::CreateIn(CWnd* parent, int g)
     return true;
 }
 
-BOOL CPlanetary::OnInitDialog()
-{
-    CDialogSK::OnInitDialog();
-    return TRUE;
-}
-
-BOOL CPlanetary::PreTranslateMessage(MSG* msg)
-{
-    if (CSkinToolTip::ShouldRelay() && m_ToolTip.m_hWnd)
-        m_ToolTip.RelayEvent(msg);
-    return CDialogSK::PreTranslateMessage(msg);
-}
-
 void CPlanetary::CreateButton(CRoundButton2& button, const char* caption, UINT id, const CRect& rect,
                               int toolTipSlot)
 {
@@ -98,8 +84,6 @@ void CPlanetary::CreateField(CMyEdit& edit, UINT id, const CRect& rect, const CS
 
 void CPlanetary::BuildControls()
 {
-    m_ToolTip.Create(this);
-    CSkinToolTip::SetUp(m_ToolTip);
     CreateVerdana(m_Font, 15, 1);
     CreateVerdana(m_StatusFont, 19, FW_BOLD);
     m_Look.SetBackground(m_BackColour);
@@ -191,7 +175,7 @@ HBRUSH CPlanetary::OnCtlColor(CDC* dc, CWnd* control, UINT ctlColor)
 {
     if (HBRUSH brush = CSkinHandlers::OnCtlColor(dc, ctlColor))
         return brush;
-    return CDialogSK::OnCtlColor(dc, control, ctlColor);
+    return CToolTipDialog::OnCtlColor(dc, control, ctlColor);
 }
 
 bool CPlanetary::OnCommandId(UINT id)
@@ -214,7 +198,7 @@ bool CPlanetary::OnCommandId(UINT id)
         // Enter and Escape do not end a tool window; only "X" and its toggle do.
         return true;
     default:
-        return CDialogSK::OnCommandId(id);
+        return CToolTipDialog::OnCommandId(id);
     }
 }
 
@@ -230,7 +214,7 @@ bool CPlanetary::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
         result = 0;
         return true;
     }
-    return CDialogSK::OnMessage(message, wParam, lParam, result);
+    return CToolTipDialog::OnMessage(message, wParam, lParam, result);
 }
 
 void CPlanetary::StartRecordingTimer()

@@ -13,19 +13,18 @@
 // Threads: the handlers run on the user-interface thread; the view's camera-event handler calls the
 // mode, enable and timer methods from the camera command thread. Enabling a window is a sent message,
 // the timer start is posted to this window, and the mode is an atomic int.
-#include "CDialogSK.h"
 #include "CGdiObject.h"
 #include "CMyEdit.h"
-#include "CPPToolTip.h"
 #include "CPanelFrame.h"
 #include "CPlanetaryHost.h"
 #include "CRoundButton2.h"
 #include "CRoundButtonLook.h"
+#include "CToolTipDialog.h"
 #include "ViewTimers.h"
 
 #include <atomic>
 
-class CPlanetary : public CDialogSK {
+class CPlanetary : public CToolTipDialog {
 public:
     static constexpr UINT kTemplateId = 141;
     static constexpr UINT_PTR kRecordingTimer = TIMER_RECORDING;
@@ -49,8 +48,6 @@ public:
     // controls.
     bool CreateIn(CWnd* parent, int g = 0);
 
-    BOOL OnInitDialog() override;
-    BOOL PreTranslateMessage(MSG* msg) override;
     void OnPaint() override;
     void OnTimer(UINT_PTR id) override;
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
@@ -111,7 +108,6 @@ private:
     CRoundButton2 m_VideoStart;
     CRoundButton2 m_TuneButton;
     CRoundButton2 m_CloseButton;
-    CPPToolTip m_ToolTip;
     int m_LiveViewOwner = -1;
     std::atomic<int> m_RecordingMode{0};
     COLORREF m_BackColour;

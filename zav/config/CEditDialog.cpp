@@ -1,7 +1,6 @@
 #include "CEditDialog.h"
 
 #include "CSkinHandlers.h"
-#include "CSkinToolTip.h"
 #include "CUiHost.h"
 #include "ZavMessages.h"
 
@@ -47,7 +46,7 @@ CString WindowText(const CWnd& window)
 }  // namespace
 
 CEditDialog::CEditDialog(CPlansEditorHost& host, int kind)
-    : CDialogSK(kTemplateId, nullptr),
+    : CToolTipDialog(kTemplateId, nullptr),
       m_Host(host),
       m_pModel(CPlansEditorModel::Create(kind, host.AdvancedFlatBias())),
       m_BackColour(Word(2)),
@@ -83,21 +82,6 @@ bool CEditDialog::OpenFor(CWnd* view, const void* livePlan, const CRect& place)
     BuildPlanEditorControls();
     ShowWindow(SW_SHOW);
     return true;
-}
-
-BOOL CEditDialog::OnInitDialog()
-{
-    CDialogSK::OnInitDialog();
-    m_ToolTip.Create(this);
-    CSkinToolTip::SetUp(m_ToolTip);
-    return TRUE;
-}
-
-BOOL CEditDialog::PreTranslateMessage(MSG* msg)
-{
-    if (CSkinToolTip::ShouldRelay() && m_ToolTip.GetSafeHwnd())
-        m_ToolTip.RelayEvent(msg);
-    return CDialogSK::PreTranslateMessage(msg);
 }
 
 void CEditDialog::CreateFrame(CPanelFrame& frame, int style, const char* caption, CFont* font, const CRect& rect)
@@ -348,7 +332,7 @@ bool CEditDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
         result = 1;
         return true;
     }
-    return CDialogSK::OnMessage(message, wParam, lParam, result);
+    return CToolTipDialog::OnMessage(message, wParam, lParam, result);
 }
 
 void CEditDialog::OnDropListSelect(UINT id, int row)
@@ -407,7 +391,7 @@ bool CEditDialog::OnCommandId(UINT id)
     case DeletePlanId: OnDeletePlan(); return true;
     case CloneId: OnClonePlan(); return true;
     case DontDitherId: OnDontDither(); return true;
-    default: return CDialogSK::OnCommandId(id);
+    default: return CToolTipDialog::OnCommandId(id);
     }
 }
 
@@ -420,7 +404,7 @@ bool CEditDialog::OnNotifyCode(UINT id, UINT code, NMHDR* header, LRESULT* resul
             ShowModel();
         }
     }
-    return CDialogSK::OnNotifyCode(id, code, header, result);
+    return CToolTipDialog::OnNotifyCode(id, code, header, result);
 }
 
 void CEditDialog::OnDeletePlan()
@@ -496,14 +480,14 @@ void CEditDialog::OnOK()
     void* live = m_pModel->CommitOnOk(m_Host.Configuration(), refused);
     // A refused field is only beeped at: OK commits the plans as they stand.
     ReportRefusal(refused);
-    CDialogSK::OnOK();
+    CToolTipDialog::OnOK();
     SendClosed(live ? reinterpret_cast<WPARAM>(live) : static_cast<WPARAM>(-1));
 }
 
 void CEditDialog::OnCancel()
 {
     m_pModel->Discard();
-    CDialogSK::OnCancel();
+    CToolTipDialog::OnCancel();
     SendClosed(0);
 }
 
@@ -683,7 +667,7 @@ HBRUSH CEditDialog::OnCtlColor(CDC* dc, CWnd* control, UINT ctlColor)
 {
     if (HBRUSH brush = CSkinHandlers::OnCtlColor(dc, ctlColor))
         return brush;
-    return CDialogSK::OnCtlColor(dc, control, ctlColor);
+    return CToolTipDialog::OnCtlColor(dc, control, ctlColor);
 }
 
 BOOL CEditDialog::OnSetCursor(CWnd*, UINT, UINT)

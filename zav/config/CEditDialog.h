@@ -10,21 +10,20 @@
 // one, -1 for none, 0 after Cancel). Nothing of the dialog is touched after the send. The send comes
 // from inside the dialog's own OK or Cancel handler, so the opener deletes the object only once that
 // handler has returned (at its next opening, say), not while handling the message.
-#include "CDialogSK.h"
 #include "CDropButton.h"
 #include "CMyEdit.h"
 #include "CPanelFrame.h"
 #include "CPlansEditorHost.h"
 #include "CPlansEditorModel.h"
-#include "CPPToolTip.h"
 #include "CRoundButton2.h"
 #include "CRoundButtonLook.h"
 #include "CSkinListCtrl.h"
+#include "CToolTipDialog.h"
 
 #include <memory>
 #include <vector>
 
-class CEditDialog : public CDialogSK, public CEditChangeSink {
+class CEditDialog : public CToolTipDialog, public CEditChangeSink {
 public:
     static constexpr UINT kTemplateId = 132;
     static constexpr int kWidth = 540;
@@ -46,8 +45,6 @@ public:
     bool OpenFor(CWnd* view, const void* livePlan, const CRect& place);
     void BuildPlanEditorControls();
 
-    BOOL OnInitDialog() override;
-    BOOL PreTranslateMessage(MSG* msg) override;
     void OnPaint() override;
     void OnOK() override;
     void OnCancel() override;
@@ -118,7 +115,6 @@ private:
     CBrush m_BackBrush;
     CFont m_Font16, m_Font20, m_ListFont;
     CRoundButtonLook m_ButtonLook;
-    CPPToolTip m_ToolTip;
     CPanelFrame m_TitleFrame, m_TitleBarRight, m_TitleBarLeft, m_ManageFrame, m_PlanFrame, m_NameLabel,
         m_EditFrame, m_ExposureLabel, m_IsoBinLabel, m_PauseLabel, m_CountLabel, m_ScriptLabel, m_WaitLabel,
         m_DontDitherLabel;

@@ -2,7 +2,6 @@
 
 #include "CSettingsHost.h"
 #include "CSkinHandlers.h"
-#include "CSkinToolTip.h"
 #include "CUiHost.h"
 
 namespace {
@@ -15,7 +14,7 @@ COLORREF Word(int word)
 }  // namespace
 
 CSettingsForm::CSettingsForm(UINT templateId, bool child, CSettingsHost& host, CRoundButtonLook* checkLook)
-    : CDialogSK(templateId),
+    : CToolTipDialog(templateId),
       m_Host(host),
       m_BackgroundColour(Word(2)),
       m_Brush(m_BackgroundColour),
@@ -30,14 +29,6 @@ CSettingsForm::CSettingsForm(UINT templateId, bool child, CSettingsHost& host, C
     shape.cy = 95;
     SetTemplate(shape);
     SetBackgroundColor(m_BackgroundColour);
-}
-
-BOOL CSettingsForm::OnInitDialog()
-{
-    CDialogSK::OnInitDialog();
-    if (m_ToolTip.Create(this))
-        CSkinToolTip::SetUp(m_ToolTip);
-    return TRUE;
 }
 
 void CSettingsForm::CreateFonts()
@@ -225,12 +216,5 @@ HBRUSH CSettingsForm::OnCtlColor(CDC* dc, CWnd* control, UINT ctlColor)
 {
     if (ctlColor == CTLCOLOR_EDIT || ctlColor == CTLCOLOR_STATIC)
         return CSkinHandlers::OnCtlColor(dc, ctlColor);
-    return CDialogSK::OnCtlColor(dc, control, ctlColor);
-}
-
-BOOL CSettingsForm::PreTranslateMessage(MSG* msg)
-{
-    if (CSkinToolTip::ShouldRelay() && m_ToolTip.GetSafeHwnd())
-        m_ToolTip.RelayEvent(msg);
-    return CDialogSK::PreTranslateMessage(msg);
+    return CToolTipDialog::OnCtlColor(dc, control, ctlColor);
 }

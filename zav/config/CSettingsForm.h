@@ -6,13 +6,12 @@
 //
 // Drop-downs carry their value as the item data of the selected row; their first row is a header
 // that is never a value. A choice only changes the caption; the value is read at OK.
-#include "CDialogSK.h"
 #include "CDropButton.h"
 #include "CMyEdit.h"
 #include "CPanelFrame.h"
-#include "CPPToolTip.h"
 #include "CRoundButton2.h"
 #include "CRoundButtonLook.h"
+#include "CToolTipDialog.h"
 
 #include <deque>
 #include <initializer_list>
@@ -20,7 +19,7 @@
 
 class CSettingsHost;
 
-class CSettingsForm : public CDialogSK {
+class CSettingsForm : public CToolTipDialog {
 public:
     struct Row {
         const char* text;
@@ -30,11 +29,9 @@ public:
     // A child page (`child`) or a popup; `host` gives the tooltip texts.
     CSettingsForm(UINT templateId, bool child, CSettingsHost& host, CRoundButtonLook* checkLook);
 
-    BOOL OnInitDialog() override;
     void OnPaint() override;
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
     HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT ctlColor) override;
-    BOOL PreTranslateMessage(MSG* msg) override;
 
     // The value of a drop-down: false when no row, or only the header, is selected.
     static bool ChosenData(const CDropButton& button, int& value);
@@ -70,7 +67,6 @@ protected:
     COLORREF m_TextColour;
     CFont m_SmallFont;
     CFont m_LargeFont;
-    CPPToolTip m_ToolTip;
     CRoundButtonLook m_OwnLook;
     CRoundButtonLook* m_pCheckLook;
     std::vector<CPanelFrame*> m_Frames;

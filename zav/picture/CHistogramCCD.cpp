@@ -5,7 +5,6 @@
 #include "CHistogramHost.h"
 #include "CImageCCD.h"
 #include "CSkinHandlers.h"
-#include "CSkinToolTip.h"
 #include "CUiFont.h"
 #include "CUiHost.h"
 
@@ -44,7 +43,7 @@ void CreateVerdana(CFont& font, int height, int escapement, int weight, BYTE ita
 }  // namespace
 
 CHistogramCCD::CHistogramCCD(CHistogramHost& host)
-    : CDialogSK(kTemplateId, nullptr),
+    : CToolTipDialog(kTemplateId, nullptr),
       m_Host(host),
       m_Black(host.Settings().m_CCDHistBlack),
       m_White(host.Settings().m_CCDHistWhite),
@@ -80,21 +79,6 @@ bool CHistogramCCD::CreateIn(CWnd* parent)
     SetWindowPos(static_cast<HWND>(nullptr), 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     CreateControls();
     return true;
-}
-
-BOOL CHistogramCCD::OnInitDialog()
-{
-    CDialogSK::OnInitDialog();
-    m_ToolTip.Create(this);
-    CSkinToolTip::SetUp(m_ToolTip);
-    return TRUE;
-}
-
-BOOL CHistogramCCD::PreTranslateMessage(MSG* msg)
-{
-    if (CSkinToolTip::ShouldRelay() && m_ToolTip.m_hWnd)
-        m_ToolTip.RelayEvent(msg);
-    return CDialogSK::PreTranslateMessage(msg);
 }
 
 void CHistogramCCD::CreateButton(CRoundButton2& button, const char* caption, UINT id, const CRect& rect,
@@ -254,7 +238,7 @@ bool CHistogramCCD::OnCommandId(UINT id)
         // Enter and Escape leave the window to its toggle.
         return true;
     default:
-        return CDialogSK::OnCommandId(id);
+        return CToolTipDialog::OnCommandId(id);
     }
 }
 
@@ -262,7 +246,7 @@ void CHistogramCCD::OnRButtonUp(UINT flags, CPoint point)
 {
     SetPointAt(point.x, point.y);
     // The default handling runs for every right click.
-    CDialogSK::OnRButtonUp(flags, point);
+    CToolTipDialog::OnRButtonUp(flags, point);
 }
 
 void CHistogramCCD::ShowChoice()

@@ -7,17 +7,16 @@
 //
 // The point logic needs no window: the handlers work on an object whose window was never created,
 // which is how the tests drive them.
-#include "CDialogSK.h"
 #include "CGdiObject.h"
-#include "CPPToolTip.h"
 #include "CPanelFrame.h"
 #include "CRoundButton2.h"
 #include "CRoundButtonLook.h"
+#include "CToolTipDialog.h"
 
 class CHistogramHost;
 class CImageCCD;
 
-class CHistogramCCD : public CDialogSK {
+class CHistogramCCD : public CToolTipDialog {
 public:
     static constexpr UINT kTemplateId = 108;
     static constexpr int kWidth = 396;
@@ -68,8 +67,6 @@ public:
     const CString& ArrowCaption(int index) const { return m_ArrowCaptions[index]; }
     const CString& StepCaption() const { return m_StepCaption; }
 
-    BOOL OnInitDialog() override;
-    BOOL PreTranslateMessage(MSG* msg) override;
     void OnPaint() override;
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
     bool OnCommandId(UINT id) override;
@@ -92,7 +89,6 @@ private:
     void Redraw();
 
     CHistogramHost& m_Host;
-    CPPToolTip m_ToolTip;
     int m_Black;
     int m_White;
     COLORREF m_BackColour;

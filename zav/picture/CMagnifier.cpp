@@ -3,7 +3,6 @@
 #include "CDC.h"
 #include "CMagnifierHost.h"
 #include "CSkinHandlers.h"
-#include "CSkinToolTip.h"
 #include "CUiFont.h"
 #include "CUiHost.h"
 
@@ -24,7 +23,7 @@ COLORREF Word(int word)
 }  // namespace
 
 CMagnifier::CMagnifier(CMagnifierHost& host)
-    : CDialogSK(kTemplateId, nullptr),
+    : CToolTipDialog(kTemplateId, nullptr),
       m_Host(host),
       m_BackColour(Word(2)),
       m_BackBrush(m_BackColour),
@@ -54,21 +53,6 @@ bool CMagnifier::CreateIn(CWnd* parent)
     SetWindowPos(static_cast<HWND>(nullptr), 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     CreateControls();
     return true;
-}
-
-BOOL CMagnifier::OnInitDialog()
-{
-    CDialogSK::OnInitDialog();
-    m_ToolTip.Create(this);
-    CSkinToolTip::SetUp(m_ToolTip);
-    return TRUE;
-}
-
-BOOL CMagnifier::PreTranslateMessage(MSG* msg)
-{
-    if (CSkinToolTip::ShouldRelay() && m_ToolTip.m_hWnd)
-        m_ToolTip.RelayEvent(msg);
-    return CDialogSK::PreTranslateMessage(msg);
 }
 
 void CMagnifier::CreateControls()
@@ -209,12 +193,12 @@ bool CMagnifier::OnCommandId(UINT id)
     }
     if (id == IDOK)
         return true;
-    return CDialogSK::OnCommandId(id);
+    return CToolTipDialog::OnCommandId(id);
 }
 
 void CMagnifier::OnWindowPosChanged(WINDOWPOS* pos)
 {
-    CDialogSK::OnWindowPosChanged(pos);
+    CToolTipDialog::OnWindowPosChanged(pos);
     // Dragging the window updates the preview and the display as it goes.
     GrabFromPictureBox();
 }

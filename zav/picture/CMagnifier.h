@@ -4,16 +4,15 @@
 // 10 or 15 times enlargement cut to the 224 x 224 display. The picture box calls GrabRegion after each
 // picture it draws; the window grabs again itself when it paints and after it moved.
 #include "CBitmapEx.h"
-#include "CDialogSK.h"
 #include "CGdiObject.h"
-#include "CPPToolTip.h"
 #include "CPanelFrame.h"
 #include "CRoundButton2.h"
 #include "CRoundButtonLook.h"
+#include "CToolTipDialog.h"
 
 class CMagnifierHost;
 
-class CMagnifier : public CDialogSK {
+class CMagnifier : public CToolTipDialog {
 public:
     static constexpr UINT kTemplateId = 141;
     static constexpr int kWidth = 317;
@@ -45,8 +44,6 @@ public:
     int Zoom() const { return m_Zoom; }
     bool IsZoomPressed(int index) const { return m_ZoomButtons[index].m_Checked; }
 
-    BOOL OnInitDialog() override;
-    BOOL PreTranslateMessage(MSG* msg) override;
     void OnPaint() override;
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
     bool OnCommandId(UINT id) override;
@@ -58,7 +55,6 @@ private:
     void PaintFrames(HDC dc);
 
     CMagnifierHost& m_Host;
-    CPPToolTip m_ToolTip;
     CBitmapEx m_Work;
     CBitmapEx m_Zoomed;
     COLORREF m_BackColour;

@@ -2,7 +2,6 @@
 
 #include "CAppSettings.h"
 #include "CSkinHandlers.h"
-#include "CSkinToolTip.h"
 #include "CUiHost.h"
 #include "ZavMessages.h"
 
@@ -50,7 +49,7 @@ void CreateUiFont(CFont& font, int height, int weight, const char* face)
 }  // namespace
 
 CBahtinovAid::CBahtinovAid(CBahtinovAidHost& host, const CLSID& server)
-    : CDialogSK(kTemplateId),
+    : CToolTipDialog(kTemplateId),
       m_Host(host),
       m_Analysis(host),
       m_Ring(CBahtinovFrameRing::ClampSize(host.Settings().m_BahtinovAidStackSize)),
@@ -116,8 +115,6 @@ void CBahtinovAid::CreateControls()
     CreateUiFont(m_LabelFont, 20, 1, "Verdana");
     CreateUiFont(m_ValueFont, 30, FW_BOLD, "Lucida Console");
     CreateUiFont(m_VerdictFont, 22, FW_BOLD, "Verdana");
-    m_ToolTip.Create(this);
-    CSkinToolTip::SetUp(m_ToolTip);
 
     m_Outer.Place(4, "Bahtinov Aid", &m_FrameFont, CRect(1, 1, client.right - 2, client.bottom - 2));
     m_SquareFrame.Place(2, "", &m_FrameFont, Rect(kSquare));
@@ -352,7 +349,7 @@ void CBahtinovAid::OnPaint()
 
 void CBahtinovAid::OnWindowPosChanged(WINDOWPOS* pos)
 {
-    CDialogSK::OnWindowPosChanged(pos);
+    CToolTipDialog::OnWindowPosChanged(pos);
     if (m_GrabArmed) {
         GrabFromPicture();
         return;
@@ -464,7 +461,7 @@ bool CBahtinovAid::OnCommandId(UINT id)
         OnCross();
         return true;
     default:
-        return CDialogSK::OnCommandId(id);
+        return CToolTipDialog::OnCommandId(id);
     }
 }
 
@@ -480,24 +477,17 @@ bool CBahtinovAid::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         result = 0;
         return true;
     }
-    return CDialogSK::OnMessage(message, wParam, lParam, result);
+    return CToolTipDialog::OnMessage(message, wParam, lParam, result);
 }
 
 HBRUSH CBahtinovAid::OnCtlColor(CDC* dc, CWnd* control, UINT ctlColor)
 {
     if (HBRUSH brush = CSkinHandlers::OnCtlColor(dc, ctlColor))
         return brush;
-    return CDialogSK::OnCtlColor(dc, control, ctlColor);
+    return CToolTipDialog::OnCtlColor(dc, control, ctlColor);
 }
 
 BOOL CBahtinovAid::OnSetCursor(CWnd*, UINT, UINT)
 {
     return CSkinHandlers::OnSetCursorDialog();
-}
-
-BOOL CBahtinovAid::PreTranslateMessage(MSG* msg)
-{
-    if (CSkinToolTip::ShouldRelay() && m_ToolTip.m_hWnd)
-        m_ToolTip.RelayEvent(msg);
-    return CDialogSK::PreTranslateMessage(msg);
 }

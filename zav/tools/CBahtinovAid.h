@@ -18,14 +18,13 @@
 #include "CBahtinovAidHost.h"
 #include "CBahtinovAnalysis.h"
 #include "CBahtinovFrameRing.h"
-#include "CDialogSK.h"
 #include "CMyEdit.h"
-#include "CPPToolTip.h"
 #include "CPanelFrame.h"
 #include "CRoundButton2.h"
 #include "CRoundButtonLook.h"
+#include "CToolTipDialog.h"
 
-class CBahtinovAid : public CDialogSK {
+class CBahtinovAid : public CToolTipDialog {
 public:
     static constexpr UINT kTemplateId = 150;
     static constexpr int kWidth = 292;
@@ -73,7 +72,6 @@ public:
     void OnWindowPosChanged(WINDOWPOS* pos) override;
     HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT ctlColor) override;
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
-    BOOL PreTranslateMessage(MSG* msg) override;
     void OnOK() override {}
     void OnCancel() override {}
 
@@ -127,7 +125,6 @@ private:
     CFont m_ValueFont;
     CFont m_VerdictFont;
     CRoundButtonLook m_Look;
-    CPPToolTip m_ToolTip;
     CPanelFrame m_Outer, m_SquareFrame, m_PaneAFrame, m_PaneBFrame, m_DistanceLabel, m_Value, m_VerdictLine;
     CPanelFrame m_FocalLabel, m_DiameterLabel, m_PixelLabel, m_StackCount;
 };

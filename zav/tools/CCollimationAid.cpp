@@ -3,7 +3,6 @@
 #include "CAppSettings.h"
 #include "CCollimationAidHost.h"
 #include "CSkinHandlers.h"
-#include "CSkinToolTip.h"
 #include "CUiFont.h"
 #include "CUiHost.h"
 #include "ZavMessages.h"
@@ -56,7 +55,7 @@ int StepCollimationValue(const CString& text, bool up)
 }
 
 CCollimationAid::CCollimationAid(CCollimationAidHost& host)
-    : CDialogSK(kTemplateId, nullptr),
+    : CToolTipDialog(kTemplateId, nullptr),
       m_Host(host),
       m_BackColour(Word(2)),
       m_BackBrush(m_BackColour),
@@ -85,21 +84,6 @@ bool CCollimationAid::CreateIn(CWnd* parent)
     SetWindowPos(static_cast<HWND>(nullptr), 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     CreateControls();
     return true;
-}
-
-BOOL CCollimationAid::OnInitDialog()
-{
-    CDialogSK::OnInitDialog();
-    m_ToolTip.Create(this);
-    CSkinToolTip::SetUp(m_ToolTip);
-    return TRUE;
-}
-
-BOOL CCollimationAid::PreTranslateMessage(MSG* msg)
-{
-    if (CSkinToolTip::ShouldRelay() && m_ToolTip.m_hWnd)
-        m_ToolTip.RelayEvent(msg);
-    return CDialogSK::PreTranslateMessage(msg);
 }
 
 void CCollimationAid::CreateButton(CRoundButton2& button, const char* caption, UINT id, const CRect& rect)
@@ -211,7 +195,7 @@ HBRUSH CCollimationAid::OnCtlColor(CDC* dc, CWnd* control, UINT ctlColor)
 {
     if (HBRUSH brush = CSkinHandlers::OnCtlColor(dc, ctlColor))
         return brush;
-    return CDialogSK::OnCtlColor(dc, control, ctlColor);
+    return CToolTipDialog::OnCtlColor(dc, control, ctlColor);
 }
 
 bool CCollimationAid::OnCommandId(UINT id)
@@ -240,7 +224,7 @@ bool CCollimationAid::OnCommandId(UINT id)
     case IDOK:       // Enter in a field: the value waits for "Apply"
         return true;
     default:
-        return CDialogSK::OnCommandId(id);
+        return CToolTipDialog::OnCommandId(id);
     }
 }
 
@@ -251,5 +235,5 @@ bool CCollimationAid::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         result = 0;
         return true;
     }
-    return CDialogSK::OnMessage(message, wParam, lParam, result);
+    return CToolTipDialog::OnMessage(message, wParam, lParam, result);
 }

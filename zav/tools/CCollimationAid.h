@@ -4,20 +4,19 @@
 // each with "-" and "+" and a field, "Apply" for typed values, and four arrows that move the overlay's
 // centre one pixel. Every change is stored in the settings and saved at once, and the picture box is
 // repainted unless a DSLR's live view will show it with its next frame.
-#include "CDialogSK.h"
 #include "CGdiObject.h"
 #include "CMyEdit.h"
-#include "CPPToolTip.h"
 #include "CPanelFrame.h"
 #include "CRoundButton2.h"
 #include "CRoundButtonLook.h"
+#include "CToolTipDialog.h"
 
 class CCollimationAidHost;
 
 // The field's integer plus 1 (up) or minus 1, held within 1..9999; text without digits reads 0.
 int StepCollimationValue(const CString& text, bool up);
 
-class CCollimationAid : public CDialogSK {
+class CCollimationAid : public CToolTipDialog {
 public:
     static constexpr UINT kTemplateId = 110;
     static constexpr int kWidth = 248;
@@ -48,8 +47,6 @@ public:
     void OnApply();
     CString FieldText(Row row) const;
 
-    BOOL OnInitDialog() override;
-    BOOL PreTranslateMessage(MSG* msg) override;
     void OnPaint() override;
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
     HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT ctlColor) override;
@@ -68,7 +65,6 @@ private:
     COLORREF m_BackColour;
     CBrush m_BackBrush;
     COLORREF m_TextColour;
-    CPPToolTip m_ToolTip;
     CFont m_TextFont;     // Verdana 15
     CFont m_ArrowFont;    // Wingdings 21
     CPanelFrame m_Title;

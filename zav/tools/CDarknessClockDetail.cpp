@@ -3,7 +3,6 @@
 #include "CSeams.h"
 #include "CSkinHandlers.h"
 #include "CSkinMessage.h"
-#include "CSkinToolTip.h"
 #include "CUiHost.h"
 #include "Ephemeris.h"
 #include "ZavMessages.h"
@@ -57,7 +56,7 @@ CString LocalText(const CLocalTimeConverter& clock, std::int64_t t, const char* 
 }  // namespace
 
 CDarknessClockDetail::CDarknessClockDetail(CDarknessClock& owner)
-    : CDialogSK(kTemplateId, &owner),
+    : CToolTipDialog(kTemplateId, &owner),
       m_BackColour(Word(2)),
       m_BackBrush(m_BackColour),
       m_TextColour(Word(3)),
@@ -78,21 +77,6 @@ CDarknessClockDetail::~CDarknessClockDetail()
 {
     if (m_hWnd)
         DestroyWindow();
-}
-
-BOOL CDarknessClockDetail::OnInitDialog()
-{
-    CDialogSK::OnInitDialog();
-    m_ToolTip.Create(this);
-    CSkinToolTip::SetUp(m_ToolTip);
-    return TRUE;
-}
-
-BOOL CDarknessClockDetail::PreTranslateMessage(MSG* msg)
-{
-    if (CSkinToolTip::ShouldRelay() && m_ToolTip.m_hWnd)
-        m_ToolTip.RelayEvent(msg);
-    return CDialogSK::PreTranslateMessage(msg);
 }
 
 void CDarknessClockDetail::PlaceFrame(CPanelFrame& frame, int style, const char* caption, CFont* font,
@@ -287,7 +271,7 @@ HBRUSH CDarknessClockDetail::OnCtlColor(CDC* dc, CWnd* control, UINT ctlColor)
 {
     if (HBRUSH brush = CSkinHandlers::OnCtlColor(dc, ctlColor))
         return brush;
-    return CDialogSK::OnCtlColor(dc, control, ctlColor);
+    return CToolTipDialog::OnCtlColor(dc, control, ctlColor);
 }
 
 bool CDarknessClockDetail::OnCommandId(UINT id)
@@ -309,7 +293,7 @@ bool CDarknessClockDetail::OnCommandId(UINT id)
     case IDOK:       // Enter: the field that has it tells us itself
         return true;
     default:
-        return CDialogSK::OnCommandId(id);
+        return CToolTipDialog::OnCommandId(id);
     }
 }
 
@@ -324,7 +308,7 @@ bool CDarknessClockDetail::OnMessage(UINT message, WPARAM wParam, LPARAM lParam,
         result = 0;
         return true;
     }
-    return CDialogSK::OnMessage(message, wParam, lParam, result);
+    return CToolTipDialog::OnMessage(message, wParam, lParam, result);
 }
 
 bool CDarknessClockDetail::ParseDate(const CString& text, std::int64_t& t) const

@@ -5,16 +5,15 @@
 // of its own; the user steps from night to night, types a date (year/month/day), or searches forward
 // for the first night with at least a given number of dark hours.
 #include "CDarknessClock.h"
-#include "CDialogSK.h"
 #include "CMyEdit.h"
-#include "CPPToolTip.h"
 #include "CPanelFrame.h"
 #include "CRoundButton2.h"
 #include "CRoundButtonLook.h"
+#include "CToolTipDialog.h"
 
 #include <cstdint>
 
-class CDarknessClockDetail : public CDialogSK {
+class CDarknessClockDetail : public CToolTipDialog {
 public:
     static constexpr UINT kTemplateId = 143;
     static constexpr int kWidth = 335;
@@ -39,8 +38,6 @@ public:
     explicit CDarknessClockDetail(CDarknessClock& owner);
     ~CDarknessClockDetail() override;
 
-    BOOL OnInitDialog() override;
-    BOOL PreTranslateMessage(MSG* msg) override;
     void OnPaint() override;
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
     HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT ctlColor) override;
@@ -67,7 +64,6 @@ public:
     COLORREF m_BackColour;
     CBrush m_BackBrush;
     COLORREF m_TextColour;
-    CPPToolTip m_ToolTip;
     CRoundButtonLook m_Look;
     CFont m_TitleFont;     // 15, thin
     CFont m_TextFont;      // 13, thin

@@ -1,7 +1,6 @@
 #include "CFocusAid.h"
 
 #include "CSkinHandlers.h"
-#include "CSkinToolTip.h"
 #include "CUiFont.h"
 #include "CUiHost.h"
 #include "ZavMessages.h"
@@ -40,7 +39,7 @@ void CreateFace(CFont& font, int height, int weight, const char* face)
 }  // namespace
 
 CFocusAid::CFocusAid(CFocusAidHost& host, int stackSize, CWnd* parent)
-    : CDialogSK(kTemplateId, parent),
+    : CToolTipDialog(kTemplateId, parent),
       m_Host(host),
       m_Stack(stackSize),
       m_BackColour(Word(2)),
@@ -66,18 +65,9 @@ CFocusAid::~CFocusAid()
 
 BOOL CFocusAid::OnInitDialog()
 {
-    CDialogSK::OnInitDialog();
+    CToolTipDialog::OnInitDialog();
     SetWindowText("Focusing Aid");
-    m_ToolTip.Create(this);
-    CSkinToolTip::SetUp(m_ToolTip);
     return TRUE;
-}
-
-BOOL CFocusAid::PreTranslateMessage(MSG* msg)
-{
-    if (CSkinToolTip::ShouldRelay() && m_ToolTip.m_hWnd)
-        m_ToolTip.RelayEvent(msg);
-    return CDialogSK::PreTranslateMessage(msg);
 }
 
 BOOL CFocusAid::OnSetCursor(CWnd*, UINT, UINT)
@@ -267,7 +257,7 @@ void CFocusAid::OnPaint()
 
 void CFocusAid::OnWindowPosChanged(WINDOWPOS* pos)
 {
-    CDialogSK::OnWindowPosChanged(pos);
+    CToolTipDialog::OnWindowPosChanged(pos);
     ResetBest();
 }
 
@@ -319,6 +309,6 @@ bool CFocusAid::OnCommandId(UINT id)
     case IdPlus: OnStackPlus(); return true;
     case IdReset: ResetBest(); return true;
     case IdClose: m_Host.RequestFocusAidClose(); return true;
-    default: return CDialogSK::OnCommandId(id);
+    default: return CToolTipDialog::OnCommandId(id);
     }
 }

@@ -3,15 +3,14 @@
 // box. After every picture the picture box draws it copies the 74 x 74 pixels under its graph square,
 // stacks and measures them (CFocusAidStack) and shows the grey square with FScr, Peak, Sat, FWHM and
 // Best; during an auto-focus run it tells the view after each measured star.
-#include "CDialogSK.h"
 #include "CFocusAidHost.h"
 #include "CFocusAidStack.h"
-#include "CPPToolTip.h"
 #include "CPanelFrame.h"
 #include "CRoundButton2.h"
 #include "CRoundButtonLook.h"
+#include "CToolTipDialog.h"
 
-class CFocusAid : public CDialogSK {
+class CFocusAid : public CToolTipDialog {
 public:
     static constexpr UINT kTemplateId = 109;
     static constexpr int kWidth = 300;
@@ -28,7 +27,6 @@ public:
     ~CFocusAid() override;
 
     BOOL OnInitDialog() override;
-    BOOL PreTranslateMessage(MSG* msg) override;
     void OnPaint() override;
     void OnWindowPosChanged(WINDOWPOS* pos) override;
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
@@ -67,7 +65,6 @@ private:
     CBrush m_BackBrush;
     COLORREF m_TextColour;
     uint32_t m_MarkerColour;
-    CPPToolTip m_ToolTip;
     CFont m_SmallFont;
     CFont m_TextFont;
     CFont m_FwhmFont;
