@@ -1,22 +1,17 @@
 #include "CCameraDialog.h"
 
 #include "CLayoutTable.h"
-#include "CSkinHandlers.h"
-#include "CSkinToolTip.h"
 #include "CUiHost.h"
 #include "ZavMessages.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
 
-constexpr int kLinePenWord = 48;
 // Layout fonts (CLayoutTable): labels and fields in Trebuchet 15 bold, the small Edit button in
-// Trebuchet 11 bold, the step list in Verdana 13 bold, as on the CCD panel.
+// Trebuchet 11 bold, as on the CCD panel.
 constexpr int kLabelFont = 12;
 constexpr int kSmallButtonFont = 13;
-constexpr int kListFont = 11;
 constexpr int kSerialPortNameSize = 255;
 
 const char* const kPreviewCaptions[] = {"Image Preview : On", "Image Preview : Off", "Image Preview : On (1:1)",
@@ -27,12 +22,7 @@ const char* const kImageDestCaptions[] = {"Image Dest : Camera", "Image Dest: PC
 const char* const kImageDestRows[] = {"Camera", "PC", "Camera+PC"};
 const char* const kQualityRows[] = {"R+L", "L", "M", "S", "Raw", "R1L", "R2L"};
 
-struct StepColumn {
-    const char* heading;
-    int format;
-    int width;
-};
-const StepColumn kStepColumns[] = {
+const CCameraPanel::StepColumn kStepColumns[] = {
     {"", LVCFMT_LEFT, 30}, {"Exp", LVCFMT_RIGHT, 66}, {"ISO", LVCFMT_RIGHT, 61},
     {"||", LVCFMT_RIGHT, 40}, {"Cnt", LVCFMT_RIGHT, 40}, {"Qlty", LVCFMT_RIGHT, 49},
 };
@@ -45,16 +35,8 @@ int FontStep()
 }  // namespace
 
 CCameraDialog::CCameraDialog(CCameraDialogHost& host)
-    : CDialogSK(kTemplateId), m_BackColor(CUiHost::Current().Palette()[1]), m_Brush(m_BackColor),
-      m_TextColor(CUiHost::Current().Palette()[3]),
-      m_LinePen(PS_SOLID | PS_COSMETIC, 1, CUiHost::Current().Palette()[kLinePenWord]), m_Host(host)
+    : CCameraPanel(kTemplateId, kIdPlanList, host), m_Host(host)
 {
-    CDialogTemplate shape;
-    shape.style = WS_CHILD | DS_SETFONT | DS_FIXEDSYS | DS_ABSALIGN;
-    shape.exStyle = WS_EX_CONTROLPARENT;
-    shape.cx = 186;
-    shape.cy = 93;
-    SetTemplate(shape);
 }
 
 CCameraDialog::~CCameraDialog()
@@ -68,15 +50,6 @@ BOOL CCameraDialog::CreatePanel(CWnd* parent)
     if (!Create(kTemplateId, parent))
         return FALSE;
     SetWindowText("Camera");
-    return TRUE;
-}
-
-BOOL CCameraDialog::OnInitDialog()
-{
-    CDialogSK::OnInitDialog();
-    SetBackgroundColor(m_BackColor);
-    m_ToolTip.Create(this);
-    CSkinToolTip::SetUp(m_ToolTip, CSkinToolTip::Sizes::Plain);
     return TRUE;
 }
 
@@ -130,14 +103,6 @@ void CCameraDialog::CreateButtons()
     layout.AddDropButton(54, &m_PlanChoice, "Plan : No selected plan!", kIdStart, this, -1,
                          panel.RectWidth() - 3 * panel.m_MarginX - 70, 22 + 5 * g, 300 + 20 * g);
     AddToolTip(m_PlanChoice, "Plans");
-}
-
-void CCameraDialog::AddDropButton(int slot, CDropButton& button, const char* caption, UINT id, int width,
-                                  bool enabled)
-{
-    const int g = FontStep();
-    m_Host.Layout().AddDropButton(slot, &button, caption, id, this, -1, width, 22 + 5 * g, 300 + 20 * g);
-    button.EnableWindow(enabled);
 }
 
 void CCameraDialog::AddItem(CDropButton& button, const char* text, DWORD_PTR data)
@@ -285,7 +250,6 @@ void CCameraDialog::CreateSelectors()
 void CCameraDialog::CreateFieldsAndList(CDC& dc)
 {
     CLayoutTable& layout = m_Host.Layout();
-    const int g = FontStep();
     layout.SetAnchors(63, kPanelSlot, 0, 2, -1, -1, -1, 62);
     layout.Slot(63).m_MarginY *= 2;
     layout.AddFittedFrame(63, &m_BulbLabel, "Bulb seconds :  ", 0, kLabelFont, &dc, 0, 1);
@@ -303,18 +267,7 @@ void CCameraDialog::CreateFieldsAndList(CDC& dc)
     AddToolTip(m_ObjectName, "ImagePrefix");
 
     layout.SetAnchors(69, kPanelSlot, 4, 4, -1, -1, 54, 63);
-    layout.AddSkinList(69, &m_PlanSteps, kIdPlanList, this, kListFont, false, 0);
-    for (int column = 0; column < static_cast<int>(std::size(kStepColumns)); ++column)
-        m_PlanSteps.InsertColumn(column, kStepColumns[column].heading, kStepColumns[column].format,
-                                 kStepColumns[column].width + 10 * g);
-    m_PlanSteps.m_pRowPainter = this;
-    AddToolTip(m_PlanSteps, "Grid");
-}
-
-void CCameraDialog::AddToolTip(CWnd& control, const char* key)
-{
-    if (m_ToolTip.m_hWnd && control.m_hWnd)
-        m_ToolTip.AddTool(&control, m_Host.ToolTipText(key));
+    AddStepList(69, kStepColumns);
 }
 
 // ---- State ----
@@ -445,81 +398,10 @@ LRESULT CCameraDialog::OnEditCommitted(CMyEdit* edit)
     return 1;
 }
 
-// ---- Step list ----
-
-bool CCameraDialog::ProgressLineEnd(int left, int right, int done, int count, int& x)
-{
-    // A hand-edited plan may hold a step of no frames: there is no progress to draw.
-    if (count <= 0)
-        return false;
-    const float percent = static_cast<float>(done) / static_cast<float>(count) * 100.0f;
-    x = left + static_cast<int>(percent * static_cast<float>(right - left) / 100.0f);
-    return true;
-}
-
-void CCameraDialog::OnCustomDrawList(NMLVCUSTOMDRAW* draw, LRESULT* result)
-{
-    if (draw->nmcd.dwDrawStage != CDDS_ITEMPOSTPAINT || m_Host.RunnerIdle())
-        return;
-    const int row = static_cast<int>(draw->nmcd.dwItemSpec);
-    if (!(m_PlanSteps.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED))
-        return;
-    int done = 0;
-    int count = 0;
-    CRect bounds;
-    int x = 0;
-    if (!m_Host.RunningStepFrames(done, count) || !m_PlanSteps.GetItemRect(row, &bounds, LVIR_BOUNDS) ||
-        !ProgressLineEnd(bounds.left, bounds.right, done, count, x))
-        return;
-    const HGDIOBJ old = ::SelectObject(draw->nmcd.hdc, m_LinePen.m_hObject);
-    ::MoveToEx(draw->nmcd.hdc, bounds.left, bounds.bottom - 1, nullptr);
-    ::LineTo(draw->nmcd.hdc, x, bounds.bottom - 1);
-    ::SelectObject(draw->nmcd.hdc, old);
-    *result = CDRF_SKIPDEFAULT;
-}
-
-bool CCameraDialog::OnNotifyCode(UINT id, UINT code, NMHDR* header, LRESULT* result)
-{
-    // While a plan runs the step list follows the runner: a click only selects the running step again.
-    if (id == kIdPlanList && code == NM_CLICK && !m_Host.RunnerIdle()) {
-        m_Host.SelectCurrentPlanRow();
-        *result = 0;
-        return true;
-    }
-    return CDialogSK::OnNotifyCode(id, code, header, result);
-}
-
-// ---- Painting and the shared handlers ----
+// ---- Painting ----
 
 void CCameraDialog::OnPaint()
 {
-    CPaintDC dc(this);
-    dc.SetBkMode(TRANSPARENT);
-    dc.SetBkColor(m_BackColor);
-    dc.SetTextColor(m_TextColor);
-    const HGDIOBJ old = dc.SelectObject(&m_Brush);
-    for (CPanelFrame* frame : {&m_ObjectLabel, &m_BulbLabel, &m_ModelLine, &m_ProcessorLine})
-        frame->Paint(&dc, nullptr);
-    dc.SelectObject(old);
+    PaintFrames({&m_ObjectLabel, &m_BulbLabel, &m_ModelLine, &m_ProcessorLine});
 }
 
-void CCameraDialog::OnLButtonDown(UINT, CPoint) {}
-
-BOOL CCameraDialog::PreTranslateMessage(MSG* msg)
-{
-    if (CSkinToolTip::ShouldRelay() && m_ToolTip.m_hWnd)
-        m_ToolTip.RelayEvent(msg);
-    return CDialogSK::PreTranslateMessage(msg);
-}
-
-HBRUSH CCameraDialog::OnCtlColor(CDC* dc, CWnd* control, UINT ctlColor)
-{
-    if (HBRUSH brush = CSkinHandlers::OnCtlColor(dc, ctlColor))
-        return brush;
-    return CDialogSK::OnCtlColor(dc, control, ctlColor);
-}
-
-BOOL CCameraDialog::OnSetCursor(CWnd*, UINT, UINT)
-{
-    return CSkinHandlers::OnSetCursorDialog();
-}

@@ -14,20 +14,18 @@
 // the view's choice dispatch relies on those ids. A plan is therefore started only by a click on the
 // Start button itself (BN_CLICKED from its window); the drop-downs report only by WM_ZAV_DROPLIST_SELECT.
 #include "CCameraDialogHost.h"
+#include "CCameraPanel.h"
 #include "CCameraPanelState.h"
-#include "CDialogSK.h"
 #include "CDropButton.h"
 #include "CMyEdit.h"
-#include "CPPToolTip.h"
 #include "CPanelFrame.h"
 #include "CRoundButton2.h"
 #include "CRoundButtonLook.h"
-#include "CSkinListCtrl.h"
 
 #include <string>
 #include <vector>
 
-class CCameraDialog : public CDialogSK, public CListRowPainter {
+class CCameraDialog : public CCameraPanel {
 public:
     static constexpr UINT kTemplateId = 138;
     static constexpr int kPanelSlot = 50;
@@ -71,26 +69,11 @@ public:
     // ends at the first value that is not a string.
     static std::vector<std::string> SerialPorts(HKEY root = HKEY_LOCAL_MACHINE,
                                                 const char* key = "HARDWARE\\DEVICEMAP\\SERIALCOMM");
-    // The progress line's right end over a row from `left` to `right`; false when nothing is drawn.
-    static bool ProgressLineEnd(int left, int right, int done, int count, int& x);
-
-    BOOL OnInitDialog() override;
-    BOOL PreTranslateMessage(MSG* msg) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     bool OnCommandId(UINT id) override;
-    bool OnNotifyCode(UINT id, UINT code, NMHDR* header, LRESULT* result) override;
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     void OnPaint() override;
-    void OnLButtonDown(UINT flags, CPoint point) override;
-    HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT ctlColor) override;
-    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
-    void OnCustomDrawList(NMLVCUSTOMDRAW* draw, LRESULT* result) override;
 
-    COLORREF m_BackColor;
-    CBrush m_Brush;
-    COLORREF m_TextColor;
-    CPPToolTip m_ToolTip;
-    CPen m_LinePen;
     CRoundButtonLook m_ButtonLook;
     CRoundButton2 m_Connect;
     CRoundButton2 m_Start;
@@ -110,7 +93,6 @@ public:
     CDropButton m_Aperture;
     CPanelFrame m_ObjectLabel;
     CMyEdit m_ObjectName;
-    CSkinListCtrl m_PlanSteps;
     CPanelFrame m_ProcessorLine;
     CPanelFrame m_ModelLine;
 
@@ -120,11 +102,9 @@ private:
     void RestoreLongExposureControl();
     void CreateSelectors();
     void CreateFieldsAndList(CDC& dc);
-    void AddDropButton(int slot, CDropButton& button, const char* caption, UINT id, int width, bool enabled);
     void AddItem(CDropButton& button, const char* text, DWORD_PTR data);
     void FillItems(CDropButton& button, const char* heading, const std::vector<CPanelItem>& items);
     void ChooseStored(CDropButton& button, int value, const char* captionStart);
-    void AddToolTip(CWnd& control, const char* key);
     LRESULT OnEditCommitted(CMyEdit* edit);
 
     CCameraDialogHost& m_Host;

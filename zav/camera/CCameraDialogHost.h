@@ -1,19 +1,15 @@
 #pragma once
-// What the DSLR camera panel needs of the main view: the layout table and tooltip texts its controls go
-// into, the splash window, the stored choices it starts from, the commands its buttons and drop-downs
-// forward, the committed texts of its two edits, and the plan runner's running step. The view
-// implements it; tests use a fake that records the calls.
+// What the DSLR camera panel needs of the main view besides what both camera panels need (the layout
+// table, tooltip texts and the plan runner's running step): the splash window, the stored choices it
+// starts from, the commands its buttons and drop-downs forward, and the committed texts of its two
+// edits. The view implements it; tests use a fake that records the calls.
+#include "CCameraPanelHost.h"
 #include "CString.h"
 
 #include <windows.h>
 
-class CLayoutTable;
-
-class CCameraDialogHost {
+class CCameraDialogHost : public CCameraPanelHost {
 public:
-    virtual CLayoutTable& Layout() = 0;
-    // The tooltip text of a key (empty when it has none).
-    virtual CString ToolTipText(const char* key) = 0;
     virtual void SplashText(const char* text) = 0;
 
     // The stored choices: anti-vibration seconds, image destination, preview mode, the long-exposure
@@ -40,12 +36,6 @@ public:
     // The object name and the single shot's seconds as committed (stored and mirrored to the CCD panel).
     virtual void ObjectNameCommitted(const CString& text) = 0;
     virtual void BulbSecondsCommitted(const CString& text) = 0;
-
-    // The plan runner: idle or not, and the running step's frames (done = frame index + 1, count =
-    // the step's Count); false when no step of the running plan is current.
-    virtual bool RunnerIdle() = 0;
-    virtual bool RunningStepFrames(int& done, int& count) = 0;
-    virtual void SelectCurrentPlanRow() = 0;
 
 protected:
     ~CCameraDialogHost() = default;

@@ -2,9 +2,7 @@
 
 #include "CCameraCCD.h"
 #include "CLayoutTable.h"
-#include "CSkinHandlers.h"
 #include "CSkinMessage.h"
-#include "CSkinToolTip.h"
 #include "CUiHost.h"
 #include "ZavMessages.h"
 
@@ -13,24 +11,17 @@
 
 namespace {
 
-constexpr int kLinePenWord = 48;
 // Layout fonts (CLayoutTable): the labels and fields in Trebuchet 15 bold like the telescope panel's,
-// the small Edit and Set buttons in Trebuchet 11 bold, the step list in Verdana 13 bold. The symbol
-// fonts of the table would show the texts as glyphs.
+// the small Edit and Set buttons in Trebuchet 11 bold. The symbol fonts of the table would show the
+// texts as glyphs.
 constexpr int kLabelFont = 12;
 constexpr int kSmallButtonFont = 13;
-constexpr int kListFont = 11;
 
 const char* const kPreviewCaptions[] = {"Image Preview : On", "Image Preview : Off", "Image Preview : On (1:1)",
                                         "Image Preview : On (1:1) Scroll"};
 const char* const kPreviewRows[] = {"On", "Off", "On (1:1)", "On (1:1) Scroll"};
 
-struct StepColumn {
-    const char* heading;
-    int format;
-    int width;
-};
-const StepColumn kStepColumns[] = {
+const CCameraPanel::StepColumn kStepColumns[] = {
     {"", LVCFMT_LEFT, 30}, {"Exp", LVCFMT_RIGHT, 66}, {"Bin", LVCFMT_RIGHT, 56},
     {"||", LVCFMT_RIGHT, 40}, {"Cnt", LVCFMT_RIGHT, 40}, {"Fltr", LVCFMT_RIGHT, 54},
 };
@@ -43,16 +34,8 @@ int FontStep()
 }  // namespace
 
 CCameraCCDDialog::CCameraCCDDialog(CCameraCCDDialogHost& host)
-    : CDialogSK(138), m_BackColor(CUiHost::Current().Palette()[1]), m_Brush(m_BackColor),
-      m_TextColor(CUiHost::Current().Palette()[3]),
-      m_LinePen(PS_SOLID | PS_COSMETIC, 1, CUiHost::Current().Palette()[kLinePenWord]), m_Host(host)
+    : CCameraPanel(kTemplateId, kIdPlanList, host), m_Host(host)
 {
-    CDialogTemplate shape;
-    shape.style = WS_CHILD | DS_SETFONT | DS_FIXEDSYS | DS_ABSALIGN;
-    shape.exStyle = WS_EX_CONTROLPARENT;
-    shape.cx = 186;
-    shape.cy = 93;
-    SetTemplate(shape);
 }
 
 CCameraCCDDialog::~CCameraCCDDialog()
@@ -64,15 +47,6 @@ CCameraCCDDialog::~CCameraCCDDialog()
 BOOL CCameraCCDDialog::CreatePanel(CWnd* parent)
 {
     return Create(kTemplateId, parent);
-}
-
-BOOL CCameraCCDDialog::OnInitDialog()
-{
-    CDialogSK::OnInitDialog();
-    SetBackgroundColor(m_BackColor);
-    m_ToolTip.Create(this);
-    CSkinToolTip::SetUp(m_ToolTip, CSkinToolTip::Sizes::Plain);
-    return TRUE;
 }
 
 // ---- Building ----
@@ -117,14 +91,6 @@ void CCameraCCDDialog::CreateButtons()
     layout.AddRoundButton(78, &m_Settings, "Settings...", kIdSettings, WS_VISIBLE | WS_DISABLED, this, &m_ButtonLook,
                           -1, 93 + 30 * g, 29);
     AddToolTip(m_Settings, "CCDSettings");
-}
-
-void CCameraCCDDialog::AddDropButton(int slot, CDropButton& button, const char* caption, UINT id, int width,
-                                     bool enabled)
-{
-    const int g = FontStep();
-    m_Host.Layout().AddDropButton(slot, &button, caption, id, this, -1, width, 22 + 5 * g, 300 + 20 * g);
-    button.EnableWindow(enabled);
 }
 
 void CCameraCCDDialog::AddItem(CDropButton& button, const char* text, int group, DWORD_PTR data)
@@ -213,22 +179,11 @@ void CCameraCCDDialog::CreateFieldsAndList(CDC& dc)
     AddToolTip(m_ObjectName, "CCDImagePrefix");
 
     layout.SetAnchors(90, kPanelSlot, 4, 4, -1, -1, 76, 88);
-    layout.AddSkinList(90, &m_PlanSteps, kIdPlanList, this, kListFont, false, 0);
-    for (int column = 0; column < static_cast<int>(std::size(kStepColumns)); ++column)
-        m_PlanSteps.InsertColumn(column, kStepColumns[column].heading, kStepColumns[column].format,
-                                 kStepColumns[column].width + 10 * g);
-    m_PlanSteps.m_pRowPainter = this;
-    AddToolTip(m_PlanSteps, "Grid");
+    AddStepList(90, kStepColumns);
 
     layout.SetAnchors(91, kPanelSlot, 10, 2, -1, 78, -1, -1);
     layout.AddFittedFrame(91, &m_CameraCaption, "CCD, Mono", 0, kLabelFont, &dc, 0, 1);
     m_CameraCaption.m_Caption.Empty();
-}
-
-void CCameraCCDDialog::AddToolTip(CWnd& control, const char* key)
-{
-    if (m_ToolTip.m_hWnd && control.m_hWnd)
-        m_ToolTip.AddTool(&control, m_Host.ToolTipText(key));
 }
 
 HDC CCameraCCDDialog::GetTextDC()
@@ -433,81 +388,10 @@ void CCameraCCDDialog::OnSettings()
     camera->RereadProperties();
 }
 
-// ---- Step list ----
-
-bool CCameraCCDDialog::ProgressLineEnd(int left, int right, int done, int count, int& x)
-{
-    // A hand-edited plan may hold a step of no frames: there is no progress to draw.
-    if (count <= 0)
-        return false;
-    const float percent = static_cast<float>(done) / static_cast<float>(count) * 100.0f;
-    x = left + static_cast<int>(percent * static_cast<float>(right - left) / 100.0f);
-    return true;
-}
-
-void CCameraCCDDialog::OnCustomDrawList(NMLVCUSTOMDRAW* draw, LRESULT* result)
-{
-    if (draw->nmcd.dwDrawStage != CDDS_ITEMPOSTPAINT || m_Host.RunnerIdle())
-        return;
-    const int row = static_cast<int>(draw->nmcd.dwItemSpec);
-    if (!(m_PlanSteps.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED))
-        return;
-    int done = 0;
-    int count = 0;
-    CRect bounds;
-    int x = 0;
-    if (!m_Host.RunningStepFrames(done, count) || !m_PlanSteps.GetItemRect(row, &bounds, LVIR_BOUNDS) ||
-        !ProgressLineEnd(bounds.left, bounds.right, done, count, x))
-        return;
-    const HGDIOBJ old = ::SelectObject(draw->nmcd.hdc, m_LinePen.m_hObject);
-    ::MoveToEx(draw->nmcd.hdc, bounds.left, bounds.bottom - 1, nullptr);
-    ::LineTo(draw->nmcd.hdc, x, bounds.bottom - 1);
-    ::SelectObject(draw->nmcd.hdc, old);
-    *result = CDRF_SKIPDEFAULT;
-}
-
-bool CCameraCCDDialog::OnNotifyCode(UINT id, UINT code, NMHDR* header, LRESULT* result)
-{
-    // While a plan runs the step list follows the runner: a click only selects the running step again.
-    if (id == kIdPlanList && code == NM_CLICK && !m_Host.RunnerIdle()) {
-        m_Host.SelectCurrentPlanRow();
-        *result = 0;
-        return true;
-    }
-    return CDialogSK::OnNotifyCode(id, code, header, result);
-}
-
-// ---- Painting and the shared handlers ----
+// ---- Painting ----
 
 void CCameraCCDDialog::OnPaint()
 {
-    CPaintDC dc(this);
-    dc.SetBkMode(TRANSPARENT);
-    dc.SetBkColor(m_BackColor);
-    dc.SetTextColor(m_TextColor);
-    const HGDIOBJ old = dc.SelectObject(&m_Brush);
-    for (CPanelFrame* frame : {&m_ObjectLabel, &m_BulbLabel, &m_TargetLabel, &m_CameraCaption})
-        frame->Paint(&dc, nullptr);
-    dc.SelectObject(old);
+    PaintFrames({&m_ObjectLabel, &m_BulbLabel, &m_TargetLabel, &m_CameraCaption});
 }
 
-void CCameraCCDDialog::OnLButtonDown(UINT, CPoint) {}
-
-BOOL CCameraCCDDialog::PreTranslateMessage(MSG* msg)
-{
-    if (CSkinToolTip::ShouldRelay() && m_ToolTip.m_hWnd)
-        m_ToolTip.RelayEvent(msg);
-    return CDialogSK::PreTranslateMessage(msg);
-}
-
-HBRUSH CCameraCCDDialog::OnCtlColor(CDC* dc, CWnd* control, UINT ctlColor)
-{
-    if (HBRUSH brush = CSkinHandlers::OnCtlColor(dc, ctlColor))
-        return brush;
-    return CDialogSK::OnCtlColor(dc, control, ctlColor);
-}
-
-BOOL CCameraCCDDialog::OnSetCursor(CWnd*, UINT, UINT)
-{
-    return CSkinHandlers::OnSetCursorDialog();
-}

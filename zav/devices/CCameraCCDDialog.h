@@ -8,16 +8,14 @@
 // the CCD camera controller. The view fills the plan, binning and exposure lists and enables the
 // camera controls on connect.
 #include "CCameraCCDDialogHost.h"
-#include "CDialogSK.h"
+#include "CCameraPanel.h"
 #include "CDropButton.h"
 #include "CMyEdit.h"
-#include "CPPToolTip.h"
 #include "CPanelFrame.h"
 #include "CRoundButton2.h"
 #include "CRoundButtonLook.h"
-#include "CSkinListCtrl.h"
 
-class CCameraCCDDialog : public CDialogSK, public CListRowPainter {
+class CCameraCCDDialog : public CCameraPanel {
 public:
     static constexpr UINT kTemplateId = 148;
     static constexpr int kPanelSlot = 72;
@@ -58,30 +56,16 @@ public:
     // The bulb-seconds rules: what the CCD field shows and what the DSLR field gets for a typed value.
     static CString CcdBulbText(const CString& typed, int interfaceVersion, double exposureMin);
     static CString DslrBulbText(double seconds);
-    // The progress line's right end over a row from `left` to `right`; false when nothing is drawn.
-    static bool ProgressLineEnd(int left, int right, int done, int count, int& x);
 
-    BOOL OnInitDialog() override;
-    BOOL PreTranslateMessage(MSG* msg) override;
     bool OnCommandId(UINT id) override;
-    bool OnNotifyCode(UINT id, UINT code, NMHDR* header, LRESULT* result) override;
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     void OnPaint() override;
-    void OnLButtonDown(UINT flags, CPoint point) override;
-    HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT ctlColor) override;
-    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
-    void OnCustomDrawList(NMLVCUSTOMDRAW* draw, LRESULT* result) override;
 
     LRESULT OnDropListSelect(UINT id, int index);
     LRESULT OnEditCommitted(CMyEdit* edit);
     void OnSetPoint();
     void OnSettings();
 
-    COLORREF m_BackColor;
-    CBrush m_Brush;
-    COLORREF m_TextColor;
-    CPPToolTip m_ToolTip;
-    CPen m_LinePen;
     CRoundButtonLook m_ButtonLook;
     CRoundButton2 m_Connect;
     CRoundButton2 m_Start;
@@ -100,16 +84,13 @@ public:
     CRoundButton2 m_Settings;
     CPanelFrame m_ObjectLabel;
     CMyEdit m_ObjectName;
-    CSkinListCtrl m_PlanSteps;
     CPanelFrame m_CameraCaption;
 
 private:
     void CreateButtons();
     void CreateSelectors();
     void CreateFieldsAndList(CDC& dc);
-    void AddDropButton(int slot, CDropButton& button, const char* caption, UINT id, int width, bool enabled);
     void AddItem(CDropButton& button, const char* text, int group, DWORD_PTR data);
-    void AddToolTip(CWnd& control, const char* key);
     void FillPreviewModes();
     void OnBinningChosen(int index);
     void OnCoolerChosen(int index);

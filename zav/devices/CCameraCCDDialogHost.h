@@ -1,24 +1,21 @@
 #pragma once
-// What the CCD camera panel needs of the main view: the settings and the two stores, the layout table
-// and tooltip texts its controls go into, the CCD camera controller, the commands its buttons
-// forward, the DSLR panel's twin fields, and the plan runner's running step. The view implements it;
-// tests use a fake that records the calls.
+// What the CCD camera panel needs of the main view besides what both camera panels need (the layout
+// table, tooltip texts and the plan runner's running step): the settings and the two stores, the CCD
+// camera controller, the commands its buttons forward and the DSLR panel's twin fields. The view
+// implements it; tests use a fake that records the calls.
 #include "CAppSettings.h"
+#include "CCameraPanelHost.h"
 #include "CString.h"
 
 #include <windows.h>
 
 class CCameraCCD;
-class CLayoutTable;
 
-class CCameraCCDDialogHost {
+class CCameraCCDDialogHost : public CCameraPanelHost {
 public:
     virtual CAppSettings& Settings() = 0;
     virtual void SaveConfiguration() = 0;
     virtual void SaveProfileSettings() = 0;
-    virtual CLayoutTable& Layout() = 0;
-    // The tooltip text of a key (empty when it has none).
-    virtual CString ToolTipText(const char* key) = 0;
 
     // The controller (null before the first connect) and the view's CCD-connected flag.
     virtual CCameraCCD* CcdCamera() = 0;
@@ -38,12 +35,6 @@ public:
     // The DSLR panel's object-name and bulb-seconds fields, kept equal to the CCD panel's.
     virtual void SetDslrObjectName(const CString& text) = 0;
     virtual void SetDslrBulbSeconds(const CString& text) = 0;
-
-    // The plan runner: idle or not, and the running step's frames (done = frame index + 1, count =
-    // the step's Count); false when no step of the running plan is current.
-    virtual bool RunnerIdle() = 0;
-    virtual bool RunningStepFrames(int& done, int& count) = 0;
-    virtual void SelectCurrentPlanRow() = 0;
 
 protected:
     ~CCameraCCDDialogHost() = default;
