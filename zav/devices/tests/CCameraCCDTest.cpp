@@ -4,31 +4,14 @@
 #include "CFileFind.h"
 #include "CFitsReader.h"
 #include "CImageCCD.h"
-#include "ChildProcess.h"
+#include "CcdSimFixture.h"
 #include "CcdTestHost.h"
-#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 namespace {
-
-std::string TempPath(const char* name)
-{
-    char folder[MAX_PATH];
-    GetTempPathA(MAX_PATH, folder);
-    return std::string(folder) + "zavccd-" + std::to_string(GetCurrentProcessId()) + "-" + name;
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 time_t LocalTimeOf(int year, int month, int day, int hour, int minute, int second)
 {
@@ -49,47 +32,20 @@ bool Exists(const CString& path)
     return finder.FindFile(path) != FALSE;
 }
 
-class CcdCameraTest : public ::testing::Test {
+class CcdCameraTest : public CcdSimFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        char system[MAX_PATH];
-        GetSystemDirectoryA(system, MAX_PATH);
-        ChildProcess regsvr32;
-        ASSERT_TRUE(regsvr32.Start(std::string(system) + "\\regsvr32.exe",
-                                   "/s \"" + ChildProcess::BesideMe("zavsim.dll") + "\""));
-        ASSERT_TRUE(regsvr32.WaitForExit(60000));
-        ASSERT_EQ(regsvr32.ExitCode(), 0u);
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-        DeleteFileA(m_config.c_str());
-        DeleteFileA(m_journal.c_str());
-        SetEnvironmentVariableA("ZAVSIM_CONFIG", m_config.c_str());
-        SetEnvironmentVariableA("ZAVSIM_JOURNAL", m_journal.c_str());
-        Knob("Camera", "CameraXSize", "40");
-        Knob("Camera", "CameraYSize", "30");
-        Knob("Camera", "ExposureScale", "0");
+        ASSERT_NO_FATAL_FAILURE(CcdSimFixture::SetUp());
         m_host.settings.m_LastCamera = "ZAVSim.Camera";
-        m_host.imageFolder = m_images.Path().Left(m_images.Path().GetLength() - 1);
+        m_host.imageFolder = ImageFolder();
         m_host.now = LocalTimeOf(2024, 1, 5, 22, 10, 5);
     }
 
     void TearDown() override
     {
         m_camera.reset();
-        CoUninitialize();
-        SetEnvironmentVariableA("ZAVSIM_CONFIG", nullptr);
-        SetEnvironmentVariableA("ZAVSIM_JOURNAL", nullptr);
-        DeleteFileA(m_config.c_str());
-        DeleteFileA(m_journal.c_str());
-    }
-
-    void Knob(const char* section, const char* key, const char* value)
-    {
-        WritePrivateProfileStringA(section, key, value, m_config.c_str());
+        CcdSimFixture::TearDown();
     }
 
     CCameraCCD& Connect(bool choose = false)
@@ -119,9 +75,6 @@ protected:
 
     CString DateFolder() const { return m_images.Path() + "2024-01-05\\"; }
 
-    const std::string m_config = TempPath("knobs.ini");
-    const std::string m_journal = TempPath("journal.txt");
-    TempFolder m_images;
     CcdTestHost m_host;
     std::unique_ptr<CCameraCCD> m_camera;
     bool m_connected = false;
@@ -179,7 +132,7 @@ TEST_F(CcdCameraTest, ChooserChoiceIsSavedAndACancelEndsWithCameraNotSelected)
     EXPECT_TRUE(m_connected);
     EXPECT_EQ(m_host.settings.m_LastCamera, "ZAVSim.Camera");
     EXPECT_EQ(m_host.saves, 1);
-    EXPECT_NE(ReadText(m_journal).find("Chooser PUT DeviceType VT_BSTR:\"Camera\" flags=4 lcid=0x800"), std::string::npos);
+    EXPECT_NE(JournalText().find("Chooser PUT DeviceType VT_BSTR:\"Camera\" flags=4 lcid=0x800"), std::string::npos);
 
     Knob("Chooser", "Camera", "");
     m_host.lines.clear();
@@ -233,7 +186,7 @@ TEST_F(CcdCameraTest, DisconnectLogsTheNameAndResetsTheCache)
     EXPECT_FALSE(camera.m_Connected);
     EXPECT_EQ(camera.m_CameraName, "");
     EXPECT_EQ(camera.m_CameraXSize, 0);
-    EXPECT_NE(ReadText(m_journal).find("Camera PUT Connected VT_BOOL:0"), std::string::npos);
+    EXPECT_NE(JournalText().find("Camera PUT Connected VT_BOOL:0"), std::string::npos);
 }
 
 // ---- Cooler and temperature ----
@@ -257,7 +210,7 @@ TEST_F(CcdCameraTest, CameraWithoutSetPointControlHasNoTemperature)
     EXPECT_TRUE(camera.ReadTemperature());
     EXPECT_DOUBLE_EQ(camera.m_CCDTemperature, -250.0);
     EXPECT_EQ(camera.FormatTemperature(true, true), "N/A");
-    EXPECT_EQ(ReadText(m_journal).find("GET CCDTemperature"), std::string::npos);
+    EXPECT_EQ(JournalText().find("GET CCDTemperature"), std::string::npos);
 }
 
 TEST_F(CcdCameraTest, SetPointIsShownAsReadBackAndCoolerFailureKeepsTheState)
@@ -302,7 +255,7 @@ TEST_F(CcdCameraTest, BinningReadBackOfZeroKeepsTheFrameSize)
     camera.SetBinning(2, 2);
     EXPECT_EQ(camera.m_NumX, numX);
     EXPECT_TRUE(m_host.LoggedStart("Can't read X binning back", 1));
-    EXPECT_EQ(ReadText(m_journal).find("PUT NumX"), std::string::npos);
+    EXPECT_EQ(JournalText().find("PUT NumX"), std::string::npos);
 }
 
 TEST_F(CcdCameraTest, StopAndAbortNeedTheirCapability)
@@ -312,7 +265,7 @@ TEST_F(CcdCameraTest, StopAndAbortNeedTheirCapability)
     ASSERT_TRUE(m_connected);
     EXPECT_FALSE(camera.StopExposure());
     EXPECT_TRUE(m_host.Logged("Stop exposure is not supported.", 1));
-    EXPECT_EQ(ReadText(m_journal).find("CALL StopExposure"), std::string::npos);
+    EXPECT_EQ(JournalText().find("CALL StopExposure"), std::string::npos);
     EXPECT_TRUE(camera.AbortExposure());
 }
 

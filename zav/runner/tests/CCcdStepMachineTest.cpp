@@ -8,33 +8,15 @@
 #include "CFileFind.h"
 #include "CImageCCD.h"
 #include "CPlanCCD.h"
+#include "CcdSimFixture.h"
 #include "CcdTestHost.h"
-#include "ChildProcess.h"
-#include "TempFolder.h"
+#include "RunnerFakes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 namespace {
-
-std::string TempPath(const char* name)
-{
-    char folder[MAX_PATH];
-    GetTempPathA(MAX_PATH, folder);
-    return std::string(folder) + "zavrun-" + std::to_string(GetCurrentProcessId()) + "-" + name;
-}
-
-std::vector<std::string> ReadLines(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 struct Timer {
     UINT_PTR id;
@@ -114,52 +96,25 @@ public:
     std::vector<std::pair<std::string, int>> lines;
 };
 
-class CcdStepMachineTest : public ::testing::Test {
+class CcdStepMachineTest : public CcdSimFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        char system[MAX_PATH];
-        GetSystemDirectoryA(system, MAX_PATH);
-        ChildProcess regsvr32;
-        ASSERT_TRUE(regsvr32.Start(std::string(system) + "\\regsvr32.exe",
-                                   "/s \"" + ChildProcess::BesideMe("zavsim.dll") + "\""));
-        ASSERT_TRUE(regsvr32.WaitForExit(60000));
-        ASSERT_EQ(regsvr32.ExitCode(), 0u);
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-        DeleteFileA(m_config.c_str());
-        DeleteFileA(m_journal.c_str());
-        SetEnvironmentVariableA("ZAVSIM_CONFIG", m_config.c_str());
-        SetEnvironmentVariableA("ZAVSIM_JOURNAL", m_journal.c_str());
-        Knob("Camera", "CameraXSize", "40");
-        Knob("Camera", "CameraYSize", "30");
-        Knob("Camera", "ExposureScale", "0");
+        ASSERT_NO_FATAL_FAILURE(CcdSimFixture::SetUp());
         Knob("FilterWheel", "WheelMs", "0");
         Knob("FilterWheel", "Position", "1");
         CAppSettings& settings = m_host.cameraHost.settings;
         settings.m_LastCamera = "ZAVSim.Camera";
         settings.m_ImageNameSuffix = 1;
         settings.m_MainPrefix = " M42 ";
-        m_host.cameraHost.imageFolder = m_images.Path().Left(m_images.Path().GetLength() - 1);
+        m_host.cameraHost.imageFolder = ImageFolder();
         m_host.cameraHost.now = 1704492605;
     }
 
     void TearDown() override
     {
         m_camera.reset();
-        CoUninitialize();
-        SetEnvironmentVariableA("ZAVSIM_CONFIG", nullptr);
-        SetEnvironmentVariableA("ZAVSIM_JOURNAL", nullptr);
-        DeleteFileA(m_config.c_str());
-        DeleteFileA(m_journal.c_str());
-    }
-
-    void Knob(const char* section, const char* key, const char* value)
-    {
-        WritePrivateProfileStringA(section, key, value, m_config.c_str());
+        CcdSimFixture::TearDown();
     }
 
     void Connect(bool withWheel = true)
@@ -174,25 +129,6 @@ protected:
             m_host.wheelConnected = m_host.wheel.m_Connected.GetBool();
             ASSERT_TRUE(m_host.wheelConnected);
         }
-    }
-
-    CPlanStepCCD* AddStep(CPlanCCD& plan, const char* exp, double seconds, const char* bin, double pause, int count,
-                          int filter)
-    {
-        auto* step = new CPlanStepCCD();
-        step->m_Order = static_cast<int>(plan.m_Steps.GetSize());
-        step->m_Exp = exp;
-        step->m_ExpSeconds = seconds;
-        step->m_Bin = bin;
-        step->m_Pause = pause;
-        step->m_Count = count;
-        step->m_PlanType = plan.m_PlanType;
-        step->m_Filter = filter;
-        step->m_pPlan = &plan;
-        step->m_WaitCommand = 0;
-        plan.m_Steps.Add(step);
-        plan.m_TotalFrames += count;
-        return step;
     }
 
     // Fires the pending timers, oldest first, until the run is idle (or a bound is reached).
@@ -212,9 +148,6 @@ protected:
         return found;
     }
 
-    const std::string m_config = TempPath("knobs.ini");
-    const std::string m_journal = TempPath("journal.txt");
-    TempFolder m_images;
     StepHost m_host;
     CPlanRunFields m_run;
     CCcdStepMachine m_machine{m_host, m_run};
@@ -241,8 +174,8 @@ TEST_F(CcdStepMachineTest, TwoStepPlanWithFiltersStoresNamedFramesAndTurnsTheWhe
     Connect();
     m_plan.m_Name = "M42 LRGB";
     m_plan.m_PlanType = 1;
-    AddStep(m_plan, "30", 30.0, "2x2", 1.0, 2, 0);
-    AddStep(m_plan, "30", 30.0, "2x2", 1.0, 1, 3);
+    AddCcdStep(m_plan, "30", 30.0, "2x2", 1.0, 2, 0);
+    AddCcdStep(m_plan, "30", 30.0, "2x2", 1.0, 1, 3);
     m_host.selected = &m_plan;
 
     ASSERT_TRUE(m_machine.CanStartCcdCheck());
@@ -272,7 +205,7 @@ TEST_F(CcdStepMachineTest, TwoStepPlanWithFiltersStoresNamedFramesAndTurnsTheWhe
         {11026, 2000}, {11003, 1000},  {11023, 30000}, {11024, 500}, {11003, 1000},
     };
     EXPECT_EQ(m_host.timers, timers);
-    const std::vector<std::string> journal = ReadLines(m_journal);
+    const std::vector<std::string> journal = JournalLines();
     const auto moves = Find(journal, "FilterWheel PUT Position");
     const auto starts = Find(journal, "Camera CALL StartExposure VT_R8:30 VT_BOOL:1");
     const auto images = Find(journal, "Camera GET ImageArray");
@@ -294,7 +227,7 @@ TEST_F(CcdStepMachineTest, BinningWithoutAPositiveSizeOrBeyondTheCameraFallsBack
     m_plan.m_PlanType = 1;
     m_plan.m_DontDither = 1;
     for (const char* bin : {"", "0x0", "x2", "3x1", "9x9"})
-        AddStep(m_plan, "1", 1.0, bin, 0.0, 1, -1);
+        AddCcdStep(m_plan, "1", 1.0, bin, 0.0, 1, -1);
     m_host.selected = &m_plan;
     ASSERT_TRUE(m_machine.StartPlanCCD());
     RunToEnd();
@@ -303,7 +236,7 @@ TEST_F(CcdStepMachineTest, BinningWithoutAPositiveSizeOrBeyondTheCameraFallsBack
     for (const char* bin : {"", "0x0", "x2", "3x1", "9x9"})
         EXPECT_TRUE(m_host.Logged(std::string("Unsupported Binning : ") + bin + ". Setting Binning 1x1.", 1)) << bin;
     EXPECT_TRUE(m_host.Logged("Exp 4/5 : Bin(3x1), Duration(1\")", 2));
-    const std::vector<std::string> journal = ReadLines(m_journal);
+    const std::vector<std::string> journal = JournalLines();
     EXPECT_TRUE(Find(journal, "PUT BinX").empty()) << "1x1 is already set";
     EXPECT_EQ(m_host.stored.size(), 5u);
     EXPECT_NE(m_host.stored[0].find("L_M42_Bin1x1_1s_"), std::string::npos);
@@ -314,12 +247,12 @@ TEST_F(CcdStepMachineTest, DarkFramesCloseTheShutterAndZeroLightFramesTakeNoExpo
     Connect(false);
     m_plan.m_Name = "darks";
     m_plan.m_PlanType = 2;
-    AddStep(m_plan, "5", 5.0, "1x1", 0.0, 1, -1);
-    AddStep(m_plan, "0", 0.0, "1x1", 0.0, 2, -1);
+    AddCcdStep(m_plan, "5", 5.0, "1x1", 0.0, 1, -1);
+    AddCcdStep(m_plan, "0", 0.0, "1x1", 0.0, 2, -1);
     m_host.selected = &m_plan;
     ASSERT_TRUE(m_machine.StartPlanCCD());
     RunToEnd();
-    const std::vector<std::string> journal = ReadLines(m_journal);
+    const std::vector<std::string> journal = JournalLines();
     EXPECT_EQ(Find(journal, "CALL StartExposure VT_R8:5 VT_BOOL:0").size(), 1u);
     EXPECT_EQ(Find(journal, "CALL StartExposure").size(), 1u) << "a 0 s step of a dark plan exposes nothing";
     EXPECT_EQ(m_host.stored.size(), 1u);
@@ -334,12 +267,12 @@ TEST_F(CcdStepMachineTest, ExposureOutsideTheCameraLimitsIsOneSecond)
     Connect(false);
     m_plan.m_Name = "long";
     m_plan.m_PlanType = 1;
-    AddStep(m_plan, "5000", 5000.0, "1x1", 0.0, 1, -1);
+    AddCcdStep(m_plan, "5000", 5000.0, "1x1", 0.0, 1, -1);
     m_host.selected = &m_plan;
     ASSERT_TRUE(m_machine.StartPlanCCD());
     RunToEnd();
     EXPECT_TRUE(m_host.Logged("Unsupported exposure : 5000. Executing 1s.", 1));
-    EXPECT_EQ(Find(ReadLines(m_journal), "CALL StartExposure VT_R8:1 VT_BOOL:1").size(), 1u);
+    EXPECT_EQ(Find(JournalLines(), "CALL StartExposure VT_R8:1 VT_BOOL:1").size(), 1u);
     ASSERT_EQ(m_host.stored.size(), 1u);
     EXPECT_NE(m_host.stored[0].find("_Bin1x1_1s_"), std::string::npos);
 }
@@ -349,7 +282,7 @@ TEST_F(CcdStepMachineTest, StoppedExposureIsSavedAsIncompleteAndThePlanStops)
     Connect(false);
     m_plan.m_Name = "stop";
     m_plan.m_PlanType = 1;
-    AddStep(m_plan, "10", 10.0, "1x1", 0.0, 3, -1);
+    AddCcdStep(m_plan, "10", 10.0, "1x1", 0.0, 3, -1);
     m_host.selected = &m_plan;
     ASSERT_TRUE(m_machine.StartPlanCCD());
     // The view's stop command during the exposure: stop the exposure, mark it, deliver event 7.
@@ -373,7 +306,7 @@ TEST_F(CcdStepMachineTest, AbortedExposureStopsThePlanWithoutWaitingForAnImage)
     Connect(false);
     m_plan.m_Name = "abort";
     m_plan.m_PlanType = 1;
-    AddStep(m_plan, "10", 10.0, "1x1", 0.0, 3, -1);
+    AddCcdStep(m_plan, "10", 10.0, "1x1", 0.0, 3, -1);
     m_host.selected = &m_plan;
     ASSERT_TRUE(m_machine.StartPlanCCD());
     m_run.m_StopRequested = true;
@@ -394,7 +327,7 @@ TEST_F(CcdStepMachineTest, RefusedExposureEndsThePlanAndStartsNeedAnIdleConnecte
     EXPECT_TRUE(m_machine.CanStartCcdBulbCheck());
     m_plan.m_Name = "refused";
     m_plan.m_PlanType = 1;
-    AddStep(m_plan, "10", 10.0, "1x1", 0.0, 1, -1);
+    AddCcdStep(m_plan, "10", 10.0, "1x1", 0.0, 1, -1);
     m_host.selected = &m_plan;
     ASSERT_TRUE(m_machine.StartPlanCCD());
     EXPECT_TRUE(m_host.Logged("Can't continue", 7));

@@ -7,33 +7,15 @@
 
 #include "ASCOMWheel.h"
 #include "CCameraCCD.h"
+#include "CcdSimFixture.h"
 #include "CcdTestHost.h"
-#include "ChildProcess.h"
 #include "RunnerFakes.h"
-#include "TempFolder.h"
 #include "ViewTimers.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 namespace {
-
-std::string TempPath(const char* name)
-{
-    char folder[MAX_PATH];
-    GetTempPathA(MAX_PATH, folder);
-    return std::string(folder) + "zavccdrun-" + std::to_string(GetCurrentProcessId()) + "-" + name;
-}
-
-std::vector<std::string> ReadLines(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 std::vector<size_t> Find(const std::vector<std::string>& journal, const std::string& text)
 {
@@ -110,49 +92,22 @@ public:
     std::vector<int> apiStateAtStore;
 };
 
-class PlanRunnerCcdTest : public ::testing::Test {
+class PlanRunnerCcdTest : public CcdSimFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        char system[MAX_PATH];
-        GetSystemDirectoryA(system, MAX_PATH);
-        ChildProcess regsvr32;
-        ASSERT_TRUE(regsvr32.Start(std::string(system) + "\\regsvr32.exe",
-                                   "/s \"" + ChildProcess::BesideMe("zavsim.dll") + "\""));
-        ASSERT_TRUE(regsvr32.WaitForExit(60000));
-        ASSERT_EQ(regsvr32.ExitCode(), 0u);
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-        DeleteFileA(m_config.c_str());
-        DeleteFileA(m_journal.c_str());
-        SetEnvironmentVariableA("ZAVSIM_CONFIG", m_config.c_str());
-        SetEnvironmentVariableA("ZAVSIM_JOURNAL", m_journal.c_str());
-        Knob("Camera", "CameraXSize", "40");
-        Knob("Camera", "CameraYSize", "30");
-        Knob("Camera", "ExposureScale", "0");
+        ASSERT_NO_FATAL_FAILURE(CcdSimFixture::SetUp());
         Knob("FilterWheel", "WheelMs", "0");
         Knob("FilterWheel", "Position", "1");
         m_host.cameraHost.settings.m_LastCamera = "ZAVSim.Camera";
-        m_host.cameraHost.imageFolder = m_images.Path().Left(m_images.Path().GetLength() - 1);
+        m_host.cameraHost.imageFolder = ImageFolder();
     }
 
     void TearDown() override
     {
         m_host.ccdCamera = nullptr;
         m_camera.reset();
-        CoUninitialize();
-        SetEnvironmentVariableA("ZAVSIM_CONFIG", nullptr);
-        SetEnvironmentVariableA("ZAVSIM_JOURNAL", nullptr);
-        DeleteFileA(m_config.c_str());
-        DeleteFileA(m_journal.c_str());
-    }
-
-    void Knob(const char* section, const char* key, const char* value)
-    {
-        WritePrivateProfileStringA(section, key, value, m_config.c_str());
+        CcdSimFixture::TearDown();
     }
 
     void Connect(bool withWheel)
@@ -169,24 +124,6 @@ protected:
         }
     }
 
-    static void AddStep(CPlanCCD& plan, const char* exp, double seconds, const char* bin, double pause, int count,
-                        int filter)
-    {
-        auto* step = new CPlanStepCCD();
-        step->m_Order = static_cast<int>(plan.m_Steps.GetSize());
-        step->m_Exp = exp;
-        step->m_ExpSeconds = seconds;
-        step->m_Bin = bin;
-        step->m_Pause = pause;
-        step->m_Count = count;
-        step->m_PlanType = plan.m_PlanType;
-        step->m_Filter = filter;
-        step->m_pPlan = &plan;
-        step->m_WaitCommand = 0;
-        plan.m_Steps.Add(step);
-        plan.m_TotalFrames += count;
-    }
-
     // Fires the runner's pending timers through its own entry, as the view's timer hub does, until the
     // run is idle. The CCD road never has two timers running at once.
     std::vector<UINT_PTR> RunToEnd()
@@ -201,9 +138,6 @@ protected:
         return fired;
     }
 
-    const std::string m_config = TempPath("knobs.ini");
-    const std::string m_journal = TempPath("journal.txt");
-    TempFolder m_images;
     CcdRunnerHost m_host;
     std::unique_ptr<CCameraCCD> m_camera;
     CPlanCCD m_plan;
@@ -215,8 +149,8 @@ TEST_F(PlanRunnerCcdTest, TwoStepPlanWithFiltersStoresNamedFramesAndTurnsTheWhee
     m_plan.m_Name = "M42 LRGB";
     m_plan.m_PlanType = 1;
     m_plan.m_DontDither = 1;
-    AddStep(m_plan, "30", 30.0, "2x2", 1.0, 2, 0);
-    AddStep(m_plan, "30", 30.0, "2x2", 1.0, 1, 3);
+    AddCcdStep(m_plan, "30", 30.0, "2x2", 1.0, 2, 0);
+    AddCcdStep(m_plan, "30", 30.0, "2x2", 1.0, 1, 3);
     m_host.selectedPlanCCD = &m_plan;
 
     CPlanRunner& runner = m_host.runner;
@@ -239,7 +173,7 @@ TEST_F(PlanRunnerCcdTest, TwoStepPlanWithFiltersStoresNamedFramesAndTurnsTheWhee
         EXPECT_EQ(GetFileAttributesA(file.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u) << file;
 
     // The second step's filter turns after the last frame of step 1 is stored and before its pause ends.
-    const std::vector<std::string> journal = ReadLines(m_journal);
+    const std::vector<std::string> journal = JournalLines();
     const auto moves = Find(journal, "FilterWheel PUT Position");
     const auto starts = Find(journal, "Camera CALL StartExposure VT_R8:30 VT_BOOL:1");
     const auto images = Find(journal, "Camera GET ImageArray");
@@ -260,7 +194,7 @@ TEST_F(PlanRunnerCcdTest, ApiCaptureShootsTheBuiltInPlanAndAnswersWhenTheFrameIs
     m_host.apiPlanCCD.m_Name = "Sys:AstroTortillaCCD";
     m_host.apiPlanCCD.m_PlanType = 1;
     m_host.apiPlanCCD.m_DontDither = 1;
-    AddStep(m_host.apiPlanCCD, "", 0.0, "", 0.0, 1, -1);
+    AddCcdStep(m_host.apiPlanCCD, "", 0.0, "", 0.0, 1, -1);
     m_host.api.OnCameraConnected();
 
     // No plan is chosen in the panel: the API start needs none.
@@ -272,7 +206,7 @@ TEST_F(PlanRunnerCcdTest, ApiCaptureShootsTheBuiltInPlanAndAnswersWhenTheFrameIs
 
     ASSERT_EQ(m_host.stored.size(), 1u);
     EXPECT_NE(m_host.stored[0].find("\\ATL_M42_Bin2x2_30s_"), std::string::npos) << m_host.stored[0];
-    EXPECT_EQ(Find(ReadLines(m_journal), "Camera CALL StartExposure VT_R8:30 VT_BOOL:1").size(), 1u);
+    EXPECT_EQ(Find(JournalLines(), "Camera CALL StartExposure VT_R8:30 VT_BOOL:1").size(), 1u);
     // "DON" goes to the client exactly when the frame is stored during a capture.
     EXPECT_EQ(m_host.apiStateAtStore, std::vector<int>{CApiServer::STATE_CAPTURING});
     EXPECT_EQ(m_host.api.State(), CApiServer::STATE_IDLE);
@@ -302,7 +236,7 @@ TEST_F(PlanRunnerCcdTest, StopEndsTheExposureTheFastestWayTheCameraAllows)
         plan.m_Name = "stop";
         plan.m_PlanType = 1;
         plan.m_DontDither = 1;
-        AddStep(plan, "10", 10.0, "1x1", 0.0, 3, -1);
+        AddCcdStep(plan, "10", 10.0, "1x1", 0.0, 3, -1);
         m_host.selectedPlanCCD = &plan;
         m_host.stored.clear();
         ASSERT_TRUE(m_host.runner.StartPlanCCD());
@@ -317,7 +251,7 @@ TEST_F(PlanRunnerCcdTest, StopEndsTheExposureTheFastestWayTheCameraAllows)
         if (test.stored) {
             EXPECT_NE(m_host.stored[0].find("\\Incomplete_L_M42_"), std::string::npos);
         }
-        const std::vector<std::string> journal = ReadLines(m_journal);
+        const std::vector<std::string> journal = JournalLines();
         if (*test.driverCall) {
             EXPECT_EQ(Find(journal, test.driverCall).size(), 1u);
         }

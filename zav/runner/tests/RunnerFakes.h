@@ -37,6 +37,27 @@ inline CamSdkPropertyDesc MakeDesc(std::initializer_list<int32_t> codes)
     return desc;
 }
 
+// Appends a step to a CCD plan built in code, as the plans file would give it: no wait command, and
+// the plan's frame total grown by its count.
+inline CPlanStepCCD& AddCcdStep(CPlanCCD& plan, const char* exp, double seconds, const char* bin, double pause,
+                                int count, int filter)
+{
+    auto* step = new CPlanStepCCD();
+    step->m_Order = static_cast<int>(plan.m_Steps.GetSize());
+    step->m_Exp = exp;
+    step->m_ExpSeconds = seconds;
+    step->m_Bin = bin;
+    step->m_Pause = pause;
+    step->m_Count = count;
+    step->m_PlanType = plan.m_PlanType;
+    step->m_Filter = filter;
+    step->m_pPlan = &plan;
+    step->m_WaitCommand = 0;
+    plan.m_Steps.Add(step);
+    plan.m_TotalFrames += count;
+    return *step;
+}
+
 class FakeSelector : public ICameraSelector {
 public:
     struct Row {
