@@ -140,6 +140,21 @@ bool DeclineSiteReminder(const ChildProcess& zav)
 {
     return AnswerMessageBox(zav, "Reminder", IDCANCEL);
 }
+
+// Starts ZAV.exe in `folder` with `arguments` and waits for its main window; null when it did not show.
+HWND StartZav(ChildProcess& zav, const TempFolder& folder, const char* arguments = "", DWORD timeoutMs = 30000)
+{
+    if (!zav.Start(ChildProcess::BesideMe("ZAV.exe"), arguments, folder.Path().GetString()))
+        return nullptr;
+    return zav.WaitForWindow(kFrameCaption, timeoutMs);
+}
+
+// StartZav in a folder with no site set, and the reminder of it declined; null when either failed.
+HWND StartZavPastSiteReminder(ChildProcess& zav, const TempFolder& folder, DWORD timeoutMs = 30000)
+{
+    HWND frame = StartZav(zav, folder, "", timeoutMs);
+    return frame && DeclineSiteReminder(zav) ? frame : nullptr;
+}
 }  // namespace
 
 TEST(ZavStartup, OpensItsMainWindowAndExitsCleanlyWhenClosed)
@@ -147,10 +162,8 @@ TEST(ZavStartup, OpensItsMainWindowAndExitsCleanlyWhenClosed)
     // No "ZAV.png" in the working folder: start-up goes on without a splash window.
     TempFolder folder;
     ChildProcess zav;
-    ASSERT_TRUE(zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()));
-    HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
-    ASSERT_NE(frame, nullptr) << "no visible window captioned " << kFrameCaption;
-    ASSERT_TRUE(DeclineSiteReminder(zav));
+    HWND frame = StartZavPastSiteReminder(zav, folder);
+    ASSERT_NE(frame, nullptr) << "no visible window captioned " << kFrameCaption << ", or no site reminder";
 
     PostMessageA(frame, WM_CLOSE, 0, 0);
     ASSERT_TRUE(zav.WaitForExit(20000));
@@ -223,8 +236,7 @@ TEST(ZavMainScreen, InstanceThreeBuildsItsScreenAndClosesOnlyWhenConfirmed)
                            "<Size>90</Size><RA>5:35:17.3</RA><DEC>-5:23:28</DEC><Desc>x</Desc></Obj></Objects>";
     ASSERT_TRUE(CFile::WriteAll(folder.File("Objects.xml").GetString(), objects, sizeof(objects) - 1));
     ChildProcess zav;
-    ASSERT_TRUE(zav.Start(ChildProcess::BesideMe("ZAV.exe"), "3", folder.Path().GetString()));
-    HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
+    HWND frame = StartZav(zav, folder, "3");
     ASSERT_NE(frame, nullptr);
     // Accepting the site reminder opens the settings; Escape there closes them again.
     ASSERT_TRUE(AnswerMessageBox(zav, "Reminder", IDOK));
@@ -494,10 +506,8 @@ TEST(ZavMainScreen, ConnectTogglesTheSimulatedCameraAndExitTakesItDown)
 {
     TempFolder folder;
     ChildProcess zav;
-    ASSERT_TRUE(zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()));
-    HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
+    HWND frame = StartZavPastSiteReminder(zav, folder);
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(DeclineSiteReminder(zav));
     HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
     // No camera kind chosen: start-up connects nothing; Connect asks for the kind and then connects the
     // DSLR (the simulated SDK beside ZAV.exe holds one "Canon EOS 60D"). The camera tab's label tells.
@@ -530,8 +540,7 @@ TEST(ZavMainScreen, ConnectTogglesTheSimulatedCameraAndExitTakesItDown)
 
     // The chosen kind was saved: the next start connects the camera by itself.
     ChildProcess again;
-    ASSERT_TRUE(again.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()));
-    frame = again.WaitForWindow(kFrameCaption, 30000);
+    frame = StartZav(again, folder);
     ASSERT_NE(frame, nullptr);
     view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
     EXPECT_TRUE(WaitFor([view] { return FindChild(view, "Camera #1") != nullptr; }, 20000));
@@ -589,10 +598,8 @@ TEST(ZavScreenSizes, PictureFrameFollowsTheGeometryAndNarrowScreensPutTheLogBelo
         GTEST_SKIP() << "needs a virtual screen of its own (tools/main-screen-sizes.sh)";
     TempFolder folder;
     ChildProcess zav;
-    ASSERT_TRUE(zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()));
-    HWND frame = zav.WaitForWindow(kFrameCaption, 60000);
+    HWND frame = StartZavPastSiteReminder(zav, folder, 60000);
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(DeclineSiteReminder(zav));
     HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
     ASSERT_NE(view, nullptr);
 
@@ -657,10 +664,8 @@ TEST(ZavMainScreen, SavedCcdKindShowsTheCcdPanelAndConnectsTheSimulatedAscomCame
     TempFolder folder;
     ASSERT_TRUE(CFile::WriteAll(folder.File("ZAV.xml").GetString(), kCcdXml, sizeof(kCcdXml) - 1));
     ChildProcess zav;
-    ASSERT_TRUE(zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()));
-    HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
+    HWND frame = StartZavPastSiteReminder(zav, folder);
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(DeclineSiteReminder(zav));
     HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
 
     // The camera tab shows the CCD panel, not the DSLR's, where the tab's panels sit; the saved driver
@@ -767,15 +772,9 @@ TEST(ZavMainScreen, APlanStartedFromTheCameraPanelRunsOnTheSimulatedCamera)
     const std::string images = std::string(folder.Path().GetString()) + "images\\";
     ProfileValue imagesPath("ImagesPath", images.c_str());
     ProfileValue grouping("FilesGrouping", "1");
-    {
-        FILE* xml = fopen(folder.File("ZAV.xml").GetString(), "wb");
-        ASSERT_NE(xml, nullptr);
-        fputs(kPlansXml, xml);
-        fclose(xml);
-    }
+    ASSERT_TRUE(CFile::WriteAll(folder.File("ZAV.xml").GetString(), kPlansXml, sizeof(kPlansXml) - 1));
     ChildProcess zav;
-    ASSERT_TRUE(zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()));
-    HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
+    HWND frame = StartZav(zav, folder);
     ASSERT_NE(frame, nullptr);
     HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
     ASSERT_TRUE(WaitFor([view] { return FindChild(view, "Camera #1") != nullptr; }, 20000));
@@ -867,15 +866,9 @@ TEST(ZavMainScreen, ThePlanetaryWindowRecordsLiveViewFramesThroughThePictureBox)
     TempFolder folder;
     const std::string images = std::string(folder.Path().GetString()) + "images\\";
     ProfileValue imagesPath("ImagesPath", images.c_str());
-    {
-        FILE* xml = fopen(folder.File("ZAV.xml").GetString(), "wb");
-        ASSERT_NE(xml, nullptr);
-        fputs(kPlansXml, xml);
-        fclose(xml);
-    }
+    ASSERT_TRUE(CFile::WriteAll(folder.File("ZAV.xml").GetString(), kPlansXml, sizeof(kPlansXml) - 1));
     ChildProcess zav;
-    ASSERT_TRUE(zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()));
-    HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
+    HWND frame = StartZav(zav, folder);
     ASSERT_NE(frame, nullptr);
     HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
     ASSERT_TRUE(WaitFor([view] { return FindChild(view, "Camera #1") != nullptr; }, 20000));
@@ -921,10 +914,8 @@ TEST(ZavMainScreen, ShootWithTheCcdKindStoresOneFrameOfTheCcdPanelsExposure)
     ProfileValue imagesPath("ImagesPath", images.c_str());
     ASSERT_TRUE(CFile::WriteAll(folder.File("ZAV.xml").GetString(), kCcdXml, sizeof(kCcdXml) - 1));
     ChildProcess zav;
-    ASSERT_TRUE(zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()));
-    HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
+    HWND frame = StartZavPastSiteReminder(zav, folder);
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(DeclineSiteReminder(zav));
     HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
     HWND ccd = FindWindowExA(view, nullptr, nullptr, "CCD Camera");
     ASSERT_NE(ccd, nullptr);
