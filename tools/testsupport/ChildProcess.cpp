@@ -22,6 +22,15 @@ std::string ChildProcess::BesideMe(const std::string& fileName)
     return folder + fileName;
 }
 
+bool ChildProcess::RegisterServer(const std::string& dllPath)
+{
+    char system[MAX_PATH];
+    GetSystemDirectoryA(system, MAX_PATH);
+    ChildProcess regsvr32;
+    return regsvr32.Start(std::string(system) + "\\regsvr32.exe", "/s \"" + dllPath + "\"") &&
+           regsvr32.WaitForExit(60000) && regsvr32.ExitCode() == 0;
+}
+
 bool ChildProcess::Start(const std::string& exePath, const std::string& arguments, const std::string& workingFolder)
 {
     std::string commandLine = "\"" + exePath + "\"";

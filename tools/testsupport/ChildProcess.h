@@ -13,6 +13,9 @@ public:
 
     // Full path of a file in the folder that holds the running test executable.
     static std::string BesideMe(const std::string& fileName);
+    // Registers the COM server at `dllPath` with the system's regsvr32, silently, as an installer
+    // does; false unless regsvr32 ended in time and reported success.
+    static bool RegisterServer(const std::string& dllPath);
 
     // `workingFolder` empty: the test's own working folder.
     bool Start(const std::string& exePath, const std::string& arguments = "", const std::string& workingFolder = "");

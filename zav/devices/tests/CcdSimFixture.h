@@ -19,13 +19,7 @@ class CcdSimFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        char system[MAX_PATH];
-        GetSystemDirectoryA(system, MAX_PATH);
-        ChildProcess regsvr32;
-        ASSERT_TRUE(regsvr32.Start(std::string(system) + "\\regsvr32.exe",
-                                   "/s \"" + ChildProcess::BesideMe("zavsim.dll") + "\""));
-        ASSERT_TRUE(regsvr32.WaitForExit(60000));
-        ASSERT_EQ(regsvr32.ExitCode(), 0u);
+        ASSERT_TRUE(ChildProcess::RegisterServer(ChildProcess::BesideMe("zavsim.dll")));
     }
 
     void SetUp() override

@@ -37,20 +37,11 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
-bool RunRegsvr32(const std::string& arguments)
-{
-    char system[MAX_PATH];
-    GetSystemDirectoryA(system, MAX_PATH);
-    ChildProcess regsvr32;
-    return regsvr32.Start(std::string(system) + "\\regsvr32.exe", arguments) && regsvr32.WaitForExit(60000) &&
-           regsvr32.ExitCode() == 0;
-}
-
 class RegisteredDriversTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(RunRegsvr32("/s \"" + ChildProcess::BesideMe("zavsim.dll") + "\""));
+        ASSERT_TRUE(ChildProcess::RegisterServer(ChildProcess::BesideMe("zavsim.dll")));
     }
 
     void SetUp() override
@@ -276,7 +267,7 @@ TEST_F(RegisteredDriversTest, ThirtyTwoBitViewTakesTheThirtyTwoBitServer)
     EXPECT_TRUE(SimRegistration::Unregister(KEY_WOW64_32KEY));
     EXPECT_EQ(SimRegistration::RegisteredPath("ZAVSim.Camera", KEY_WOW64_32KEY), "");
     // Wine may share ProgID keys between the views; put the 64-bit registration back whole.
-    ASSERT_TRUE(RunRegsvr32("/s \"" + dll64 + "\""));
+    ASSERT_TRUE(ChildProcess::RegisterServer(dll64));
     EXPECT_EQ(lstrcmpiA(SimRegistration::RegisteredPath("ZAVSim.Camera", KEY_WOW64_64KEY).c_str(), dll64.c_str()), 0);
 }
 

@@ -645,12 +645,7 @@ namespace {
 // The simulated ASCOM drivers (camera, telescope, focuser, filter wheel) registered in the prefix.
 bool RegisterSimulatedDrivers()
 {
-    char system[MAX_PATH];
-    GetSystemDirectoryA(system, MAX_PATH);
-    ChildProcess regsvr32;
-    return regsvr32.Start(std::string(system) + "\\regsvr32.exe",
-                          "/s \"" + ChildProcess::BesideMe("zavsim.dll") + "\"") &&
-           regsvr32.WaitForExit(60000);
+    return ChildProcess::RegisterServer(ChildProcess::BesideMe("zavsim.dll"));
 }
 
 // The CCD kind with the simulated camera as the saved driver, which connects at start-up.

@@ -85,13 +85,7 @@ class BahtinovAidTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        char system[MAX_PATH];
-        GetSystemDirectoryA(system, MAX_PATH);
-        ChildProcess regsvr32;
-        ASSERT_TRUE(regsvr32.Start(std::string(system) + "\\regsvr32.exe",
-                                   "/s \"" + ChildProcess::BesideMe("zavbahtinov.dll") + "\""));
-        ASSERT_TRUE(regsvr32.WaitForExit(60000));
-        ASSERT_EQ(regsvr32.ExitCode(), 0u);
+        ASSERT_TRUE(ChildProcess::RegisterServer(ChildProcess::BesideMe("zavbahtinov.dll")));
     }
 
     void SetUp() override
