@@ -8,10 +8,8 @@
 
 namespace {
 
-// Layout fonts (CLayoutTable): labels and fields in Trebuchet 15 bold, the small Edit button in
-// Trebuchet 11 bold, as on the CCD panel.
+// Layout font (CLayoutTable): labels and fields in Trebuchet 15 bold, as on the CCD panel.
 constexpr int kLabelFont = 12;
-constexpr int kSmallButtonFont = 13;
 constexpr int kSerialPortNameSize = 255;
 
 const char* const kPreviewCaptions[] = {"Image Preview : On", "Image Preview : Off", "Image Preview : On (1:1)",
@@ -57,15 +55,12 @@ BOOL CCameraDialog::CreatePanel(CWnd* parent)
 
 void CCameraDialog::BuildControls()
 {
-    CreateButtons();
+    // Slots 51 to 55.
+    AddRunControls(51, kPanelSlot, kIdConnect, kIdStop, kIdStart, kIdEdit);
     m_Host.SplashText("Loading all saved Plans...");
     m_Host.FillPlanList();
     m_Host.SplashText("Initializing User Interface.......");
     CLayoutTable& layout = m_Host.Layout();
-    layout.SetAnchors(55, kPanelSlot, 2, 0, -1, -1, 52, -1);
-    layout.Slot(55).m_MarginY = 1;
-    layout.AddRoundButton(55, &m_Edit, "Edit", kIdEdit, WS_VISIBLE, this, &m_ButtonLook, kSmallButtonFont, 50, 26);
-    AddToolTip(m_Edit, "Edit");
     CClientDC dc(this);
     // The lower part is built from the bottom up: the caption lines, the edits, then the drop-downs.
     layout.SetAnchors(71, kPanelSlot, 0, 2, -1, -1, -1, -1);
@@ -80,29 +75,6 @@ void CCameraDialog::BuildControls()
     m_Host.SplashText("Initializing User Interface......");
     CreateSelectors();
     CreateFieldsAndList(dc);
-}
-
-void CCameraDialog::CreateButtons()
-{
-    CLayoutTable& layout = m_Host.Layout();
-    const int g = FontStep();
-    layout.SetAnchors(51, kPanelSlot, 0, 0, -1, -1, -1, -1);
-    layout.AddRoundButton(51, &m_Connect, "Connect", kIdConnect, WS_VISIBLE, this, &m_ButtonLook, -1, 100 + 40 * g,
-                          40 + 5 * g);
-    AddToolTip(m_Connect, "Connect2");
-    layout.SetAnchors(52, kPanelSlot, 2, 0, -1, -1, -1, -1);
-    layout.AddRoundButton(52, &m_Stop, "Stop", kIdStop, WS_VISIBLE | WS_DISABLED, this, &m_ButtonLook, -1, 80 + 5 * g,
-                          40 + 5 * g);
-    AddToolTip(m_Stop, "Stop");
-    layout.SetAnchors(53, kPanelSlot, 2, 0, -1, 52, -1, -1);
-    layout.AddRoundButton(53, &m_Start, "Start", kIdStart, WS_VISIBLE | WS_DISABLED, this, &m_ButtonLook, -1,
-                          80 + 5 * g, 40 + 5 * g);
-    AddToolTip(m_Start, "Start");
-    const CLayoutSlot& panel = layout.Slot(kPanelSlot);
-    layout.SetAnchors(54, kPanelSlot, 0, 0, -1, -1, 51, -1);
-    layout.AddDropButton(54, &m_PlanChoice, "Plan : No selected plan!", kIdStart, this, -1,
-                         panel.RectWidth() - 3 * panel.m_MarginX - 70, 22 + 5 * g, 300 + 20 * g);
-    AddToolTip(m_PlanChoice, "Plans");
 }
 
 void CCameraDialog::AddItem(CDropButton& button, const char* text, DWORD_PTR data)

@@ -19,8 +19,6 @@
 #include "CDropButton.h"
 #include "CMyEdit.h"
 #include "CPanelFrame.h"
-#include "CRoundButton2.h"
-#include "CRoundButtonLook.h"
 
 #include <string>
 #include <vector>
@@ -74,12 +72,6 @@ public:
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     void OnPaint() override;
 
-    CRoundButtonLook m_ButtonLook;
-    CRoundButton2 m_Connect;
-    CRoundButton2 m_Start;
-    CRoundButton2 m_Stop;
-    CDropButton m_PlanChoice;
-    CRoundButton2 m_Edit;
     CDropButton m_WhiteBalance;
     CDropButton m_LongExposure;
     CDropButton m_AntiVibration;
@@ -97,7 +89,6 @@ public:
     CPanelFrame m_ModelLine;
 
 private:
-    void CreateButtons();
     void CreateLongExposureControl();
     void RestoreLongExposureControl();
     void CreateSelectors();

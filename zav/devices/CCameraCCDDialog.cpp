@@ -61,32 +61,10 @@ void CCameraCCDDialog::CreateControls()
 
 void CCameraCCDDialog::CreateButtons()
 {
+    // Slots 73 to 77.
+    AddRunControls(73, kPanelSlot, kIdConnect, kIdStop, kIdStart, kIdEdit);
     CLayoutTable& layout = m_Host.Layout();
     const int g = FontStep();
-    layout.SetAnchors(73, kPanelSlot, 0, 0, -1, -1, -1, -1);
-    layout.AddRoundButton(73, &m_Connect, "Connect", kIdConnect, WS_VISIBLE, this, &m_ButtonLook, -1, 100 + 40 * g,
-                          40 + 5 * g);
-    AddToolTip(m_Connect, "Connect2");
-    layout.SetAnchors(74, kPanelSlot, 2, 0, -1, -1, -1, -1);
-    layout.AddRoundButton(74, &m_Stop, "Stop", kIdStop, WS_VISIBLE | WS_DISABLED, this, &m_ButtonLook, -1, 80 + 5 * g,
-                          40 + 5 * g);
-    AddToolTip(m_Stop, "Stop");
-    layout.SetAnchors(75, kPanelSlot, 2, 0, -1, 74, -1, -1);
-    layout.AddRoundButton(75, &m_Start, "Start", kIdStart, WS_VISIBLE | WS_DISABLED, this, &m_ButtonLook, -1,
-                          80 + 5 * g, 40 + 5 * g);
-    AddToolTip(m_Start, "Start");
-
-    const CLayoutSlot& panel = layout.Slot(kPanelSlot);
-    layout.SetAnchors(76, kPanelSlot, 0, 0, -1, -1, 73, -1);
-    layout.AddDropButton(76, &m_PlanChoice, "Plan : No selected plan!", kIdStart, this, -1,
-                         panel.RectWidth() - 3 * panel.m_MarginX - 70, 22 + 5 * g, 300 + 20 * g);
-    AddToolTip(m_PlanChoice, "Plans");
-
-    layout.SetAnchors(77, kPanelSlot, 2, 0, -1, -1, 74, -1);
-    layout.Slot(77).m_MarginY = 1;
-    layout.AddRoundButton(77, &m_Edit, "Edit", kIdEdit, WS_VISIBLE, this, &m_ButtonLook, kSmallButtonFont, 50, 26);
-    AddToolTip(m_Edit, "Edit");
-
     layout.SetAnchors(78, kPanelSlot, 2, 2, -1, -1, -1, -1);
     layout.AddRoundButton(78, &m_Settings, "Settings...", kIdSettings, WS_VISIBLE | WS_DISABLED, this, &m_ButtonLook,
                           -1, 93 + 30 * g, 29);

@@ -13,7 +13,6 @@
 #include "CMyEdit.h"
 #include "CPanelFrame.h"
 #include "CRoundButton2.h"
-#include "CRoundButtonLook.h"
 
 class CCameraCCDDialog : public CCameraPanel {
 public:
@@ -66,12 +65,6 @@ public:
     void OnSetPoint();
     void OnSettings();
 
-    CRoundButtonLook m_ButtonLook;
-    CRoundButton2 m_Connect;
-    CRoundButton2 m_Start;
-    CRoundButton2 m_Stop;
-    CDropButton m_PlanChoice;
-    CRoundButton2 m_Edit;
     CDropButton m_Preview;
     CDropButton m_Binning;
     CDropButton m_Cooler;

@@ -7,7 +7,9 @@
 namespace {
 
 constexpr int kLinePenWord = 48;
-// The step list's layout font: Verdana 13 bold.
+// Layout fonts (CLayoutTable): the small Edit button in Trebuchet 11 bold, the step list in Verdana 13
+// bold.
+constexpr int kSmallButtonFont = 13;
 constexpr int kListFont = 11;
 
 int FontStep()
@@ -44,6 +46,38 @@ void CCameraPanel::AddToolTip(CWnd& control, const char* key)
 {
     if (m_ToolTip.m_hWnd && control.m_hWnd)
         m_ToolTip.AddTool(&control, m_PanelHost.ToolTipText(key));
+}
+
+void CCameraPanel::AddRunControls(int firstSlot, int panelSlot, UINT connectId, UINT stopId, UINT startId,
+                                  UINT editId)
+{
+    CLayoutTable& layout = m_PanelHost.Layout();
+    const int g = FontStep();
+    const int connectSlot = firstSlot, stopSlot = firstSlot + 1, startSlot = firstSlot + 2;
+    const int planSlot = firstSlot + 3, editSlot = firstSlot + 4;
+    layout.SetAnchors(connectSlot, panelSlot, 0, 0, -1, -1, -1, -1);
+    layout.AddRoundButton(connectSlot, &m_Connect, "Connect", connectId, WS_VISIBLE, this, &m_ButtonLook, -1,
+                          100 + 40 * g, 40 + 5 * g);
+    AddToolTip(m_Connect, "Connect2");
+    layout.SetAnchors(stopSlot, panelSlot, 2, 0, -1, -1, -1, -1);
+    layout.AddRoundButton(stopSlot, &m_Stop, "Stop", stopId, WS_VISIBLE | WS_DISABLED, this, &m_ButtonLook, -1,
+                          80 + 5 * g, 40 + 5 * g);
+    AddToolTip(m_Stop, "Stop");
+    layout.SetAnchors(startSlot, panelSlot, 2, 0, -1, stopSlot, -1, -1);
+    layout.AddRoundButton(startSlot, &m_Start, "Start", startId, WS_VISIBLE | WS_DISABLED, this, &m_ButtonLook, -1,
+                          80 + 5 * g, 40 + 5 * g);
+    AddToolTip(m_Start, "Start");
+
+    const CLayoutSlot& panel = layout.Slot(panelSlot);
+    layout.SetAnchors(planSlot, panelSlot, 0, 0, -1, -1, connectSlot, -1);
+    layout.AddDropButton(planSlot, &m_PlanChoice, "Plan : No selected plan!", startId, this, -1,
+                         panel.RectWidth() - 3 * panel.m_MarginX - 70, 22 + 5 * g, 300 + 20 * g);
+    AddToolTip(m_PlanChoice, "Plans");
+
+    layout.SetAnchors(editSlot, panelSlot, 2, 0, -1, -1, stopSlot, -1);
+    layout.Slot(editSlot).m_MarginY = 1;
+    layout.AddRoundButton(editSlot, &m_Edit, "Edit", editId, WS_VISIBLE, this, &m_ButtonLook, kSmallButtonFont, 50, 26);
+    AddToolTip(m_Edit, "Edit");
 }
 
 void CCameraPanel::AddDropButton(int slot, CDropButton& button, const char* caption, UINT id, int width, bool enabled)

@@ -4,12 +4,15 @@
 // the plan's step list. While a plan runs, the running step's row carries a progress line along its
 // bottom (frames done of the step's count), and a click on the list only selects that row again.
 //
-// The panels build their own controls; the step list goes in with AddStepList. A panel destroys its
-// window in its own destructor, while its controls still live.
+// The panels build their own controls; the run buttons and the plan choice go in with AddRunControls,
+// the step list with AddStepList. A panel destroys its window in its own destructor, while its
+// controls still live.
 #include "CCameraPanelHost.h"
 #include "CDropButton.h"
 #include "CGdiObject.h"
 #include "CPanelFrame.h"
+#include "CRoundButton2.h"
+#include "CRoundButtonLook.h"
 #include "CSkinListCtrl.h"
 #include "CToolTipDialog.h"
 
@@ -38,6 +41,12 @@ public:
     CBrush m_Brush;
     COLORREF m_TextColor;
     CPen m_LinePen;
+    CRoundButtonLook m_ButtonLook;
+    CRoundButton2 m_Connect;
+    CRoundButton2 m_Start;
+    CRoundButton2 m_Stop;
+    CDropButton m_PlanChoice;
+    CRoundButton2 m_Edit;
     CSkinListCtrl m_PlanSteps;
 
 protected:
@@ -48,6 +57,9 @@ protected:
     void PaintFrames(std::initializer_list<CPanelFrame*> frames);
     // Registers `control` with the tooltip text of `key`.
     void AddToolTip(CWnd& control, const char* key);
+    // Connect, Stop and Start (Start and Stop disabled) in three layout slots from `firstSlot` on,
+    // the plan choice below Connect (on Start's id), and the plans editor's Edit button below Stop.
+    void AddRunControls(int firstSlot, int panelSlot, UINT connectId, UINT stopId, UINT startId, UINT editId);
     // A drop-down in its layout slot, the font's height step added to its height and list height.
     void AddDropButton(int slot, CDropButton& button, const char* caption, UINT id, int width, bool enabled);
     // The step list in its layout slot with `columns` (their widths grow with the font step); its rows
