@@ -4,8 +4,8 @@
 #include "CFileFind.h"
 #include "CFitsReader.h"
 #include "CImageCCD.h"
-#include "CcdSimFixture.h"
 #include "CcdTestHost.h"
+#include "RegisteredSimFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +32,11 @@ bool Exists(const CString& path)
     return finder.FindFile(path) != FALSE;
 }
 
-class CcdCameraTest : public CcdSimFixture {
+class CcdCameraTest : public RegisteredSimFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(CcdSimFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(RegisteredSimFixture::SetUp());
         m_host.settings.m_LastCamera = "ZAVSim.Camera";
         m_host.imageFolder = ImageFolder();
         m_host.now = LocalTimeOf(2024, 1, 5, 22, 10, 5);
@@ -45,7 +45,7 @@ protected:
     void TearDown() override
     {
         m_camera.reset();
-        CcdSimFixture::TearDown();
+        RegisteredSimFixture::TearDown();
     }
 
     CCameraCCD& Connect(bool choose = false)

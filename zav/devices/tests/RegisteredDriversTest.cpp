@@ -12,64 +12,15 @@
 #include "ChildProcess.h"
 #include "ComBstr.h"
 #include "DispatchCall.h"
+#include "RegisteredSimFixture.h"
 #include "SimFixture.h"
 #include "SimRegistration.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace {
 
-std::string TempPath(const char* name)
-{
-    char folder[MAX_PATH];
-    GetTempPathA(MAX_PATH, folder);
-    return std::string(folder) + "zavsim-" + std::to_string(GetCurrentProcessId()) + "-" + name;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-class RegisteredDriversTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE(ChildProcess::RegisterServer(ChildProcess::BesideMe("zavsim.dll")));
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-        DeleteFileA(m_config.c_str());
-        DeleteFileA(m_journal.c_str());
-        SetEnvironmentVariableA("ZAVSIM_CONFIG", m_config.c_str());
-        SetEnvironmentVariableA("ZAVSIM_JOURNAL", m_journal.c_str());
-    }
-
-    void TearDown() override
-    {
-        CoUninitialize();
-        SetEnvironmentVariableA("ZAVSIM_CONFIG", nullptr);
-        SetEnvironmentVariableA("ZAVSIM_JOURNAL", nullptr);
-        DeleteFileA(m_config.c_str());
-        DeleteFileA(m_journal.c_str());
-    }
-
-    void Configure(const char* section, const char* key, const char* value)
-    {
-        WritePrivateProfileStringA(section, key, value, m_config.c_str());
-    }
-
-    const std::string m_config = TempPath("knobs.ini");
-    const std::string m_journal = TempPath("journal.txt");
-};
+using RegisteredDriversTest = RegisteredSimFixture;
 
 TEST_F(RegisteredDriversTest, AllFourDriversConnectByProgIdThroughTheWrappers)
 {
@@ -108,7 +59,7 @@ TEST_F(RegisteredDriversTest, AllFourDriversConnectByProgIdThroughTheWrappers)
     older.ConnectProgId("ZAVSim.Camera1");
     EXPECT_EQ(older.m_InterfaceVersion.GetShort(), 1);
 
-    const std::string journal = ReadFile(m_journal);
+    const std::string journal = JournalText();
     EXPECT_NE(journal.find("Telescope PUT Connected VT_BOOL:-1 flags=4 lcid=0x800 named=-3\n"), std::string::npos);
     EXPECT_NE(journal.find("Focuser PUT Link VT_BOOL:-1 flags=4 lcid=0x800 named=-3\n"), std::string::npos);
     EXPECT_NE(journal.find("Camera PUT Connected VT_BOOL:-1 flags=4 lcid=0x400 named=-3\n"), std::string::npos);
@@ -142,7 +93,7 @@ TEST_F(RegisteredDriversTest, UnknownProgIdLeavesNoDriverAndASystemMessage)
 
 TEST_F(RegisteredDriversTest, CameraWithoutSensorNameReportsThatBindingAfterConnect)
 {
-    Configure("Camera", "Missing", "SensorName");
+    Knob("Camera", "Missing", "SensorName");
     ASCOMCamera camera;
     camera.ConnectProgId("ZAVSim.Camera");
     EXPECT_NE(camera.GetDispatch(), nullptr);
@@ -156,7 +107,7 @@ TEST_F(RegisteredDriversTest, ReplacingTheDriverDisconnectsTheOldOne)
     wheel.ConnectProgId("ZAVSim.FilterWheel");
     wheel.Connect();
     wheel.ConnectProgId("ZAVSim.FilterWheel");
-    const std::string journal = ReadFile(m_journal);
+    const std::string journal = JournalText();
     EXPECT_NE(journal.find("FilterWheel PUT Connected VT_BOOL:0 flags=4 lcid=0x800 named=-3\n"), std::string::npos);
     EXPECT_FALSE(wheel.m_Connected.GetBool()) << "the new driver is not connected";
 }
@@ -200,9 +151,9 @@ HRESULT Choose(const char* deviceType, const std::string& preselection, std::str
 
 TEST_F(RegisteredDriversTest, ChooserAnswersTheConfiguredProgIdAndJournalsThePreselection)
 {
-    Configure("Chooser", "Camera", "ZAVSim.Camera1");
-    Configure("Chooser", "FilterWheel", "");
-    Configure("Chooser", "Focuser", "fail:0x80004005");
+    Knob("Chooser", "Camera", "ZAVSim.Camera1");
+    Knob("Chooser", "FilterWheel", "");
+    Knob("Chooser", "Focuser", "fail:0x80004005");
     std::string chosen;
     ASSERT_EQ(Choose("Camera", "", chosen), S_OK);
     EXPECT_EQ(chosen, "ZAVSim.Camera1");
@@ -217,7 +168,7 @@ TEST_F(RegisteredDriversTest, ChooserAnswersTheConfiguredProgIdAndJournalsThePre
     ASSERT_EQ(Choose("Telescope", "", chosen), S_OK);
     EXPECT_EQ(chosen, "ZAVSim.Telescope") << "without a knob our own driver is chosen";
 
-    const std::string journal = ReadFile(m_journal);
+    const std::string journal = JournalText();
     EXPECT_NE(journal.find("Chooser PUT DeviceType VT_BSTR:\"Camera\" flags=4 lcid=0x800 named=-3\n"),
               std::string::npos);
     EXPECT_NE(journal.find("Chooser CALL Choose VT_BSTR:\"\" flags=1 lcid=0x800 -> VT_BSTR:\"ZAVSim.Camera1\"\n"),
@@ -228,7 +179,7 @@ TEST_F(RegisteredDriversTest, ChooserAnswersTheConfiguredProgIdAndJournalsThePre
 
 TEST_F(RegisteredDriversTest, ChooserMembersCanBeMissing)
 {
-    Configure("Chooser", "Missing", "Choose");
+    Knob("Chooser", "Missing", "Choose");
     std::string chosen;
     EXPECT_EQ(Choose("Camera", "", chosen), DISP_E_UNKNOWNNAME);
 }
@@ -285,10 +236,10 @@ TEST_F(RegisteredDriversTest, WheelConnectsThroughTheChooserAndSavesItsAnswer)
     EXPECT_TRUE(host.Logged("Connected to filter wheel ZAV Simulated Filter Wheel", 2));
     wheel.ToggleConnection(false);
     EXPECT_FALSE(wheel.m_bWheelConnected);
-    EXPECT_NE(ReadFile(m_journal).find("FilterWheel PUT Connected VT_BOOL:0"), std::string::npos);
+    EXPECT_NE(JournalText().find("FilterWheel PUT Connected VT_BOOL:0"), std::string::npos);
 
     // Shift forces the chooser; a cancel empties the saved ProgID and leaves the wheel disconnected.
-    Configure("Chooser", "FilterWheel", "");
+    Knob("Chooser", "FilterWheel", "");
     host.lines.clear();
     wheel.ToggleConnection(true);
     EXPECT_FALSE(wheel.m_bWheelConnected);
@@ -297,7 +248,7 @@ TEST_F(RegisteredDriversTest, WheelConnectsThroughTheChooserAndSavesItsAnswer)
     EXPECT_EQ(host.lines[0].text.rfind("Cannot connected to filter wheel. ", 0), 0u);
     EXPECT_EQ(host.lines[0].level, 1);
 
-    Configure("Chooser", "Missing", "Choose");
+    Knob("Chooser", "Missing", "Choose");
     host.lines.clear();
     wheel.ToggleConnection(true);
     EXPECT_TRUE(host.Logged("Cannot connected to filter wheel.", 2));
@@ -314,7 +265,7 @@ TEST_F(RegisteredDriversTest, MountAndFocuserConnectByTheirSavedProgIds)
     mount.Disconnect();
     EXPECT_FALSE(mount.m_bScopeConnected);
     EXPECT_FALSE(mount.m_bLX200);
-    EXPECT_NE(ReadFile(m_journal).find("Telescope PUT Connected VT_BOOL:0"), std::string::npos);
+    EXPECT_NE(JournalText().find("Telescope PUT Connected VT_BOOL:0"), std::string::npos);
     EXPECT_FALSE(mount.Connect("ZAVSim.NoSuchMount"));
     EXPECT_EQ(host.lines.back().text.rfind("Cannot connect to the telescope. ", 0), 0u) << host.lines.back().text;
 
@@ -323,7 +274,7 @@ TEST_F(RegisteredDriversTest, MountAndFocuserConnectByTheirSavedProgIds)
     focuser.ProbeConnection();
     EXPECT_TRUE(focuser.m_bFocuserHasTemperature);
     focuser.Disconnect();
-    EXPECT_NE(ReadFile(m_journal).find("Focuser PUT Link VT_BOOL:0"), std::string::npos);
+    EXPECT_NE(JournalText().find("Focuser PUT Link VT_BOOL:0"), std::string::npos);
 }
 
 }  // namespace

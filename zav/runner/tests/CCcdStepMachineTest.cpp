@@ -8,8 +8,8 @@
 #include "CFileFind.h"
 #include "CImageCCD.h"
 #include "CPlanCCD.h"
-#include "CcdSimFixture.h"
 #include "CcdTestHost.h"
+#include "RegisteredSimFixture.h"
 #include "RunnerFakes.h"
 
 #include <gtest/gtest.h>
@@ -96,11 +96,11 @@ public:
     std::vector<std::pair<std::string, int>> lines;
 };
 
-class CcdStepMachineTest : public CcdSimFixture {
+class CcdStepMachineTest : public RegisteredSimFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(CcdSimFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(RegisteredSimFixture::SetUp());
         Knob("FilterWheel", "WheelMs", "0");
         Knob("FilterWheel", "Position", "1");
         CAppSettings& settings = m_host.cameraHost.settings;
@@ -114,7 +114,7 @@ protected:
     void TearDown() override
     {
         m_camera.reset();
-        CcdSimFixture::TearDown();
+        RegisteredSimFixture::TearDown();
     }
 
     void Connect(bool withWheel = true)

@@ -7,8 +7,8 @@
 
 #include "ASCOMWheel.h"
 #include "CCameraCCD.h"
-#include "CcdSimFixture.h"
 #include "CcdTestHost.h"
+#include "RegisteredSimFixture.h"
 #include "RunnerFakes.h"
 #include "ViewTimers.h"
 
@@ -92,11 +92,11 @@ public:
     std::vector<int> apiStateAtStore;
 };
 
-class PlanRunnerCcdTest : public CcdSimFixture {
+class PlanRunnerCcdTest : public RegisteredSimFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(CcdSimFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(RegisteredSimFixture::SetUp());
         Knob("FilterWheel", "WheelMs", "0");
         Knob("FilterWheel", "Position", "1");
         m_host.cameraHost.settings.m_LastCamera = "ZAVSim.Camera";
@@ -107,7 +107,7 @@ protected:
     {
         m_host.ccdCamera = nullptr;
         m_camera.reset();
-        CcdSimFixture::TearDown();
+        RegisteredSimFixture::TearDown();
     }
 
     void Connect(bool withWheel)

@@ -1,8 +1,8 @@
 #pragma once
-// The CCD tests' fixture on the registered simulated drivers, as the program meets them: zavsim.dll
-// registered with regsvr32 once for the suite, COM for each test, the drivers' knobs ($ZAVSIM_CONFIG)
-// and journal ($ZAVSIM_JOURNAL) in fresh files of the temporary folder, and a scratch folder for the
-// frames. Every test starts from a 40x30 camera that has its frames ready at once.
+// The fixture on the registered simulated drivers, as the program meets them on a user's machine:
+// zavsim.dll registered with regsvr32 once for the suite, COM for each test, the drivers' knobs
+// ($ZAVSIM_CONFIG) and journal ($ZAVSIM_JOURNAL) in fresh files of the temporary folder, and a scratch
+// folder for the frames. Every test starts from a 40x30 camera that has its frames ready at once.
 //
 // A derived fixture that holds a controller releases it before calling TearDown here, while COM runs.
 #include "ChildProcess.h"
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-class CcdSimFixture : public ::testing::Test {
+class RegisteredSimFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -77,6 +77,6 @@ private:
     {
         char folder[MAX_PATH];
         GetTempPathA(MAX_PATH, folder);
-        return std::string(folder) + "zavccd-" + std::to_string(GetCurrentProcessId()) + "-" + name;
+        return std::string(folder) + "zavsim-" + std::to_string(GetCurrentProcessId()) + "-" + name;
     }
 };
