@@ -43,21 +43,11 @@ void CreateVerdana(CFont& font, int height, int escapement, int weight, BYTE ita
 }  // namespace
 
 CHistogramCCD::CHistogramCCD(CHistogramHost& host)
-    : CToolTipDialog(kTemplateId, nullptr),
+    : CToolWindow(kTemplateId, kWidth, kHeight),
       m_Host(host),
       m_Black(host.Settings().m_CCDHistBlack),
-      m_White(host.Settings().m_CCDHistWhite),
-      m_BackColour(Word(2)),
-      m_BackBrush(m_BackColour),
-      m_TextColour(Word(3))
+      m_White(host.Settings().m_CCDHistWhite)
 {
-    CDialogTemplate shape;
-    shape.style = WS_POPUP | DS_SETFONT;
-    shape.exStyle = WS_EX_TOOLWINDOW;
-    shape.cx = kWidth / 2;
-    shape.cy = kHeight / 2;
-    SetTemplate(shape);
-    SetBackgroundColor(m_BackColour);
     m_Range.Place(0, "Range : N/A", nullptr, CRect(224, 124, kRight - 3, 136));
     m_Hint.Place(0, "Right click to set a point", nullptr, CRect(224, 139, kRight - 3, 151));
     m_BlackLabel.Place(0, "Black", nullptr, CRect(66, kBottom + 10, 121, kBottom + 25));
@@ -73,10 +63,8 @@ CHistogramCCD::~CHistogramCCD()
 
 bool CHistogramCCD::CreateIn(CWnd* parent)
 {
-    if (!Create(kTemplateId, parent))
+    if (!CreateSized(parent, "Histogram"))
         return false;
-    SetWindowText("Histogram");
-    SetWindowPos(static_cast<HWND>(nullptr), 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     CreateControls();
     return true;
 }
@@ -238,7 +226,7 @@ bool CHistogramCCD::OnCommandId(UINT id)
         // Enter and Escape leave the window to its toggle.
         return true;
     default:
-        return CToolTipDialog::OnCommandId(id);
+        return CToolWindow::OnCommandId(id);
     }
 }
 
@@ -246,7 +234,7 @@ void CHistogramCCD::OnRButtonUp(UINT flags, CPoint point)
 {
     SetPointAt(point.x, point.y);
     // The default handling runs for every right click.
-    CToolTipDialog::OnRButtonUp(flags, point);
+    CToolWindow::OnRButtonUp(flags, point);
 }
 
 void CHistogramCCD::ShowChoice()

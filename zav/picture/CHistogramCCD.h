@@ -11,12 +11,12 @@
 #include "CPanelFrame.h"
 #include "CRoundButton2.h"
 #include "CRoundButtonLook.h"
-#include "CToolTipDialog.h"
+#include "CToolWindow.h"
 
 class CHistogramHost;
 class CImageCCD;
 
-class CHistogramCCD : public CToolTipDialog {
+class CHistogramCCD : public CToolWindow {
 public:
     static constexpr UINT kTemplateId = 108;
     static constexpr int kWidth = 396;
@@ -91,9 +91,6 @@ private:
     CHistogramHost& m_Host;
     int m_Black;
     int m_White;
-    COLORREF m_BackColour;
-    CBrush m_BackBrush;
-    COLORREF m_TextColour;
     CFont m_BoldFont;     // Verdana 12 bold
     CFont m_LabelFont;    // Verdana 15
     CFont m_ItalicFont;   // Verdana 12 italic

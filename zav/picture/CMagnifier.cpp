@@ -4,7 +4,6 @@
 #include "CMagnifierHost.h"
 #include "CSkinHandlers.h"
 #include "CUiFont.h"
-#include "CUiHost.h"
 
 namespace {
 
@@ -15,27 +14,11 @@ const char* const kZoomCaptions[4] = {"x 3", "x 5", "x 10", "x 15"};
 constexpr POINT kMarkerCorner = {5, 22};
 constexpr int kMarkerProbe = 37;
 
-COLORREF Word(int word)
-{
-    return CUiHost::Current().Palette()[word];
-}
-
 }  // namespace
 
 CMagnifier::CMagnifier(CMagnifierHost& host)
-    : CToolTipDialog(kTemplateId, nullptr),
-      m_Host(host),
-      m_BackColour(Word(2)),
-      m_BackBrush(m_BackColour),
-      m_TextColour(Word(3))
+    : CToolWindow(kTemplateId, kWidth, kHeight), m_Host(host)
 {
-    CDialogTemplate shape;
-    shape.style = WS_POPUP | DS_SETFONT;
-    shape.exStyle = WS_EX_TOOLWINDOW;
-    shape.cx = kWidth / 2;
-    shape.cy = kHeight / 2;
-    SetTemplate(shape);
-    SetBackgroundColor(m_BackColour);
     m_ZoomButtons[0].m_Checked = true;
 }
 
@@ -47,10 +30,8 @@ CMagnifier::~CMagnifier()
 
 bool CMagnifier::CreateIn(CWnd* parent)
 {
-    if (!Create(kTemplateId, parent))
+    if (!CreateSized(parent, "Magnifier"))
         return false;
-    SetWindowText("Magnifier");
-    SetWindowPos(static_cast<HWND>(nullptr), 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     CreateControls();
     return true;
 }
@@ -193,12 +174,12 @@ bool CMagnifier::OnCommandId(UINT id)
     }
     if (id == IDOK)
         return true;
-    return CToolTipDialog::OnCommandId(id);
+    return CToolWindow::OnCommandId(id);
 }
 
 void CMagnifier::OnWindowPosChanged(WINDOWPOS* pos)
 {
-    CToolTipDialog::OnWindowPosChanged(pos);
+    CToolWindow::OnWindowPosChanged(pos);
     // Dragging the window updates the preview and the display as it goes.
     GrabFromPictureBox();
 }

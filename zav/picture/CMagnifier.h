@@ -8,11 +8,11 @@
 #include "CPanelFrame.h"
 #include "CRoundButton2.h"
 #include "CRoundButtonLook.h"
-#include "CToolTipDialog.h"
+#include "CToolWindow.h"
 
 class CMagnifierHost;
 
-class CMagnifier : public CToolTipDialog {
+class CMagnifier : public CToolWindow {
 public:
     static constexpr UINT kTemplateId = 141;
     static constexpr int kWidth = 317;
@@ -57,9 +57,6 @@ private:
     CMagnifierHost& m_Host;
     CBitmapEx m_Work;
     CBitmapEx m_Zoomed;
-    COLORREF m_BackColour;
-    CBrush m_BackBrush;
-    COLORREF m_TextColour;
     CFont m_FrameFont;
     CPanelFrame m_Title;
     CPanelFrame m_MarkerFrame;

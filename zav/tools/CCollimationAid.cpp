@@ -4,7 +4,6 @@
 #include "CCollimationAidHost.h"
 #include "CSkinHandlers.h"
 #include "CUiFont.h"
-#include "CUiHost.h"
 #include "ZavMessages.h"
 
 #include <algorithm>
@@ -41,11 +40,6 @@ const Arrow kArrows[4] = {
     {CCollimationAid::IdMoveRight, '\xF0', {206, 126, 232, 148}, 1, 0},
 };
 
-COLORREF Word(int word)
-{
-    return CUiHost::Current().Palette()[word];
-}
-
 }  // namespace
 
 int StepCollimationValue(const CString& text, bool up)
@@ -55,19 +49,8 @@ int StepCollimationValue(const CString& text, bool up)
 }
 
 CCollimationAid::CCollimationAid(CCollimationAidHost& host)
-    : CToolTipDialog(kTemplateId, nullptr),
-      m_Host(host),
-      m_BackColour(Word(2)),
-      m_BackBrush(m_BackColour),
-      m_TextColour(Word(3))
+    : CToolWindow(kTemplateId, kWidth, kHeight), m_Host(host)
 {
-    CDialogTemplate shape;
-    shape.style = WS_POPUP | DS_SETFONT;
-    shape.exStyle = WS_EX_TOOLWINDOW;
-    shape.cx = kWidth / 2;
-    shape.cy = kHeight / 2;
-    SetTemplate(shape);
-    SetBackgroundColor(m_BackColour);
 }
 
 CCollimationAid::~CCollimationAid()
@@ -78,10 +61,8 @@ CCollimationAid::~CCollimationAid()
 
 bool CCollimationAid::CreateIn(CWnd* parent)
 {
-    if (!Create(kTemplateId, parent))
+    if (!CreateSized(parent, "Collimation Aid"))
         return false;
-    SetWindowText("Collimation Aid");
-    SetWindowPos(static_cast<HWND>(nullptr), 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     CreateControls();
     return true;
 }
@@ -195,7 +176,7 @@ HBRUSH CCollimationAid::OnCtlColor(CDC* dc, CWnd* control, UINT ctlColor)
 {
     if (HBRUSH brush = CSkinHandlers::OnCtlColor(dc, ctlColor))
         return brush;
-    return CToolTipDialog::OnCtlColor(dc, control, ctlColor);
+    return CToolWindow::OnCtlColor(dc, control, ctlColor);
 }
 
 bool CCollimationAid::OnCommandId(UINT id)
@@ -224,7 +205,7 @@ bool CCollimationAid::OnCommandId(UINT id)
     case IDOK:       // Enter in a field: the value waits for "Apply"
         return true;
     default:
-        return CToolTipDialog::OnCommandId(id);
+        return CToolWindow::OnCommandId(id);
     }
 }
 
@@ -235,5 +216,5 @@ bool CCollimationAid::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         result = 0;
         return true;
     }
-    return CToolTipDialog::OnMessage(message, wParam, lParam, result);
+    return CToolWindow::OnMessage(message, wParam, lParam, result);
 }

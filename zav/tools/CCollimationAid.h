@@ -9,14 +9,14 @@
 #include "CPanelFrame.h"
 #include "CRoundButton2.h"
 #include "CRoundButtonLook.h"
-#include "CToolTipDialog.h"
+#include "CToolWindow.h"
 
 class CCollimationAidHost;
 
 // The field's integer plus 1 (up) or minus 1, held within 1..9999; text without digits reads 0.
 int StepCollimationValue(const CString& text, bool up);
 
-class CCollimationAid : public CToolTipDialog {
+class CCollimationAid : public CToolWindow {
 public:
     static constexpr UINT kTemplateId = 110;
     static constexpr int kWidth = 248;
@@ -62,9 +62,6 @@ private:
     void CreateButton(CRoundButton2& button, const char* caption, UINT id, const CRect& rect);
 
     CCollimationAidHost& m_Host;
-    COLORREF m_BackColour;
-    CBrush m_BackBrush;
-    COLORREF m_TextColour;
     CFont m_TextFont;     // Verdana 15
     CFont m_ArrowFont;    // Wingdings 21
     CPanelFrame m_Title;
