@@ -148,6 +148,9 @@ const S kSlots[] = {
     {166, kButton, ">", 33037, 0, 40, 0, 40, -1, 158, 0, 2, 165, -1, 164, 3, 2, 149},
     {167, kLabel, "Adjust focuser  ", 0, 0, kFitted, 0, 0, 12, 158, 2, 2, -1, -1, -1, 3, 9, 150},
     {168, kCheckButton, "", 33038, 0, 22, 0, 22, -1, 158, 2, 2, -1, 167, -1, 3, 6, 150},
+    // The drift-alignment openers, a column right of the direction cross: E's row and S's row.
+    {218, kButton, "DARV", CAscom::kDarvOpener, 0, 56, 0, 40, 12, 92, 0, 0, 114, -1, 111, 3, 3, 106},
+    {219, kButton, "Manual", CAscom::kManualDarvOpener, 0, 56, 0, 40, 12, 92, 0, 0, 114, -1, 113, 3, 3, 118},
 };
 
 }  // namespace
@@ -592,6 +595,8 @@ bool CAscom::OnCommandId(UINT id)
     case 33067: m_Mount.MeadeFocuserStop(); return true;
     case 33400: m_Host.OnObjectBrowser(); return true;
     case 33401: OnGoToOrSync(false); return true;
+    case kDarvOpener: m_Host.ToggleDarvPanel(false); return true;
+    case kManualDarvOpener: m_Host.ToggleDarvPanel(true); return true;
     case 33026: OnConnectFocuser(); return true;
     case 33027: m_FocuserControl.Setup(); return true;
     case 10009: m_Host.OnGuide(); return true;

@@ -2,7 +2,8 @@
 // The telescope panel: a child dialog on the main view's "Telescope" tab with the mount area
 // (connect, guide, position read-out, GoTo fields, rate and the direction cross) and three
 // collapsible sections: the AutoStar keypad with the Meade focuser keys, the focuser and the filter
-// wheel. Its controls live in slots 93 to 168 of the view's layout table.
+// wheel, and the two openers of the drift-alignment panels. Its controls live in slots 93 to 168, 218
+// and 219 of the view's layout table.
 //
 // The panel owns the three device controllers (CMountControl, CFocuserControl, CWheelControl), which
 // own the driver wrappers and hold the connection flags; it maps its buttons to their operations and
@@ -39,6 +40,11 @@ public:
     static constexpr UINT_PTR TIMER_SCOPE_POSITION = 33100;
     static constexpr UINT kPositionPeriodMs = 500;
     static constexpr int kPanelSlot = 92;
+    // The buttons that open the automatic and the manual drift-alignment panels, and their slots.
+    static constexpr UINT kDarvOpener = 33402;
+    static constexpr UINT kManualDarvOpener = 33403;
+    static constexpr int kDarvOpenerSlot = 218;
+    static constexpr int kManualDarvOpenerSlot = 219;
 
     explicit CAscom(CAscomHost& host);
     ~CAscom() override;

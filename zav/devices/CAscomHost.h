@@ -1,7 +1,7 @@
 #pragma once
 // What the telescope panel and its three device controllers need of the main view: the camera log,
 // the two stores, the settings, the telescope tab's caption, the focuser's temperature hand-over and
-// the view commands behind two of the panel's buttons. The view implements it; tests use a fake that
+// the view commands behind four of the panel's buttons. The view implements it; tests use a fake that
 // records the calls.
 #include "CAppSettings.h"
 #include "CLogSink.h"
@@ -37,7 +37,9 @@ public:
     // The view's commands behind the Objects and Guide buttons.
     virtual void OnObjectBrowser() = 0;
     virtual void OnGuide() = 0;
-    // The view's layout table, in whose slots 93 to 168 the panel places its controls.
+    // The drift-alignment openers: opens or closes the automatic or the manual DARV panel.
+    virtual void ToggleDarvPanel(bool manual) = 0;
+    // The view's layout table, in whose slots 93 to 168, 218 and 219 the panel places its controls.
     virtual CLayoutTable& Layout() = 0;
     // The tooltip text of a text slot (empty when it has none).
     virtual CString ToolTipText(int slot) = 0;

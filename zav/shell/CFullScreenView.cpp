@@ -340,6 +340,9 @@ bool CFullScreenView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     case WM_ZAV_TOOL_WINDOW_CLOSE:
         result = OnToolWindowClose(wParam);
         return true;
+    case WM_ZAV_DARV_PANEL_CLOSE:
+        result = OnDarvPanelClose(wParam);
+        return true;
     case WM_ZAV_EDIT_COMMITTED:
         result = OnEditCommitted(wParam);
         return true;

@@ -72,6 +72,7 @@
 #include "CViewRunnerHost.h"
 #include "CViewStatusHost.h"
 #include "CAutoFocusRun.h"
+#include "CDarvPanel.h"
 #include "CDarvRun.h"
 #include "CViewFocusHost.h"
 
@@ -414,11 +415,7 @@ public:
     void FeedFocusAid(HDC pictureDc);
     void FeedDarvAnalysis(const CBitmapEx& frame);
     void StartAutoFocus() { m_AutoFocus.Start(); }
-    void StartDarv(bool manual)
-    {
-        m_DarvResultSaved = false;
-        m_DarvRun.Start(manual);
-    }
+    void StartDarv(bool manual);
     // The open focus aid, or null.
     CFocusAid* FocusAid() const;
     CViewFocusHost m_FocusHost{*this};
@@ -427,6 +424,19 @@ public:
     CDarvRun m_DarvRun{m_FocusHost, m_DarvAnalysis};
     // The picture box has written this run's "DARVRes.bmp".
     bool m_DarvResultSaved = false;
+
+    // ---- The drift-alignment panels (CFullScreenView_Darv.cpp): opened and closed from the telescope
+    // panel; closing the panel of a run in progress stops the run, a mount drive included.
+    void ToggleDarvPanel(bool manual) override;
+    // The open panel of the kind, or null.
+    CDarvPanel* DarvPanel(bool manual) const { return m_pDarvPanels[manual ? 1 : 0].get(); }
+    LRESULT OnDarvPanelClose(WPARAM manual);
+    // TIMER_MANUAL_DARV_COUNTDOWN: the manual panel's countdown ticks while it is open.
+    void OnDarvCountdownTimer();
+    bool DarvRunInProgress() const;
+    std::unique_ptr<CDarvPanel> m_pDarvPanels[2];
+    // A panel closes from inside its own "X": its window goes at once, the object at the next toggle.
+    std::unique_ptr<CDarvPanel> m_pClosedDarvPanel;
 
     // ---- The CCD camera (CFullScreenView_Ccd.cpp): its controller and panel, its connection, the CCD
     // plan start and stop, and the API client's capture start for it.

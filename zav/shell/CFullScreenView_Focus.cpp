@@ -61,10 +61,5 @@ void CFullScreenView::RegisterFocusTimers()
         KillTimer(id);
         m_DarvRun.Step();
     });
-    m_TimerHub.Register(TIMER_MANUAL_DARV_STEP, [this](UINT_PTR) {
-        KillTimer(TIMER_MANUAL_DARV_STEP);
-        KillTimer(TIMER_MANUAL_DARV_COUNTDOWN);
-        m_DarvRun.StepManual();
-    });
-    m_TimerHub.Register(TIMER_MANUAL_DARV_COUNTDOWN, [this](UINT_PTR) { m_DarvRun.ShowCountdown(0); });
+    // The manual run's two timers are the timer actions' (CViewRunnerHost hands them to the run).
 }

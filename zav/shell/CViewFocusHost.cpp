@@ -2,6 +2,7 @@
 
 #include "CAscom.h"
 #include "CCameraLog.h"
+#include "CDarvPanel.h"
 #include "CDslrConnection.h"
 #include "CFocusAid.h"
 #include "CFullScreenApp.h"
@@ -198,28 +199,78 @@ int CViewFocusHost::Hemisphere()
     return theApp.m_Hemisphere;
 }
 
+CDarvPanel* CViewFocusHost::RunPanel()
+{
+    return m_View.DarvPanel(m_View.m_DarvRun.Manual());
+}
+
 bool CViewFocusHost::AltitudeChosen()
 {
-    // Seam: the automatic DARV panel's azimuth-or-altitude choice; azimuth until the panel exists.
-    return false;
+    // Azimuth when the panel is gone.
+    CDarvPanel* panel = RunPanel();
+    return panel && panel->AltitudeChosen();
 }
 
-void CViewFocusHost::EnableDarvPanelButtons(bool)
+void CViewFocusHost::EnableDarvPanelButtons(bool running)
 {
-    // Seam: the DARV panels' set-up and stop buttons.
+    // Both panels: one run at a time, whichever panel started it.
+    for (bool manual : {false, true})
+        if (CDarvPanel* panel = m_View.DarvPanel(manual))
+            panel->EnableButtons(running);
 }
 
-void CViewFocusHost::EnableNextButton(bool)
+void CViewFocusHost::EnableNextButton(bool enable)
 {
-    // Seam: the manual DARV panel's "next" button.
+    if (CDarvPanel* panel = m_View.DarvPanel(true))
+        panel->EnableNext(enable);
 }
 
-void CViewFocusHost::ShowPrompt(const char*)
+void CViewFocusHost::ShowPrompt(const char* text)
 {
-    // Seam: the manual DARV panel's prompt line.
+    if (CDarvPanel* panel = RunPanel())
+        panel->ShowPrompt(text);
 }
 
-void CViewFocusHost::ShowCountdownLine(const char*)
+void CViewFocusHost::ShowCountdownLine(const char* text)
 {
-    // Seam: the manual DARV panel's countdown frame.
+    if (CDarvPanel* panel = RunPanel())
+        panel->ShowCountdown(text);
+}
+
+void CViewFocusHost::StartDarv(bool manual)
+{
+    m_View.StartDarv(manual);
+}
+
+void CViewFocusHost::StopDarv()
+{
+    // The stop of the run's own kind: the automatic one gives the mount buttons back, the manual one
+    // also prompts for the next run.
+    if (m_View.m_DarvRun.Manual())
+        m_View.m_DarvRun.ResetManualPanel();
+    else
+        m_View.m_DarvRun.Stop();
+    m_View.RedrawPicture();
+}
+
+void CViewFocusHost::NextDarvStep()
+{
+    m_View.m_DarvRun.Step();
+}
+
+int CViewFocusHost::DarvDriftSeconds()
+{
+    return static_cast<int>(theApp.m_DARVDriftSec);
+}
+
+void CViewFocusHost::SetDarvDriftSeconds(int seconds)
+{
+    theApp.m_DARVDriftSec = static_cast<float>(seconds);
+    m_View.SaveProfileSettings();
+}
+
+void CViewFocusHost::CloseDarvPanel(bool manual)
+{
+    // Posted: the panel is still inside its own button handler now.
+    m_View.PostMessage(WM_ZAV_DARV_PANEL_CLOSE, manual ? 1 : 0, 0);
 }

@@ -2,18 +2,24 @@
 // The main view as the host of the focus aid, the auto-focus run and the drift-alignment analysis and
 // runs. What exists answers from the view: the log, the view's timers, the DSLR's fine lens steps, the
 // telescope panel's drive and mount buttons, the view's zoom and Live View buttons, the settings.
-// Live view starts, stops and zooms out as the view's buttons do. What has not landed yet is a marked
-// seam that does nothing: the DARV panels (prompt, countdown line, buttons, the azimuth or altitude
-// choice).
+// Live view starts, stops and zooms out as the view's buttons do. The DARV panels' seams go to the
+// open panels: the buttons to both, the prompt, the countdown and the azimuth-or-altitude choice to the
+// panel of the run's kind; the panels' own commands come back here (CDarvPanelHost).
 #include "CAutoFocusHost.h"
 #include "CDarvAnalysisHost.h"
+#include "CDarvPanelHost.h"
 #include "CDarvRunHost.h"
 #include "CFocusAidHost.h"
 
 class CFullScreenView;
 class CFocusAid;
+class CDarvPanel;
 
-class CViewFocusHost : public CFocusAidHost, public CAutoFocusHost, public CDarvAnalysisHost, public CDarvRunHost {
+class CViewFocusHost : public CFocusAidHost,
+                       public CAutoFocusHost,
+                       public CDarvAnalysisHost,
+                       public CDarvRunHost,
+                       public CDarvPanelHost {
 public:
     explicit CViewFocusHost(CFullScreenView& view) : m_View(view) {}
     CViewFocusHost(const CViewFocusHost&) = delete;
@@ -66,8 +72,18 @@ public:
     void ShowPrompt(const char* text) override;
     void ShowCountdownLine(const char* text) override;
 
+    // CDarvPanelHost (ToolTipText and LayoutFont above)
+    void StartDarv(bool manual) override;
+    void StopDarv() override;
+    void NextDarvStep() override;
+    int DarvDriftSeconds() override;
+    void SetDarvDriftSeconds(int seconds) override;
+    void CloseDarvPanel(bool manual) override;
+
 private:
     CFocusAid* Aid();
+    // The open panel of the run's kind, or null.
+    CDarvPanel* RunPanel();
 
     CFullScreenView& m_View;
 };

@@ -318,6 +318,21 @@ void CViewRunnerHost::DisconnectCamera()
     m_View.DisconnectCamera();
 }
 
+void CViewRunnerHost::StepAutoDarv()
+{
+    m_View.m_DarvRun.Step();
+}
+
+void CViewRunnerHost::StepManualDarv()
+{
+    m_View.m_DarvRun.StepManual();
+}
+
+void CViewRunnerHost::ShowDarvCountdown()
+{
+    m_View.OnDarvCountdownTimer();
+}
+
 bool CViewRunnerHost::PhdConnected()
 {
     return m_View.m_pLinks && m_View.m_pLinks->Guide().IsConnected();

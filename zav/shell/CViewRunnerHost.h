@@ -122,9 +122,9 @@ public:
     int DitherTimeMax() override;
     void StopMountSlew() override {}
     void EndAutoFocusWait() override {}
-    void StepAutoDarv() override {}
-    void StepManualDarv() override {}
-    void ShowDarvCountdown() override {}
+    void StepAutoDarv() override;
+    void StepManualDarv() override;
+    void ShowDarvCountdown() override;
     void PostCloseToFrame() override {}
     bool SiteSet() override;
     void OnSettings() override;

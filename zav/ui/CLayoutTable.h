@@ -1,5 +1,5 @@
 #pragma once
-// The anchored layout of ZAV's main window: 218 slots, each holding one element (a painted frame, a
+// The anchored layout of ZAV's main window: 220 slots, each holding one element (a painted frame, a
 // drop button, a skinned list, an edit, a window the table creates, a child window or a round button)
 // with its size and the rules that anchor it (CLayoutSlot). Builders fill their own slot ranges in
 // increasing order (parents and neighbours are always lower-numbered slots): SetAnchors, then one
@@ -8,8 +8,8 @@
 // every slot in index order and moves its element.
 //
 // Slot ranges: 0-50, 72, 92, 169 and 217 the main view (its panels in 50, 72, 92 and 169, the picture
-// box in 217); 51-71 the DSLR panel; 73-91 the CCD panel; 93-168 the telescope panel; 170-216 the tools
-// tab. The table also owns the main window's 21 fonts, sized by the font-size step.
+// box in 217); 51-71 the DSLR panel; 73-91 the CCD panel; 93-168, 218 and 219 the telescope panel; 170-216
+// the tools tab. The table also owns the main window's 21 fonts, sized by the font-size step.
 #include "CLayoutSlot.h"
 #include "CUiFont.h"
 
@@ -34,7 +34,7 @@ protected:
 
 class CLayoutTable {
 public:
-    static constexpr int kSlotCount = 218;
+    static constexpr int kSlotCount = 220;
     static constexpr int kFontCount = 21;
     // The slot whose frame is the picture's image area, and the four panels redrawn after a relayout.
     static constexpr int kImageAreaSlot = 15;

@@ -82,3 +82,7 @@ constexpr UINT WM_ZAV_STATUS_REDRAW = 0x4E3;
 // The main view -> itself (PostMessage) when a plan in endless mode has ended: the next round starts
 // from the message loop, never inside the runner's own end. No payload.
 constexpr UINT WM_ZAV_PLAN_RESTART = 0x7EA;
+// The view's host of the drift-alignment panels (CViewFocusHost) -> the main view (PostMessage), after
+// a panel's "X" or Escape: the view closes the panel once the button's command has returned.
+// wParam: 1 the manual panel, 0 the automatic one; no payload.
+constexpr UINT WM_ZAV_DARV_PANEL_CLOSE = 0x4F1;

@@ -33,6 +33,7 @@ public:
     int AutoDither() override { return autoDither; }
     void OnObjectBrowser() override { ++objectBrowserCalls; }
     void OnGuide() override { ++guideCalls; }
+    void ToggleDarvPanel(bool manual) override { darvPanelToggles.push_back(manual); }
     CLayoutTable& Layout() override { return layout; }
     void ActivateMainWindow() override {}
     CString ToolTipText(int slot) override
@@ -80,4 +81,5 @@ public:
     int autoDither = 0;
     int objectBrowserCalls = 0;
     int guideCalls = 0;
+    std::vector<bool> darvPanelToggles;
 };
