@@ -38,13 +38,13 @@ protected:
         CSeams::Reset();
     }
 
-    void Build()
+    void Build(int width = 420)
     {
         panel = std::make_unique<CAscom>(host);
         ASSERT_TRUE(panel->CreatePanel(&view));
         host.layout.m_Container = CRect(0, 0, 900, 1000);
         host.layout.SetAnchors(CAscom::kPanelSlot, -1, 0, 0, -1, -1, -1, -1);
-        host.layout.AddExistingWindow(CAscom::kPanelSlot, panel.get(), 420, 950, 1);
+        host.layout.AddExistingWindow(CAscom::kPanelSlot, panel.get(), width, 950, 1);
         panel->CreateControls();
     }
 
@@ -124,6 +124,24 @@ TEST_F(AscomPanelTest, IsBuiltDisconnectedWithEmptyReadOutsAndItsTimer)
 
     panel->DestroyWindow();
     EXPECT_EQ(killed, std::vector<UINT_PTR>{33100});
+}
+
+TEST_F(AscomPanelTest, DarvOpenersStandBesideTheDirectionCrossAndToggleThePanels)
+{
+    // The view's narrowest panel (the smallest font step): the openers fit between E and S and the
+    // GoTo column.
+    Build(298);
+    CLayoutTable& layout = host.layout;
+    for (int opener : {CAscom::kDarvOpenerSlot, CAscom::kManualDarvOpenerSlot}) {
+        EXPECT_GT(layout.Slot(opener).m_Left, layout.Slot(114).m_Right) << opener;
+        EXPECT_LT(layout.Slot(opener).m_Right, layout.Slot(107).m_Left) << opener;
+        EXPECT_TRUE(Enabled(opener)) << "the manual run needs no mount";
+    }
+    EXPECT_EQ(layout.Slot(CAscom::kDarvOpenerSlot).m_Top, layout.Slot(114).m_Top);
+    EXPECT_EQ(layout.Slot(CAscom::kManualDarvOpenerSlot).m_Top, layout.Slot(115).m_Top);
+    Click(CAscom::kDarvOpenerSlot);
+    Click(CAscom::kManualDarvOpenerSlot);
+    EXPECT_EQ(host.darvPanelToggles, (std::vector<bool>{false, true}));
 }
 
 TEST_F(AscomPanelTest, GuideCaptionFollowsTheGuideSettingsAndTheInstance)

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "CAscom.h"
 #include "CAsyncSocket.h"
 #include "CCameraLog.h"
 #include "CDC.h"
+#include "CDarvPanel.h"
 #include "CGdiPlusSession.h"
 #include "CMainScreenGeometry.h"
 #include "CSocketLibrary.h"
@@ -349,6 +351,28 @@ TEST(ZavMainScreen, InstanceThreeBuildsItsScreenAndClosesOnlyWhenConfirmed)
         PostMessageA(view, WM_COMMAND, command, 0);
         EXPECT_TRUE(WaitFor([&] { return shownPanels() == panel; }, 10000)) << panel << ": " << shownPanels();
     }
+    // The telescope panel's DARV opener opens the automatic drift-alignment panel. Its Start begins a run
+    // (without a camera it stays at position 1: Stop comes on, the set-up goes off), its Stop ends it
+    // and its "X" closes it.
+    HWND telescope = FindWindowExA(view, nullptr, nullptr, "Telescope");
+    ASSERT_NE(telescope, nullptr);
+    PostMessageA(telescope, WM_COMMAND, MAKEWPARAM(CAscom::kDarvOpener, BN_CLICKED), 0);
+    HWND darv = nullptr;
+    EXPECT_TRUE(WaitFor([&] {
+        darv = FindTopLevel(zav.Id(), "DARV");
+        return darv && IsWindowVisible(darv);
+    }, 10000));
+    if (darv) {
+        HWND start = GetDlgItem(darv, CDarvPanel::IdStart);
+        HWND stop = GetDlgItem(darv, CDarvPanel::IdStop);
+        EXPECT_FALSE(IsWindowEnabled(stop));
+        PostMessageA(darv, WM_COMMAND, MAKEWPARAM(CDarvPanel::IdStart, BN_CLICKED), 0);
+        EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(stop) && !IsWindowEnabled(start); }, 10000));
+        PostMessageA(darv, WM_COMMAND, MAKEWPARAM(CDarvPanel::IdStop, BN_CLICKED), 0);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(stop) && IsWindowEnabled(start); }, 10000));
+        PostMessageA(darv, WM_COMMAND, MAKEWPARAM(CDarvPanel::IdClose, BN_CLICKED), 0);
+        EXPECT_TRUE(WaitFor([&] { return FindTopLevel(zav.Id(), "DARV") == nullptr; }, 10000));
+    }
 
     // The plans editor: Cancel leaves "ZAV.xml" as it was (here: not written again), OK writes it. The
     // settings above wrote the file; it goes first, so that a new write shows.
@@ -439,6 +463,8 @@ TEST(ZavMainScreen, InstanceThreeBuildsItsScreenAndClosesOnlyWhenConfirmed)
     EXPECT_EQ(zav.ExitCode(), 0u);
     const std::string log = ReadFileBytes(folder.File("ZAV_Camera_3.log"));
     EXPECT_NE(log.find("Start 2.20---\r\n"), std::string::npos);
+    // The run's start line with the default drift (the on-screen lines stay in the log list).
+    EXPECT_NE(log.find("DRAV Start. Drift:120"), std::string::npos);
     EXPECT_EQ(log.rfind("End---\r\n"), log.size() - 8);
 }
 
