@@ -2,9 +2,7 @@
 
 #include "CDarvPanelHost.h"
 #include "CSkinHandlers.h"
-#include "CSkinToolTip.h"
 #include "CUiFont.h"
-#include "CUiHost.h"
 #include "ZavMessages.h"
 
 #include <cstdlib>
@@ -32,28 +30,11 @@ const RECT kStartRect = {kLeft, 102, 86, 130};
 const RECT kStopRect = {90, 102, 166, 130};
 const RECT kNextRect = {170, 102, 246, 130};
 
-COLORREF Word(int word)
-{
-    return CUiHost::Current().Palette()[word];
-}
-
 }  // namespace
 
 CDarvPanel::CDarvPanel(CDarvPanelHost& host, Kind kind)
-    : CDialogSK(kTemplateId, nullptr),
-      m_Host(host),
-      m_Kind(kind),
-      m_BackColour(Word(2)),
-      m_BackBrush(m_BackColour),
-      m_TextColour(Word(3))
+    : CToolWindow(kTemplateId, kWidth, kHeight), m_Host(host), m_Kind(kind)
 {
-    CDialogTemplate shape;
-    shape.style = WS_POPUP | DS_SETFONT;
-    shape.exStyle = WS_EX_TOOLWINDOW;
-    shape.cx = kWidth / 2;
-    shape.cy = kHeight / 2;
-    SetTemplate(shape);
-    SetBackgroundColor(m_BackColour);
 }
 
 CDarvPanel::~CDarvPanel()
@@ -64,27 +45,10 @@ CDarvPanel::~CDarvPanel()
 
 bool CDarvPanel::CreateIn(CWnd* parent)
 {
-    if (!Create(kTemplateId, parent))
+    if (!CreateSized(parent, Manual() ? "Manual DARV" : "DARV"))
         return false;
-    SetWindowText(Manual() ? "Manual DARV" : "DARV");
-    SetWindowPos(static_cast<HWND>(nullptr), 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     CreateControls();
     return true;
-}
-
-BOOL CDarvPanel::OnInitDialog()
-{
-    CDialogSK::OnInitDialog();
-    m_ToolTip.Create(this);
-    CSkinToolTip::SetUp(m_ToolTip);
-    return TRUE;
-}
-
-BOOL CDarvPanel::PreTranslateMessage(MSG* msg)
-{
-    if (CSkinToolTip::ShouldRelay() && m_ToolTip.m_hWnd)
-        m_ToolTip.RelayEvent(msg);
-    return CDialogSK::PreTranslateMessage(msg);
 }
 
 void CDarvPanel::CreateButton(CRoundButton2& button, const char* caption, UINT id, const CRect& rect, int tipSlot)

@@ -7,17 +7,15 @@
 // The panel decides nothing about the run: its buttons call the host, and the run (CDarvRun) sets
 // the lines and the buttons' states back through the view. Set-up buttons and the drift field are on
 // while no run is in progress, Stop while one is; "next" only when the manual run asks for it.
-#include "CDialogSK.h"
-#include "CGdiObject.h"
 #include "CMyEdit.h"
-#include "CPPToolTip.h"
 #include "CPanelFrame.h"
 #include "CRoundButton2.h"
 #include "CRoundButtonLook.h"
+#include "CToolWindow.h"
 
 class CDarvPanelHost;
 
-class CDarvPanel : public CDialogSK {
+class CDarvPanel : public CToolWindow {
 public:
     enum Kind { kAutomatic, kManual };
     static constexpr UINT kTemplateId = 160;
@@ -47,8 +45,6 @@ public:
     const CString& CountdownText() const { return m_Countdown.m_Caption; }
     CString DriftText() const;
 
-    BOOL OnInitDialog() override;
-    BOOL PreTranslateMessage(MSG* msg) override;
     void OnPaint() override;
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
     HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT ctlColor) override;
@@ -67,10 +63,6 @@ private:
     CDarvPanelHost& m_Host;
     Kind m_Kind;
     bool m_Altitude = false;
-    COLORREF m_BackColour;
-    CBrush m_BackBrush;
-    COLORREF m_TextColour;
-    CPPToolTip m_ToolTip;
     CFont m_TextFont;   // Verdana 15
     CPanelFrame m_Title;
     CPanelFrame m_Prompt;
