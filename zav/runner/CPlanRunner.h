@@ -1,7 +1,7 @@
 #pragma once
 // The capture-plan runner: a state machine with one step function per camera kind. It never blocks
 // waiting for the camera: each call of StepDSLR does the work of one state, records the next state and
-// the kind of wake-up it expects (m_Wait), and returns. Plan starts, the view's timers (CTimerActions), the
+// the kind of wake-up it expects (m_Wait), and returns. Plan starts, the view's timers, the
 // camera's events (CCameraEventHandler), the guiding link and the stop command advance it with numbered
 // events. Everything runs on the user-interface thread.
 //

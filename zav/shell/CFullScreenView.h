@@ -61,7 +61,6 @@
 #include "CStatusLines.h"
 #include "CString.h"
 #include "CTemper.h"
-#include "CTimerActions.h"
 #include "CTimerHub.h"
 #include "CToolsHost.h"
 #include "CUiFont.h"
@@ -688,8 +687,6 @@ private:
     // The DSLR panel (owned by m_pCameraDialog) and its camera selectors for the camera-event handler.
     CCameraDialog* m_pDslrPanel = nullptr;
     std::unique_ptr<CDropSelector> m_DslrSelectors[5];
-    // The timer actions of the view's timers whose owners are not members of their own.
-    std::unique_ptr<CTimerActions> m_pTimerActions;
     std::unique_ptr<CToolsDialog> m_pToolsDialog;
     // The tools tab's focal-length profile popup last opened.
     std::unique_ptr<CProfileSelector> m_pFocalProfileSelector;

@@ -61,5 +61,10 @@ void CFullScreenView::RegisterFocusTimers()
         KillTimer(id);
         m_DarvRun.Step();
     });
-    // The manual run's two timers are the timer actions' (CViewRunnerHost hands them to the run).
+    m_TimerHub.Register(TIMER_MANUAL_DARV_STEP, [this](UINT_PTR) {
+        KillTimer(TIMER_MANUAL_DARV_STEP);
+        KillTimer(TIMER_MANUAL_DARV_COUNTDOWN);
+        m_DarvRun.StepManual();
+    });
+    m_TimerHub.Register(TIMER_MANUAL_DARV_COUNTDOWN, [this](UINT_PTR) { OnDarvCountdownTimer(); });
 }

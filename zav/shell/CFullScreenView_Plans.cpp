@@ -13,7 +13,6 @@
 #include "CObjectNameSync.h"
 #include "CPlanChoices.h"
 #include "CStatusDialog.h"
-#include "CTimerActions.h"
 #include "CToolsDialog.h"
 #include "CViewLinks.h"
 #include "CameraModel.h"
@@ -34,9 +33,6 @@ constexpr UINT kCcdPreview = 15020;
 
 // The camera properties whose drop-downs the camera-event handler keeps, in DslrSelector's order.
 constexpr uint32_t kSelectorProperties[] = {0x402, 0x406, 0x100, 0x405, 0x106};
-
-// The view's timers whose expiry the timer actions handle (the others have owners of their own).
-constexpr UINT_PTR kTimerActionIds[] = {TIMER_MANUAL_DARV_STEP, TIMER_MANUAL_DARV_COUNTDOWN};
 
 // The drop-down reports the row it chose; a panel applying a stored choice sends -1 and has chosen
 // the row itself.
@@ -96,9 +92,6 @@ void CFullScreenView::BuildCameraPanel(int width, int height)
 
 void CFullScreenView::RegisterPlanTimers()
 {
-    m_pTimerActions = std::make_unique<CTimerActions>(m_RunnerHost, m_PlanRunner);
-    for (UINT_PTR id : kTimerActionIds)
-        m_TimerHub.Register(id, [this](UINT_PTR expired) { m_pTimerActions->OnTimer(expired); });
     // The delayed start unlocks the controls again when the plan cannot start.
     m_TimerHub.Register(TIMER_PLAN_START, [this](UINT_PTR) { m_PlanStartStop.OnPlanStartTimer(); });
 }

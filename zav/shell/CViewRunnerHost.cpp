@@ -298,70 +298,7 @@ void CViewRunnerHost::SendApiDone()
         m_View.m_pLinks->Api().OnFrameStored();
 }
 
-// ---- the timer actions ----
-
-void CViewRunnerHost::RefreshCameraStatus()
-{
-    if (m_View.m_pDslr && m_View.m_pDslr->Controller())
-        m_View.m_pDslr->Controller()->RefreshStatus();
-}
-
-bool CViewRunnerHost::CameraListsEmpty()
-{
-    ICameraSelector* iso = Selector(0x402);
-    ICameraSelector* exposure = Selector(0x406);
-    return (!iso || iso->RowCount() == 0) && (!exposure || exposure->RowCount() == 0);
-}
-
-void CViewRunnerHost::DisconnectCamera()
-{
-    m_View.DisconnectCamera();
-}
-
-void CViewRunnerHost::StepAutoDarv()
-{
-    m_View.m_DarvRun.Step();
-}
-
-void CViewRunnerHost::StepManualDarv()
-{
-    m_View.m_DarvRun.StepManual();
-}
-
-void CViewRunnerHost::ShowDarvCountdown()
-{
-    m_View.OnDarvCountdownTimer();
-}
-
-bool CViewRunnerHost::PhdConnected()
-{
-    return m_View.m_pLinks && m_View.m_pLinks->Guide().IsConnected();
-}
-
-int CViewRunnerHost::GuideProgram()
-{
-    return m_View.Configuration().m_GuideProgram;
-}
-
-int CViewRunnerHost::DitherTimeMax()
-{
-    return m_View.Configuration().m_DitherTimeMax;
-}
-
-bool CViewRunnerHost::SiteSet()
-{
-    return theApp.m_SiteSet != 0;
-}
-
-void CViewRunnerHost::OnSettings()
-{
-    m_View.OnSettings();
-}
-
-bool CViewRunnerHost::LiveViewOn()
-{
-    return m_View.m_LiveViewOn;
-}
+// ---- the API client's last file ----
 
 void CViewRunnerHost::ClearLastFile()
 {

@@ -1,9 +1,8 @@
 #pragma once
-// The main view as the host of the plan runner, the camera-event handler and the timer actions: what
+// The main view as the host of the plan runner and the camera-event handler: what
 // they ask of the view comes from its fields, its log, its window and timers, the DSLR connection, the
 // DSLR panel's choices and selectors, the guiding link and the API server. The shutter triggers the
-// program drives itself (serial line, audio signal, USB cable) live here. What belongs to parts that
-// have no owner in the view (the timer actions of timers other owners handle) answers as "none".
+// program drives itself (serial line, audio signal, USB cable) live here.
 // Sockets come through the application header in the .cpp: winsock2.h goes ahead of windows.h.
 #include "WindowsFirst.h"
 
@@ -13,12 +12,11 @@
 #include "CShutterCable.h"
 #include "ICameraEventHost.h"
 #include "IPlanRunnerHost.h"
-#include "ITimerActionsHost.h"
 
 class CFullScreenView;
 
 class CViewRunnerHost : public IPlanRunnerHost, public IShutterTriggers, public ICameraEventHost,
-                        public ITimerActionsHost, private CAfterFrameValues {
+                        private CAfterFrameValues {
 public:
     explicit CViewRunnerHost(CFullScreenView& view) : m_View(view) {}
     CViewRunnerHost(const CViewRunnerHost&) = delete;
@@ -108,38 +106,8 @@ public:
     void EnablePlanetaryButton(bool enable) override;
     void SetMirrorLockText(const CString& text) override;
 
-    // ITimerActionsHost
-    void RefreshCameraStatus() override;
-    void ShowClockLine() override {}
-    void DrawSensorLine() override {}
-    bool CameraListsEmpty() override;
-    void DisconnectCamera() override;
-    void EndPlanDelay() override {}
-    void SetDitherState(int) override {}
-    bool PhdConnected() override;
-    void SendPhdDistanceRequest() override {}
-    int GuideProgram() override;
-    int DitherTimeMax() override;
-    void StopMountSlew() override {}
-    void EndAutoFocusWait() override {}
-    void StepAutoDarv() override;
-    void StepManualDarv() override;
-    void ShowDarvCountdown() override;
-    void PostCloseToFrame() override {}
-    bool SiteSet() override;
-    void OnSettings() override;
-    int WheelPosition() override { return -2; }
-    bool FocuserMoving() override { return false; }
-    bool LiveViewOn() override;
-    void SetCcdLiveViewPhase(int) override {}
-    int CountCcdLiveViewPoll() override { return 0; }
-    bool CcdImageReady() override { return false; }
-    int CcdCameraState() override { return 0; }
-    void NextCcdLiveViewFrame() override {}
-    void StartCcdLiveViewFrame() override {}
-    void EndLiveViewControls() override {}
-    bool SaveCcdImage() override { return false; }
-    void ClearLastFile() override;
+    // A CCD frame that could not be stored leaves no path for the API client.
+    void ClearLastFile();
 
 private:
     // CAfterFrameValues: what the after-frame command's macros stand for.

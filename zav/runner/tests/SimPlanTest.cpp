@@ -6,7 +6,6 @@
 #include "ActionSource.h"
 #include "CPlanCCD.h"
 #include "CSingleExposure.h"
-#include "CTimerActions.h"
 #include "CameraController.h"
 #include "CameraSdk.h"
 #include "CameraSdkCallbacks.h"
@@ -77,7 +76,6 @@ public:
 
     HWND window = nullptr;
     CameraModel* model = nullptr;
-    CTimerActions* hub = nullptr;
     ActionSource source;
     std::vector<std::string> fired;
 
@@ -93,61 +91,11 @@ private:
             return view->events.OnPlanContinue(wParam, lParam);
         if (SetRequestedTimer(window, message, wParam, lParam))
             return 0;
-        if (view && message == WM_TIMER && view->hub)
-            view->hub->OnTimer(wParam);
+        // The runner's timers go to the runner, as the view's timer hub hands them.
+        if (view && message == WM_TIMER)
+            view->runner.OnTimer(wParam);
         return DefWindowProcA(window, message, wParam, lParam);
     }
-};
-
-class NullHubHost : public ITimerActionsHost {
-public:
-    explicit NullHubHost(SimView& view) : m_view(view) {}
-    void Log(const CString& text, int level) override { m_view.Log(text, level); }
-    void SetViewTimer(UINT_PTR id, UINT ms) override { m_view.SetViewTimer(id, ms); }
-    void KillViewTimer(UINT_PTR id) override { m_view.KillViewTimer(id); }
-    bool SkinMessageBox(const char*, const char*, int) override { return false; }
-    int CameraType() override { return 0; }
-    bool CameraConnected() override { return true; }
-    void RefreshCameraStatus() override {}
-    void DrawBatteryLine() override {}
-    void DrawCameraLine() override {}
-    void ShowClockLine() override {}
-    void DrawSensorLine() override {}
-    bool CameraListsEmpty() override { return false; }
-    void DisconnectCamera() override {}
-    void EndPlanDelay() override {}
-    int DitherState() override { return 0; }
-    void SetDitherState(int) override {}
-    bool PhdConnected() override { return false; }
-    void SendPhdDistanceRequest() override {}
-    int GuideProgram() override { return 0; }
-    int DitherTimeMax() override { return 0; }
-    void StopMountSlew() override {}
-    void EndAutoFocusWait() override {}
-    void StepAutoDarv() override {}
-    void StepManualDarv() override {}
-    void ShowDarvCountdown() override {}
-    void PostCloseToFrame() override {}
-    bool SiteSet() override { return true; }
-    void OnSettings() override {}
-    int WheelPosition() override { return 0; }
-    bool FocuserMoving() override { return false; }
-    bool LiveViewOn() override { return false; }
-    void SetCcdLiveViewPhase(int) override {}
-    int CountCcdLiveViewPoll() override { return 0; }
-    bool CcdImageReady() override { return false; }
-    int CcdCameraState() override { return 0; }
-    void NextCcdLiveViewFrame() override {}
-    void StartCcdLiveViewFrame() override {}
-    void EndLiveViewControls() override {}
-    bool SaveCcdImage() override { return false; }
-    void ClearLastFile() override {}
-    int ApiState() override { return 1; }
-    void SetApiState(int) override {}
-    void SendApiDone() override {}
-
-private:
-    SimView& m_view;
 };
 
 class SimPlanTest : public ::testing::Test {
@@ -177,7 +125,6 @@ protected:
         capture.m_nImagePreview = 1;
 
         view.model = model.get();
-        view.hub = &hub;
         view.imageDst = 1;
         view.imagePreview = 1;
         view.settings.m_FilesGrouping = 1;
@@ -220,8 +167,6 @@ protected:
     std::unique_ptr<CameraModel> model;
     CameraController controller;
     SimView view;
-    NullHubHost hubHost{view};
-    CTimerActions hub{hubHost, view.runner};
 };
 }  // namespace
 
