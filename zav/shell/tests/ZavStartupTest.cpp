@@ -674,25 +674,47 @@ bool RegisterSimulatedDrivers()
     return ChildProcess::RegisterServer(ChildProcess::BesideMe("zavsim.dll"));
 }
 
-// The CCD kind with the simulated camera as the saved driver, which connects at start-up.
-const char kCcdXml[] = "<ZAV><GeneralConfig><CameraType>1</CameraType><LastCamera>ZAVSim.Camera</LastCamera>"
-                       "</GeneralConfig><Plans></Plans></ZAV>";
+// The main window of a ZAV started on the CCD kind, and its CCD panel.
+struct CcdScreen {
+    HWND frame = nullptr;
+    HWND view = nullptr;
+    HWND panel = nullptr;
+};
+
+// ZAV started in `folder` on the CCD kind with the simulated camera (registered) as the saved driver,
+// the site set, and the settings `extra` (those read between the saved driver and the site) besides; the screen once the camera has connected at start-up
+// (the panel offers "Disconnect"), all null when a step failed.
+CcdScreen StartZavOnTheSimulatedCcd(ChildProcess& zav, const TempFolder& folder, const std::string& extra = "")
+{
+    // The configuration is read in its own order: `extra` stands where its settings are looked for.
+    const std::string xml = "<ZAV><GeneralConfig><CameraType>1</CameraType><LastCamera>ZAVSim.Camera</LastCamera>" +
+                            extra +
+                            "<Latitude>51.5</Latitude><Longitude>0.0</Longitude><SiteName>Here</SiteName>"
+                            "<TimeZone>0.0</TimeZone></GeneralConfig><Plans></Plans></ZAV>";
+    if (!CFile::WriteAll(folder.File("ZAV.xml").GetString(), xml.data(), xml.size()))
+        return {};
+    HWND frame = StartZav(zav, folder);
+    HWND view = frame ? GetDlgItem(frame, AFX_IDW_PANE_FIRST) : nullptr;
+    HWND panel = view ? FindWindowExA(view, nullptr, nullptr, "CCD Camera") : nullptr;
+    if (!panel || !WaitFor([panel] { return FindChild(panel, "Disconnect") != nullptr; }, 20000))
+        return {};
+    return {frame, view, panel};
+}
 }  // namespace
 
 TEST(ZavMainScreen, SavedCcdKindShowsTheCcdPanelAndConnectsTheSimulatedAscomCamera)
 {
     ASSERT_TRUE(RegisterSimulatedDrivers());
     TempFolder folder;
-    ASSERT_TRUE(CFile::WriteAll(folder.File("ZAV.xml").GetString(), kCcdXml, sizeof(kCcdXml) - 1));
     ChildProcess zav;
-    HWND frame = StartZavPastSiteReminder(zav, folder);
-    ASSERT_NE(frame, nullptr);
-    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    // The saved driver connects at start-up, so the CCD panel offers to disconnect.
+    const CcdScreen screen = StartZavOnTheSimulatedCcd(zav, folder);
+    ASSERT_NE(screen.panel, nullptr);
+    HWND frame = screen.frame;
+    HWND view = screen.view;
+    HWND ccd = screen.panel;
 
-    // The camera tab shows the CCD panel, not the DSLR's, where the tab's panels sit; the saved driver
-    // connected at start-up, so the panel offers to disconnect.
-    HWND ccd = FindWindowExA(view, nullptr, nullptr, "CCD Camera");
-    ASSERT_NE(ccd, nullptr);
+    // The camera tab shows the CCD panel, not the DSLR's, where the tab's panels sit.
     EXPECT_TRUE(WaitFor([ccd] { return IsWindowVisible(ccd) != FALSE; }, 10000));
     HWND dslr = FindWindowExA(view, nullptr, nullptr, "Camera");
     EXPECT_TRUE(dslr == nullptr || !IsWindowVisible(dslr));
@@ -703,7 +725,6 @@ TEST(ZavMainScreen, SavedCcdKindShowsTheCcdPanelAndConnectsTheSimulatedAscomCame
     GetWindowRect(telescope, &telescopeRect);
     EXPECT_EQ(ccdRect.TopLeft(), telescopeRect.TopLeft());
     EXPECT_GT(ccdRect.Width(), 100);
-    EXPECT_TRUE(WaitFor([ccd] { return FindChild(ccd, "Disconnect") != nullptr; }, 20000));
     EXPECT_TRUE(WaitFor([view] { return FindChild(view, "Camera #1") != nullptr; }, 20000));
 
     // Connect again disconnects the ASCOM camera, and the button stays usable for the next connect.
@@ -933,14 +954,12 @@ TEST(ZavMainScreen, ShootWithTheCcdKindStoresOneFrameOfTheCcdPanelsExposure)
     TempFolder folder;
     const std::string images = std::string(folder.Path().GetString()) + "images\\";
     ProfileValue imagesPath("ImagesPath", images.c_str());
-    ASSERT_TRUE(CFile::WriteAll(folder.File("ZAV.xml").GetString(), kCcdXml, sizeof(kCcdXml) - 1));
     ChildProcess zav;
-    HWND frame = StartZavPastSiteReminder(zav, folder);
-    ASSERT_NE(frame, nullptr);
-    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
-    HWND ccd = FindWindowExA(view, nullptr, nullptr, "CCD Camera");
-    ASSERT_NE(ccd, nullptr);
-    ASSERT_TRUE(WaitFor([ccd] { return FindChild(ccd, "Disconnect") != nullptr; }, 20000));
+    const CcdScreen screen = StartZavOnTheSimulatedCcd(zav, folder);
+    ASSERT_NE(screen.panel, nullptr);
+    HWND frame = screen.frame;
+    HWND view = screen.view;
+    HWND ccd = screen.panel;
     HWND stop = FindWindowExA(ccd, nullptr, nullptr, "Stop");
     ASSERT_NE(stop, nullptr);
 
@@ -1029,18 +1048,11 @@ TEST(ZavMainScreen, CcdLiveViewShowsFramesOfTheSimulatedCameraUntilStopped)
     drivers.Knob("CameraYSize", "30");
     drivers.Knob("Pattern", "const:65535");
     ProfileValue automation("LVAutomation", "1");
-    const char xml[] = "<ZAV><GeneralConfig><CameraType>1</CameraType><LastCamera>ZAVSim.Camera</LastCamera>"
-                       "<LastCCDExp>1/4</LastCCDExp><Latitude>51.5</Latitude><Longitude>0.0</Longitude>"
-                       "<SiteName>Here</SiteName><TimeZone>0.0</TimeZone></GeneralConfig><Plans></Plans></ZAV>";
-    ASSERT_TRUE(CFile::WriteAll(folder.File("ZAV.xml").GetString(), xml, sizeof(xml) - 1));
     ChildProcess zav;
-    ASSERT_TRUE(zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()));
-    HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
-    ASSERT_NE(frame, nullptr);
-    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
-    HWND ccd = FindWindowExA(view, nullptr, nullptr, "CCD Camera");
-    ASSERT_NE(ccd, nullptr);
-    ASSERT_TRUE(WaitFor([ccd] { return FindChild(ccd, "Disconnect") != nullptr; }, 20000));
+    const CcdScreen screen = StartZavOnTheSimulatedCcd(zav, folder, "<LastCCDExp>1/4</LastCCDExp>");
+    ASSERT_NE(screen.panel, nullptr);
+    HWND view = screen.view;
+    HWND ccd = screen.panel;
     HWND start = FindWindowExA(ccd, nullptr, nullptr, "Start");
     ASSERT_NE(start, nullptr);
     ASSERT_TRUE(WaitFor([start] { return IsWindowEnabled(start) != FALSE; }, 20000));
