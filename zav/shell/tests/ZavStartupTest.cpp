@@ -55,31 +55,42 @@ ProcessWindows VisibleWindows(DWORD processId)
     return found;
 }
 
-struct WindowByText {
+struct ProcessWindowSearch {
     DWORD processId;
-    const char* text;
+    const std::function<bool(HWND)>& matches;
     HWND found = nullptr;
 };
 
-BOOL CALLBACK MatchWindowText(HWND window, LPARAM param)
+BOOL CALLBACK MatchProcessWindow(HWND window, LPARAM param)
 {
-    auto* search = reinterpret_cast<WindowByText*>(param);
+    auto* search = reinterpret_cast<ProcessWindowSearch*>(param);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    char text[64] = {};
-    GetWindowTextA(window, text, sizeof(text));
-    if (owner != search->processId || strcmp(text, search->text) != 0)
+    if (owner != search->processId || !search->matches(window))
         return TRUE;
     search->found = window;
     return FALSE;
 }
 
+// The first top-level window of the process that `matches`, or nullptr.
+HWND FindProcessWindow(DWORD processId, const std::function<bool(HWND)>& matches)
+{
+    ProcessWindowSearch search{processId, matches};
+    EnumWindows(MatchProcessWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::string WindowText(HWND window)
+{
+    char text[64] = {};
+    GetWindowTextA(window, text, sizeof(text));
+    return text;
+}
+
 // A top-level window of the process with this text, shown or hidden.
 HWND FindTopLevel(DWORD processId, const char* text)
 {
-    WindowByText search{processId, text};
-    EnumWindows(MatchWindowText, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return FindProcessWindow(processId, [text](HWND window) { return WindowText(window) == text; });
 }
 
 bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs)
@@ -492,37 +503,19 @@ HWND FindChild(HWND parent, const char* text)
     return search.found;
 }
 
-struct DialogWithOk {
-    DWORD processId;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK MatchDialogWithOk(HWND window, LPARAM param)
-{
-    auto* search = reinterpret_cast<DialogWithOk*>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    HWND ok = GetDlgItem(window, IDOK);
-    char text[8] = {};
-    if (ok)
-        GetWindowTextA(ok, text, sizeof(text));
-    if (owner != search->processId || !IsWindowVisible(window) || strcmp(text, "OK") != 0)
-        return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
 // Confirms the camera-type dialog with its preselected kind (the DSLR when none was chosen).
 bool ConfirmCameraType(const ChildProcess& zav)
 {
-    DialogWithOk search{zav.Id()};
-    const auto shown = [&search] {
-        EnumWindows(MatchDialogWithOk, reinterpret_cast<LPARAM>(&search));
-        return search.found != nullptr;
+    HWND dialog = nullptr;
+    const auto shown = [&zav, &dialog] {
+        dialog = FindProcessWindow(zav.Id(), [](HWND window) {
+            HWND ok = GetDlgItem(window, IDOK);
+            return IsWindowVisible(window) && ok && WindowText(ok) == "OK";
+        });
+        return dialog != nullptr;
     };
     if (!WaitFor(shown, 20000))
         return false;
-    HWND dialog = search.found;
     return PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0) &&
            WaitFor([dialog] { return !IsWindow(dialog); }, 20000);
 }
@@ -682,8 +675,9 @@ struct CcdScreen {
 };
 
 // ZAV started in `folder` on the CCD kind with the simulated camera (registered) as the saved driver,
-// the site set, and the settings `extra` (those read between the saved driver and the site) besides; the screen once the camera has connected at start-up
-// (the panel offers "Disconnect"), all null when a step failed.
+// the site set, and the settings `extra` (those read between the saved driver and the site) besides;
+// the screen once the camera has connected at start-up (the panel offers "Disconnect"), all null when a
+// step failed.
 CcdScreen StartZavOnTheSimulatedCcd(ChildProcess& zav, const TempFolder& folder, const std::string& extra = "")
 {
     // The configuration is read in its own order: `extra` stands where its settings are looked for.
@@ -775,7 +769,11 @@ private:
     std::string m_Old;
 };
 
-int CountFilesIn(const std::string& folder, const char* leaf)
+// The files anywhere below `folder` (ending in a backslash) for which `wanted` (the folder they are
+// in, their name) holds.
+using FileWanted = std::function<bool(const std::string& folder, const std::string& name)>;
+
+int CountFilesBelow(const std::string& folder, const FileWanted& wanted)
 {
     int count = 0;
     WIN32_FIND_DATAA found{};
@@ -787,13 +785,24 @@ int CountFilesIn(const std::string& folder, const char* leaf)
         if (name == "." || name == "..")
             continue;
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            count += CountFilesIn(folder + name + "\\", leaf);
-        else if (folder.size() > strlen(leaf) + 1 &&
-                 folder.compare(folder.size() - strlen(leaf) - 1, strlen(leaf) + 1, std::string(leaf) + "\\") == 0)
+            count += CountFilesBelow(folder + name + "\\", wanted);
+        else if (wanted(folder, name))
             ++count;
     } while (FindNextFileA(search, &found));
     FindClose(search);
     return count;
+}
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The files in folders named `leaf` anywhere below `folder`.
+int CountFilesIn(const std::string& folder, const char* leaf)
+{
+    const std::string tail = std::string("\\") + leaf + "\\";
+    return CountFilesBelow(folder, [&tail](const std::string& in, const std::string&) { return EndsWith(in, tail); });
 }
 
 // Chooses row `row` of a drop-down of the camera panel, as the drop-down reports it.
@@ -857,43 +866,12 @@ TEST(ZavMainScreen, APlanStartedFromTheCameraPanelRunsOnTheSimulatedCamera)
 }
 
 namespace {
-struct WindowWithChild {
-    DWORD processId;
-    int childId;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK MatchWindowWithChild(HWND window, LPARAM param)
-{
-    auto* search = reinterpret_cast<WindowWithChild*>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner != search->processId || !GetDlgItem(window, search->childId))
-        return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
 // The files named `prefix`...`suffix` anywhere below `folder`.
 int FilesBelow(const std::string& folder, const std::string& prefix, const std::string& suffix)
 {
-    int count = 0;
-    WIN32_FIND_DATAA found{};
-    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return 0;
-    do {
-        const std::string name = found.cFileName;
-        if (name == "." || name == "..")
-            continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            count += FilesBelow(folder + name + "\\", prefix, suffix);
-        else if (name.size() >= prefix.size() + suffix.size() && name.rfind(prefix, 0) == 0 &&
-                 name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-            ++count;
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return count;
+    return CountFilesBelow(folder, [&](const std::string&, const std::string& name) {
+        return name.size() >= prefix.size() + suffix.size() && name.rfind(prefix, 0) == 0 && EndsWith(name, suffix);
+    });
 }
 
 // The recorded live-view frames anywhere below `folder`.
@@ -924,12 +902,12 @@ TEST(ZavMainScreen, ThePlanetaryWindowRecordsLiveViewFramesThroughThePictureBox)
                  MAKEWPARAM(GetDlgCtrlID(planetaryButton), BN_CLICKED), reinterpret_cast<LPARAM>(planetaryButton));
     constexpr int kFramesEdit = 20301;
     constexpr int kRecordButton = 20302;
-    WindowWithChild search{zav.Id(), kRecordButton};
-    ASSERT_TRUE(WaitFor([&search] {
-        EnumWindows(MatchWindowWithChild, reinterpret_cast<LPARAM>(&search));
-        return search.found != nullptr;
+    HWND planetary = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        planetary = FindProcessWindow(zav.Id(),
+                                      [](HWND window) { return GetDlgItem(window, kRecordButton) != nullptr; });
+        return planetary != nullptr;
     }, 20000));
-    HWND planetary = search.found;
     SetWindowTextA(GetDlgItem(planetary, kFramesEdit), "3");
     PostMessageA(planetary, WM_COMMAND, MAKEWPARAM(kRecordButton, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(planetary, kRecordButton)));
