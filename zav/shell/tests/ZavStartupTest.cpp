@@ -162,6 +162,23 @@ HWND StartZav(ChildProcess& zav, const TempFolder& folder, const char* arguments
     return zav.WaitForWindow(kFrameCaption, timeoutMs);
 }
 
+// Closes ZAV's main window; success when the process then ends with exit code 0.
+::testing::AssertionResult ClosesCleanly(ChildProcess& zav, HWND frame)
+{
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    if (!zav.WaitForExit(20000))
+        return ::testing::AssertionFailure() << "ZAV did not end within 20 s of its close";
+    if (zav.ExitCode() != 0)
+        return ::testing::AssertionFailure() << "ZAV ended with exit code " << zav.ExitCode();
+    return ::testing::AssertionSuccess();
+}
+
+// The camera log ZAV (instance 1) wrote in `folder`.
+std::string CameraLog(const TempFolder& folder)
+{
+    return ReadFileBytes(folder.File("ZAV_Camera_1.log"));
+}
+
 // StartZav in a folder with no site set, and the reminder of it declined; null when either failed.
 HWND StartZavPastSiteReminder(ChildProcess& zav, const TempFolder& folder, DWORD timeoutMs = 30000)
 {
@@ -178,10 +195,8 @@ TEST(ZavStartup, OpensItsMainWindowAndExitsCleanlyWhenClosed)
     HWND frame = StartZavPastSiteReminder(zav, folder);
     ASSERT_NE(frame, nullptr) << "no visible window captioned " << kFrameCaption << ", or no site reminder";
 
-    PostMessageA(frame, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(zav.WaitForExit(20000));
-    EXPECT_EQ(zav.ExitCode(), 0u);
-    const std::string log = ReadFileBytes(folder.File("ZAV_Camera_1.log"));
+    ASSERT_TRUE(ClosesCleanly(zav, frame));
+    const std::string log = CameraLog(folder);
     EXPECT_NE(log.find("Start 2.20---\r\n"), std::string::npos);
     EXPECT_NE(log.find("OpErr\tCannot open configuration file"), std::string::npos);
     EXPECT_EQ(log.rfind("End---\r\n"), log.size() - 8);
@@ -546,10 +561,8 @@ TEST(ZavMainScreen, ConnectTogglesTheSimulatedCameraAndExitTakesItDown)
     EXPECT_FALSE(IsWindowEnabled(zoomIn));
     PostMessageA(view, WM_COMMAND, 10012, 0);
     EXPECT_TRUE(WaitFor([zoomIn] { return IsWindowEnabled(zoomIn) != FALSE; }, 20000));
-    PostMessageA(frame, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(zav.WaitForExit(20000));
-    EXPECT_EQ(zav.ExitCode(), 0u);
-    const std::string log = ReadFileBytes(folder.File("ZAV_Camera_1.log"));
+    ASSERT_TRUE(ClosesCleanly(zav, frame));
+    const std::string log = CameraLog(folder);
     const size_t connected = log.find("Camera connected - Canon EOS 60D");
     ASSERT_NE(connected, std::string::npos);
     const size_t disconnected = log.find("Camera disconnected", connected);
@@ -580,9 +593,7 @@ TEST(ZavMainScreen, ConnectTogglesTheSimulatedCameraAndExitTakesItDown)
     EXPECT_NE(FindChild(view, "Camera 1"), nullptr);
     SendMessageTimeoutA(frame, WM_DEVICECHANGE, kArrival, device, SMTO_NORMAL, 10000, &answer);
     EXPECT_TRUE(WaitFor([view] { return FindChild(view, "Camera #1") != nullptr; }, 20000));
-    PostMessageA(frame, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(again.WaitForExit(20000));
-    EXPECT_EQ(again.ExitCode(), 0u);
+    ASSERT_TRUE(ClosesCleanly(again, frame));
 }
 
 namespace {
@@ -725,10 +736,8 @@ TEST(ZavMainScreen, SavedCcdKindShowsTheCcdPanelAndConnectsTheSimulatedAscomCame
     PostMessageA(view, WM_COMMAND, 10008, 0);
     EXPECT_TRUE(WaitFor([ccd] { return FindChild(ccd, "Connect") != nullptr; }, 20000));
     EXPECT_TRUE(WaitFor([ccd] { return IsWindowEnabled(FindChild(ccd, "Connect")) != FALSE; }, 20000));
-    PostMessageA(frame, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(zav.WaitForExit(20000));
-    EXPECT_EQ(zav.ExitCode(), 0u);
-    const std::string log = ReadFileBytes(folder.File("ZAV_Camera_1.log"));
+    ASSERT_TRUE(ClosesCleanly(zav, frame));
+    const std::string log = CameraLog(folder);
     EXPECT_NE(log.find("Connected to Camera"), std::string::npos);
     EXPECT_NE(log.find("Disconnected from Camera"), std::string::npos);
 }
@@ -849,11 +858,9 @@ TEST(ZavMainScreen, APlanStartedFromTheCameraPanelRunsOnTheSimulatedCamera)
     ASSERT_NE(stop, nullptr);
     EXPECT_TRUE(WaitFor([&] { return CountFilesIn(images, "Lights") == 2 && !IsWindowEnabled(stop); }, 60000));
     EXPECT_TRUE(IsWindowEnabled(start));
-    PostMessageA(frame, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(zav.WaitForExit(20000));
-    EXPECT_EQ(zav.ExitCode(), 0u);
+    ASSERT_TRUE(ClosesCleanly(zav, frame));
 
-    const std::string log = ReadFileBytes(folder.File("ZAV_Camera_1.log"));
+    const std::string log = CameraLog(folder);
     EXPECT_NE(log.find("Please set the camera in dial mode AV"), std::string::npos);
     EXPECT_EQ(log.find("Started Plan - Flats"), std::string::npos);
     const size_t started = log.find("Started Plan - TwoLights");
@@ -918,10 +925,8 @@ TEST(ZavMainScreen, ThePlanetaryWindowRecordsLiveViewFramesThroughThePictureBox)
     EXPECT_TRUE(WaitFor([&] { return RecordedFramesBelow(images) == 3; }, 30000));
     EXPECT_TRUE(WaitFor([zoomIn] { return IsWindowEnabled(zoomIn) == FALSE; }, 20000));
     EXPECT_EQ(3, RecordedFramesBelow(images));
-    PostMessageA(frame, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(zav.WaitForExit(20000));
-    EXPECT_EQ(zav.ExitCode(), 0u);
-    const std::string log = ReadFileBytes(folder.File("ZAV_Camera_1.log"));
+    ASSERT_TRUE(ClosesCleanly(zav, frame));
+    const std::string log = CameraLog(folder);
     EXPECT_NE(log.find("Recording LiveView started."), std::string::npos);
     EXPECT_NE(log.find("Recording LiveView stopped."), std::string::npos);
 }
@@ -946,10 +951,8 @@ TEST(ZavMainScreen, ShootWithTheCcdKindStoresOneFrameOfTheCcdPanelsExposure)
     PostMessageA(view, WM_COMMAND, 10015, 0);
     EXPECT_TRUE(WaitFor([&] { return FilesBelow(images, "Single_", ".fit") == 1 && !IsWindowEnabled(stop); },
                         30000));
-    PostMessageA(frame, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(zav.WaitForExit(20000));
-    EXPECT_EQ(zav.ExitCode(), 0u);
-    const std::string log = ReadFileBytes(folder.File("ZAV_Camera_1.log"));
+    ASSERT_TRUE(ClosesCleanly(zav, frame));
+    const std::string log = CameraLog(folder);
     EXPECT_NE(log.find("Started - Bulb Shoot"), std::string::npos);
     EXPECT_NE(log.find("Finished Plan - Bulb Shoot"), std::string::npos);
 }
