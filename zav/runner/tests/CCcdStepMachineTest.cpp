@@ -1,7 +1,6 @@
 // The CCD step machine driving the real controller and wheel wrapper against the registered simulated
 // camera and filter wheel: the timers it sets are recorded and fired by the test in their order, the
 // drivers' calls land in one journal, the frames in a scratch folder.
-#include "ASCOMWheel.h"
 #include "CAppSettings.h"
 #include "CCameraCCD.h"
 #include "CCcdStepMachine.h"
@@ -11,6 +10,7 @@
 #include "CcdTestHost.h"
 #include "RegisteredSimFixture.h"
 #include "RunnerFakes.h"
+#include "SimulatedWheelHost.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ void PrintTo(const Timer& timer, std::ostream* out)
     *out << timer.id << "/" << timer.ms << "ms";
 }
 
-class StepHost : public ICcdStepHost {
+class StepHost : public SimulatedWheelHost<ICcdStepHost> {
 public:
     void Log(const CString& text, int level) override { lines.emplace_back(text.Str(), level); }
     void SetViewTimer(UINT_PTR id, UINT ms) override
@@ -46,21 +46,6 @@ public:
     const CAppSettings& Settings() override { return cameraHost.settings; }
     CCameraCCD* CcdCamera() override { return camera; }
     bool CameraConnected() override { return camera && camera->m_Connected; }
-    bool WheelConnected() override { return wheelConnected; }
-    int GetFilterCount() override { return static_cast<int>(wheel.m_Names.GetStringArray()->size()); }
-    int GetWheelPosition() override { return wheel.m_Position.GetShort(); }
-    CString GetFilterName(int slot) override
-    {
-        const auto names = wheel.m_Names.GetStringArray();
-        if (slot < 0)
-            slot = GetWheelPosition();
-        return slot >= 0 && slot < static_cast<int>(names->size()) ? CString((*names)[slot]) : CString();
-    }
-    bool ChangeFilter(int slot, int) override
-    {
-        wheel.m_Position.PutShort(static_cast<short>(slot));
-        return wheel.TakeError().empty();
-    }
     bool IsFocuserMoving() override { return false; }
     CPlanCCD* SelectedPlanCCD() override { return selected; }
     void SelectCurrentPlanRow() override {}
@@ -83,8 +68,6 @@ public:
 
     CcdTestHost cameraHost;
     CCameraCCD* camera = nullptr;
-    ASCOMWheel wheel;
-    bool wheelConnected = false;
     CPlanCCD* selected = nullptr;
     CPlanCCD astroTortilla, bulbShoot;
     int apiState = 0;
@@ -124,10 +107,7 @@ protected:
         m_host.camera = m_camera.get();
         m_host.cameraHost.camera = m_camera.get();
         if (withWheel) {
-            m_host.wheel.ConnectProgId("ZAVSim.FilterWheel");
-            m_host.wheel.Connect();
-            m_host.wheelConnected = m_host.wheel.m_Connected.GetBool();
-            ASSERT_TRUE(m_host.wheelConnected);
+            ASSERT_TRUE(m_host.ConnectWheel());
         }
     }
 

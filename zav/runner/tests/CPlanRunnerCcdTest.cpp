@@ -5,11 +5,11 @@
 // The API server's sockets want winsock2.h ahead of windows.h.
 #include "CApiServer.h"
 
-#include "ASCOMWheel.h"
 #include "CCameraCCD.h"
 #include "CcdTestHost.h"
 #include "RegisteredSimFixture.h"
 #include "RunnerFakes.h"
+#include "SimulatedWheelHost.h"
 #include "ViewTimers.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ std::vector<size_t> Find(const std::vector<std::string>& journal, const std::str
 }
 
 // The view as the runner's host with the CCD camera, the simulated wheel and the API server's state.
-class CcdRunnerHost : public FakeRunnerHost, public CApiServerHost {
+class CcdRunnerHost : public SimulatedWheelHost<FakeRunnerHost>, public CApiServerHost {
 public:
     CcdRunnerHost()
     {
@@ -40,21 +40,6 @@ public:
 
     // ICcdStepHost
     bool CameraConnected() override { return ccdCamera && ccdCamera->m_Connected; }
-    bool WheelConnected() override { return wheelConnected; }
-    int GetFilterCount() override { return static_cast<int>(wheel.m_Names.GetStringArray()->size()); }
-    int GetWheelPosition() override { return wheel.m_Position.GetShort(); }
-    CString GetFilterName(int slot) override
-    {
-        const auto names = wheel.m_Names.GetStringArray();
-        if (slot < 0)
-            slot = GetWheelPosition();
-        return slot >= 0 && slot < static_cast<int>(names->size()) ? CString((*names)[slot]) : CString();
-    }
-    bool ChangeFilter(int slot, int) override
-    {
-        wheel.m_Position.PutShort(static_cast<short>(slot));
-        return wheel.TakeError().empty();
-    }
     void OnCcdFrameStored() override
     {
         stored.push_back(ccdCamera->m_LastFile.Str());
@@ -85,8 +70,6 @@ public:
     void StartPlan() override { runner.StartPlanCCD(); }
 
     CcdTestHost cameraHost;
-    ASCOMWheel wheel;
-    bool wheelConnected = false;
     CApiServer api{*this};
     std::vector<std::string> stored;
     std::vector<int> apiStateAtStore;
@@ -117,10 +100,7 @@ protected:
         m_host.ccdCamera = m_camera.get();
         m_host.cameraHost.camera = m_camera.get();
         if (withWheel) {
-            m_host.wheel.ConnectProgId("ZAVSim.FilterWheel");
-            m_host.wheel.Connect();
-            m_host.wheelConnected = m_host.wheel.m_Connected.GetBool();
-            ASSERT_TRUE(m_host.wheelConnected);
+            ASSERT_TRUE(m_host.ConnectWheel());
         }
     }
 
