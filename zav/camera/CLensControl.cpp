@@ -2,14 +2,8 @@
 
 #include "CSkinHandlers.h"
 #include "CUiFont.h"
-#include "CUiHost.h"
 
 namespace {
-
-COLORREF Word(int word)
-{
-    return CUiHost::Current().Palette()[word];
-}
 
 struct ButtonSpec {
     const char* caption;
@@ -31,18 +25,7 @@ constexpr int kGap = 6;
 
 }  // namespace
 
-CLensControl::CLensControl(CLensControlHost& host)
-    : CDialogSK(kTemplateId), m_Host(host), m_BackColour(Word(2)), m_BackBrush(m_BackColour), m_TextColour(Word(3))
-{
-    // The program has no resource for template 114: an empty borderless popup of the same shape.
-    CDialogTemplate shape;
-    shape.style = WS_POPUP | DS_SETFONT;
-    shape.exStyle = WS_EX_TOOLWINDOW;
-    shape.cx = kWidth / 2;
-    shape.cy = kHeight / 2;
-    SetTemplate(shape);
-    SetBackgroundColor(m_BackColour);
-}
+CLensControl::CLensControl(CLensControlHost& host) : CToolWindow(kTemplateId, kWidth, kHeight), m_Host(host) {}
 
 CLensControl::~CLensControl()
 {
@@ -52,15 +35,12 @@ CLensControl::~CLensControl()
 
 bool CLensControl::CreateIn(CWnd* parent)
 {
-    if (!Create(kTemplateId, parent))
-        return false;
-    SetWindowText("Lens Control");
-    return true;
+    return CreateSized(parent, "Lens Control");
 }
 
 BOOL CLensControl::OnInitDialog()
 {
-    CDialogSK::OnInitDialog();
+    CToolWindow::OnInitDialog();
     return TRUE;
 }
 
@@ -141,6 +121,6 @@ bool CLensControl::OnCommandId(UINT id)
         // Enter and Escape do not end a tool window; only its toggle does.
         return true;
     default:
-        return CDialogSK::OnCommandId(id);
+        return CToolWindow::OnCommandId(id);
     }
 }

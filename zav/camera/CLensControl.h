@@ -3,7 +3,7 @@
 // moves the lens focus in six step sizes during live view and starts an auto-focus run. The view opens
 // and closes it with its lens toggle; every button only calls the host (the view), so the window holds
 // no camera state of its own.
-#include "CDialogSK.h"
+#include "CToolWindow.h"
 #include "CGdiObject.h"
 #include "CPanelFrame.h"
 #include "CRoundButton2.h"
@@ -31,7 +31,7 @@ protected:
     ~CLensControlHost() = default;
 };
 
-class CLensControl : public CDialogSK {
+class CLensControl : public CToolWindow {
 public:
     static constexpr UINT kTemplateId = 114;
     static constexpr int kWidth = 600;
@@ -61,9 +61,6 @@ public:
 
 private:
     CLensControlHost& m_Host;
-    COLORREF m_BackColour;
-    CBrush m_BackBrush;
-    COLORREF m_TextColour;
     CRoundButtonLook m_Look;
     CRoundButton2 m_Buttons[kButtonCount];
     CFont m_Font;

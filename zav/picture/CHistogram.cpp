@@ -35,21 +35,7 @@ const uint32_t* StripBins(const BitmapHistograms& block, int kind)
 
 }  // namespace
 
-CHistogram::CHistogram(CHistogramHost& host)
-    : CDialogSK(kTemplateId, nullptr),
-      m_Host(host),
-      m_BackColour(Word(2)),
-      m_BackBrush(m_BackColour),
-      m_TextColour(Word(3))
-{
-    CDialogTemplate shape;
-    shape.style = WS_POPUP | DS_SETFONT;
-    shape.exStyle = WS_EX_TOOLWINDOW;
-    shape.cx = kWidth / 2;
-    shape.cy = kHeight / 2;
-    SetTemplate(shape);
-    SetBackgroundColor(m_BackColour);
-}
+CHistogram::CHistogram(CHistogramHost& host) : CToolWindow(kTemplateId, kWidth, kHeight), m_Host(host) {}
 
 CHistogram::~CHistogram()
 {
@@ -59,12 +45,7 @@ CHistogram::~CHistogram()
 
 bool CHistogram::CreateIn(CWnd* parent)
 {
-    if (!Create(kTemplateId, parent))
-        return false;
-    // Tool windows have no caption bar; the text names the window for the tests and the task list.
-    SetWindowText("Histogram");
-    SetWindowPos(static_cast<HWND>(nullptr), 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    return true;
+    return CreateSized(parent, "Histogram");
 }
 
 void CHistogram::SetHistograms(const BitmapHistograms& block)

@@ -4,12 +4,12 @@
 // reaches the top. The picture box computes the histograms of the picture it shows and hands the
 // whole block over with SetHistograms; for a monochrome picture only the luminance strip is drawn.
 #include "CBitmapEx.h"
-#include "CDialogSK.h"
+#include "CToolWindow.h"
 #include "CGdiObject.h"
 
 class CHistogramHost;
 
-class CHistogram : public CDialogSK {
+class CHistogram : public CToolWindow {
 public:
     static constexpr UINT kTemplateId = 108;
     static constexpr int kWidth = 134;
@@ -44,7 +44,4 @@ private:
 
     CHistogramHost& m_Host;
     BitmapHistograms m_Block = {};
-    COLORREF m_BackColour;
-    CBrush m_BackBrush;
-    COLORREF m_TextColour;
 };
