@@ -461,13 +461,13 @@ void CBitmapEx::Crop(int x, int y, int width, int height)
         return;
     const int64_t sourceWidth = m_infoHeader.biWidth;
     const int64_t sourceHeight = m_infoHeader.biHeight;
-    // The far edges are measured from the rectangle's own corner, so that a rectangle starting left
-    // of or above the picture keeps only its part inside. A negative width or height would turn the
+    // The far edges are measured from the clamped start: a rectangle starting left of or above the
+    // picture is moved onto it with its size kept. A negative width or height would turn the
     // rectangle inside out: it is as empty as a zero one.
     const int64_t x1 = std::clamp<int64_t>(x, 0, sourceWidth);
-    const int64_t x2 = std::clamp<int64_t>(static_cast<int64_t>(x) + width, 0, sourceWidth);
+    const int64_t x2 = std::clamp<int64_t>(x1 + width, 0, sourceWidth);
     const int64_t y1 = std::clamp<int64_t>(y, 0, sourceHeight);
-    const int64_t y2 = std::clamp<int64_t>(static_cast<int64_t>(y) + height, 0, sourceHeight);
+    const int64_t y2 = std::clamp<int64_t>(y1 + height, 0, sourceHeight);
     if (x2 <= x1 || y2 <= y1)
         return;
     const int newWidth = static_cast<int>(x2 - x1);
@@ -531,7 +531,7 @@ void CBitmapEx::Rotate(int degrees, uint32_t fillColour)
                 out[x] = *here;
                 continue;
             }
-            const BilinearWeights w = WeightsFor(static_cast<uint32_t>(Y - sy * 256), static_cast<uint32_t>(X - sx * 256));
+            const BilinearWeights w = WeightsFor(static_cast<uint32_t>(X - sx * 256), static_cast<uint32_t>(Y - sy * 256));
             out[x] = BlendBilinear(here[0], here[1], here[sourceWidth], here[sourceWidth + 1], w);
         }
     }

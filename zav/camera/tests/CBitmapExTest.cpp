@@ -284,6 +284,39 @@ TEST(CBitmapEx, RotationGrowsTheCanvasToTheRotatedBounds)
     }
 }
 
+TEST(CBitmapEx, BilinearRotationBlendsAlongBothAxes)
+{
+    // A column gradient turned by 45 degrees: every diagonal of the result crosses the columns at
+    // the same rate, so the fraction across the columns alone decides each value. Taking the row
+    // fraction for it instead gives 41 where 31 is right at (2, 8), and so on.
+    CBitmapEx image;
+    ASSERT_TRUE(image.Create(10, 10));
+    for (int row = 0; row < 10; ++row)
+        for (int x = 0; x < 10; ++x)
+            image.GetPixels()[row * 10 + x] = Grey(static_cast<uint32_t>(x) * 25) | 0xFF000000;
+    image.m_ResampleMode = CBitmapEx::RESAMPLE_BILINEAR;
+    image.Rotate(45, 0x00ABCDEF);
+    ASSERT_EQ(14, image.GetWidth());
+    ASSERT_EQ(14, image.GetHeight());
+    struct Case {
+        int memoryRow;
+        uint32_t levels[9];  // columns 2 to 10
+    };
+    const Case cases[] = {
+        {6, {66, 83, 101, 118, 137, 153, 172, 189, 206}},
+        {7, {48, 66, 83, 101, 118, 137, 153, 171, 189}},
+        {8, {31, 48, 66, 83, 102, 118, 137, 153, 171}},
+    };
+    for (const Case& cs : cases) {
+        for (int i = 0; i < 9; ++i) {
+            const int x = i + 2;
+            EXPECT_EQ(Grey(cs.levels[i]), image.GetPixels()[cs.memoryRow * 14 + x]) << cs.memoryRow << "," << x;
+        }
+    }
+    // The corners of the grown canvas lie outside the source.
+    EXPECT_EQ(0x00ABCDEFu, image.GetPixels()[0]);
+}
+
 TEST(CBitmapEx, CropKeepsTheRectangleInsideThePicture)
 {
     const Picture source = Numbered(4, 3);
@@ -295,8 +328,9 @@ TEST(CBitmapEx, CropKeepsTheRectangleInsideThePicture)
     const Case cases[] = {
         {"inside", 1, 1, 2, 1, {{source[1][1], source[1][2]}}},
         {"reaching outside", 2, 1, 10, 10, {{source[1][2], source[1][3]}, {source[2][2], source[2][3]}}},
-        {"starting left of the picture", -3, 0, 4, 1, {{source[0][0]}}},
-        {"starting above the picture", 3, -2, 1, 3, {{source[0][3]}}},
+        // A start outside the picture is moved onto it; the size is kept from there.
+        {"starting left of the picture", -3, 0, 3, 1, {{source[0][0], source[0][1], source[0][2]}}},
+        {"starting above the picture", 3, -2, 1, 2, {{source[0][3]}, {source[1][3]}}},
         {"zero width", 1, 1, 0, 2, source},
         {"negative width", 3, 1, -2, 1, source},
         {"negative height", 1, 2, 1, -1, source},
