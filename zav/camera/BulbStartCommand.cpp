@@ -12,11 +12,8 @@ bool BulbStartCommand::Execute()
     Wait(1000);
     // Set even when the camera refused: the stop that follows must find the exposure "open".
     m_pModel->m_captureSettings.m_bBulbRunning = true;
-    if (locked) {
-        const CamSdkError unlock = Unlock();
-        if (code == CamSdkOk)
-            code = unlock;
-    }
+    if (locked)
+        code = Unlock();  // the camera's answer to the whole locked exchange is the unlock's
     if (code != CamSdkErrBulbStarted)
         Report(code, "BulbStartCommand");
     return true;

@@ -9,11 +9,8 @@ bool BulbStopCommand::Execute()
         SendCommand(CamCmd_PressShutterButton, CamButton_Off);
     CamSdkError code = SendCommand(CamCmd_BulbEnd);
     m_pModel->m_captureSettings.m_bBulbRunning = false;
-    if (locked) {
-        const CamSdkError unlock = Unlock();
-        if (code == CamSdkOk)
-            code = unlock;
-    }
+    if (locked)
+        code = Unlock();  // the camera's answer to the whole locked exchange is the unlock's
     Report(code, "BulbStopCommand");
     return true;
 }

@@ -13,12 +13,8 @@ bool TakePictureCommand::Execute()
     } else {
         code = SendCommand(CamCmd_TakePicture);
     }
-    // The unlock's answer counts only when the shot itself went through: a refused shot stays reported.
-    if (locked) {
-        const CamSdkError unlock = Unlock();
-        if (code == CamSdkOk)
-            code = unlock;
-    }
+    if (locked)
+        code = Unlock();  // the camera's answer to the whole locked exchange is the unlock's
     StartRequestedTimer(m_pTimer);
     Report(code, "TakePictureCommand");
     return true;

@@ -15,6 +15,8 @@
 #include "StartEvfCommand.h"
 #include "TakePictureCommand.h"
 
+#include <functional>
+
 using ShootingCommands = CameraTest;
 
 namespace {
@@ -66,12 +68,40 @@ TEST_F(ShootingCommands, LegacyShotLocksAndAFailedShotStillSetsItsTimer)
     EXPECT_EQ(Calls(), (std::vector<std::string>{"17 SendStatusCommand cam=1 cmd=0x0 param=0",
                                                  "16 SendCommand cam=1 cmd=0x0 param=0x0",
                                                  "17 SendStatusCommand cam=1 cmd=0x1 param=0"}));
-    // The unlock succeeded, but the refused shot is what gets reported.
-    const auto all = events.Events();
-    ASSERT_EQ(all.size(), 1u);
-    EXPECT_EQ(all[0].event, "error");
-    EXPECT_EQ(all[0].value, 0x8D03u);
     EXPECT_TRUE(window.WaitFor(11004, 3000));
+}
+
+TEST_F(ShootingCommands, OnALegacyBodyTheUnlockAnswersForTheCommand)
+{
+    Connect("Canon EOS 400D DIGITAL", 0);
+    OpenSession();
+    struct Case {
+        const char* name;
+        uint32_t commandCode;
+        std::function<void(CameraModel*)> run;
+    };
+    const Case cases[] = {
+        {"TakePictureCommand", CamCmd_TakePicture, [](CameraModel* m) { TakePictureCommand(m, nullptr, false).Execute(); }},
+        {"BulbStartCommand", CamCmd_BulbStart, [](CameraModel* m) { BulbStartCommand(m, nullptr, false).Execute(); }},
+        {"BulbStopCommand", CamCmd_BulbEnd, [](CameraModel* m) { BulbStopCommand(m, false).Execute(); }},
+        {"ExtendShutDownTimer", CamCmd_ExtendShutDownTimer, [](CameraModel* m) { ExtendShutDownTimer(m).Execute(); }},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        // A refused command followed by a good unlock: the unlock's answer stands, nothing is reported.
+        events.Clear();
+        sim.Inject(cam, CamSdkOrd_SendCommand, cs.commandCode, 0x8D03, 1);
+        cs.run(model.get());
+        EXPECT_TRUE(events.Names().empty());
+        // A command that went through followed by a busy unlock is reported busy.
+        events.Clear();
+        sim.Inject(cam, CamSdkOrd_SendStatusCommand, CamStatus_UiUnlock, CamSdkErrBusy, 1);
+        cs.run(model.get());
+        const auto all = events.Events();
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_EQ(all[0].event, "DeviceBusy");
+        EXPECT_EQ(all[0].source, cs.name);
+    }
 }
 
 TEST_F(ShootingCommands, BulbFlagFollowsStartAndStopWhateverTheCameraAnswers)
