@@ -48,6 +48,15 @@ void CCameraPanel::AddToolTip(CWnd& control, const char* key)
         m_ToolTip.AddTool(&control, m_PanelHost.ToolTipText(key));
 }
 
+void CCameraPanel::AddToolTip(CDropButton& button, const char* key)
+{
+    AddToolTip(static_cast<CWnd&>(button), key);
+    if (button.m_pPopup)
+        AddToolTip(*button.m_pPopup, key);
+    if (CDropList* list = button.GetList())
+        AddToolTip(*list, key);
+}
+
 void CCameraPanel::AddRunControls(int firstSlot, int panelSlot, UINT connectId, UINT stopId, UINT startId,
                                   UINT editId)
 {

@@ -57,6 +57,8 @@ protected:
     void PaintFrames(std::initializer_list<CPanelFrame*> frames);
     // Registers `control` with the tooltip text of `key`.
     void AddToolTip(CWnd& control, const char* key);
+    // A drop-down's tip shows over its button, its popup and the popup's list alike.
+    void AddToolTip(CDropButton& button, const char* key);
     // Connect, Stop and Start (Start and Stop disabled) in three layout slots from `firstSlot` on,
     // the plan choice below Connect (on Start's id), and the plans editor's Edit button below Stop.
     void AddRunControls(int firstSlot, int panelSlot, UINT connectId, UINT stopId, UINT startId, UINT editId);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -128,6 +131,45 @@ TEST_F(DslrPanelTest, IsBuiltWithTheCameraControlsOffAndTheStoredChoicesShown)
     EXPECT_EQ(triggers.back(), (std::pair<std::string, LONG_PTR>{"Quarn Audio Trigger", -3}));
     EXPECT_EQ(Rows(panel->m_AntiVibration).size(), 27u);
     EXPECT_EQ(::SendMessageA(panel->m_PlanSteps.GetHeaderCtrl(), HDM_GETITEMCOUNT, 0, 0), 6);
+}
+
+TEST_F(DslrPanelTest, ADropDownsTipShowsOverItsButtonItsPopupAndItsList)
+{
+    Build();
+    // The tooltip windows of this thread (the panel's among them).
+    std::vector<HWND> tips;
+    EnumThreadWindows(GetCurrentThreadId(), [](HWND window, LPARAM param) -> BOOL {
+        char name[64] = {};
+        GetClassNameA(window, name, sizeof name);
+        if (strcmp(name, TOOLTIPS_CLASSA) == 0)
+            reinterpret_cast<std::vector<HWND>*>(param)->push_back(window);
+        return TRUE;
+    }, reinterpret_cast<LPARAM>(&tips));
+    // The text of the tool `window` has in a tooltip ("" when it has none).
+    const auto tipOf = [&tips](HWND window) {
+        for (HWND tip : tips) {
+            char text[80] = {};
+            TTTOOLINFOA tool{};
+            tool.cbSize = sizeof(tool);
+            tool.hwnd = ::GetParent(window);
+            tool.uId = reinterpret_cast<UINT_PTR>(window);
+            tool.lpszText = text;
+            if (SendMessageA(tip, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&tool)))
+                return std::string(text);
+        }
+        return std::string();
+    };
+    const std::pair<CDropButton*, const char*> dropDowns[] = {
+        {&panel->m_PlanChoice, "Plans"}, {&panel->m_LongExposure, "LongExp"}, {&panel->m_Preview, "ImagePreview"},
+        {&panel->m_Iso, "ISO"}, {&panel->m_Aperture, "Aperture"}};
+    for (const auto& [button, key] : dropDowns) {
+        SCOPED_TRACE(key);
+        ASSERT_NE(button->m_pPopup, nullptr);
+        ASSERT_NE(button->GetList(), nullptr);
+        EXPECT_EQ(tipOf(button->m_hWnd), key);
+        EXPECT_EQ(tipOf(button->m_pPopup->m_hWnd), key);
+        EXPECT_EQ(tipOf(button->GetList()->m_hWnd), key);
+    }
 }
 
 TEST_F(DslrPanelTest, AStoredCableIsSetUpWhileBuildingAndAVanishedPortIsNot)
