@@ -2,6 +2,7 @@
 
 #include "CConfiguration.h"
 #include "CPlan.h"
+#include "CPlanCCD.h"
 #include "CPlanStepCCD.h"
 #include "CameraTables.h"
 
@@ -44,17 +45,47 @@ bool CPlanChoices::ActionValue(UINT id, LONG_PTR rowData, bool legacyBody, uint3
     return value != 0xFFFFFFFFu;
 }
 
-std::vector<CPlanChoices::PlanRow> CPlanChoices::PlanRows(CConfiguration& configuration)
+namespace {
+// Every type has its heading, an empty one too, so that the list always shows the same five groups.
+template <class TRow, class TList>
+std::vector<TRow> RowsUnderHeadings(TList* (CConfiguration::*listOf)(int), CConfiguration& configuration)
 {
-    configuration.SortPlans(-1, 1);
-    std::vector<PlanRow> rows;
+    std::vector<TRow> rows;
     for (int type = 1; type <= 5; ++type) {
         rows.push_back({kPlanHeadings[type - 1], nullptr});
-        const CPlanList* list = configuration.PlanList(type);
+        const TList* list = (configuration.*listOf)(type);
         for (int i = 0; list && i < list->GetSize(); ++i)
             rows.push_back({list->GetAt(i)->m_Name.GetString(), list->GetAt(i)});
     }
     return rows;
+}
+
+template <class TPlan>
+CString DurationLineOf(TPlan& plan, int overheadSeconds, bool withLightTotal)
+{
+    plan.ComputeTotals(overheadSeconds);
+    CString line;
+    if (withLightTotal && plan.m_PlanType == 1)
+        line.Format("Plan expected duration : %ds (%.1fmin) in %d exposures [Total light %ds (%.1fmin)]",
+                    plan.m_TotalSeconds, plan.m_TotalSeconds / 60.0, plan.m_TotalFrames, plan.m_LightSeconds,
+                    plan.m_LightSeconds / 60.0);
+    else
+        line.Format("Plan expected duration : %ds (%.1fmin) in %d exposures", plan.m_TotalSeconds,
+                    plan.m_TotalSeconds / 60.0, plan.m_TotalFrames);
+    return line;
+}
+}  // namespace
+
+std::vector<CPlanChoices::PlanRow> CPlanChoices::PlanRows(CConfiguration& configuration)
+{
+    configuration.SortPlans(-1, KIND_DSLR);
+    return RowsUnderHeadings<PlanRow, CPlanList>(&CConfiguration::PlanList, configuration);
+}
+
+std::vector<CPlanChoices::PlanRowCCD> CPlanChoices::PlanRowsCCD(CConfiguration& configuration)
+{
+    configuration.SortPlans(-1, KIND_BOTH);
+    return RowsUnderHeadings<PlanRowCCD, CPlanCCDList>(&CConfiguration::CCDPlanList, configuration);
 }
 
 namespace {
@@ -105,14 +136,10 @@ std::array<CString, 6> CPlanChoices::StepCells(const CPlanStep& step, int planTy
 
 CString CPlanChoices::DurationLine(CPlan& plan, int antiVibrationSeconds, bool withLightTotal)
 {
-    plan.ComputeTotals(std::abs(antiVibrationSeconds));
-    CString line;
-    if (withLightTotal && plan.m_PlanType == 1)
-        line.Format("Plan expected duration : %ds (%.1fmin) in %d exposures [Total light %ds (%.1fmin)]",
-                    plan.m_TotalSeconds, plan.m_TotalSeconds / 60.0, plan.m_TotalFrames, plan.m_LightSeconds,
-                    plan.m_LightSeconds / 60.0);
-    else
-        line.Format("Plan expected duration : %ds (%.1fmin) in %d exposures", plan.m_TotalSeconds,
-                    plan.m_TotalSeconds / 60.0, plan.m_TotalFrames);
-    return line;
+    return DurationLineOf(plan, std::abs(antiVibrationSeconds), withLightTotal);
+}
+
+CString CPlanChoices::DurationLine(CPlanCCD& plan)
+{
+    return DurationLineOf(plan, 0, true);
 }

@@ -14,6 +14,7 @@
 
 class CConfiguration;
 class CPlan;
+class CPlanCCD;
 class CPlanStep;
 class CPlanStepCCD;
 
@@ -37,6 +38,13 @@ public:
     };
     // The plan list of the DSLR: the five lists sorted by name, each after its heading.
     static std::vector<PlanRow> PlanRows(CConfiguration& configuration);
+    struct PlanRowCCD {
+        std::string text;
+        CPlanCCD* plan;  // null for a heading
+    };
+    // The plan list of the CCD camera: the same headings over the five CCD lists. All ten lists are
+    // sorted by name.
+    static std::vector<PlanRowCCD> PlanRowsCCD(CConfiguration& configuration);
 
     // The six cells of a step's row.
     static std::array<CString, 6> StepCells(const CPlanStep& step, int planType, bool advancedFlatBias);
@@ -45,4 +53,6 @@ public:
     static std::array<CString, 6> StepCellsCCD(const CPlanStepCCD& step);
     // Computes the plan's totals with the anti-vibration pause and returns the log line.
     static CString DurationLine(CPlan& plan, int antiVibrationSeconds, bool withLightTotal);
+    // The same for a CCD plan, which has no anti-vibration pause.
+    static CString DurationLine(CPlanCCD& plan);
 };

@@ -237,6 +237,7 @@ public:
     void FocalLengthChosen(const CString& length) override;
     void OpenFocalLengthProfiles(const CRect& editRect) override;
     bool ChooseFolder(const char* title, CString& folder) override;
+    CWnd* CameraChoiceBlocker() override;
     CToolsDialog* ToolsTab() const { return m_pToolsDialog.get(); }
     // What the telescope panel asks of the view besides the above (CFullScreenView_Ascom.cpp).
     void Write(CString message, int level) override;
@@ -532,7 +533,7 @@ private:
     void BuildTelescopePanel(int width, int height);
     // The CCD panel in slot 72, its plan list filled (CFullScreenView_Ccd.cpp).
     bool BuildCcdPanel(int width, int height);
-    void FillCcdPlanList();
+    void FillCcdPlanList(CPlanCCD* select = nullptr);
     // The CCD panel's step list: the steps of `plan` (null: none), one row each.
     void ShowCcdPlanSteps(CPlanCCD* plan);
     // The CCD road's timers and the API client's capture start, joined once the screen is built.

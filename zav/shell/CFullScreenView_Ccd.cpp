@@ -25,7 +25,6 @@ constexpr DWORD kCameraSoundFlags = 0x22001;
 constexpr int kShootSlot = 16;
 constexpr int kLiveViewSlot = 20;
 constexpr int kZavSettingsButton = 171;
-const char* const kPlanTypeNames[] = {"Light", "Dark", "Flat", "Bias", "Focusing"};
 
 void FillDropList(CDropButton& button, const std::vector<CPanelItem>& items, int selected, const COLORREF* colours)
 {
@@ -70,32 +69,37 @@ bool CFullScreenView::BuildCcdPanel(int width, int height)
     return true;
 }
 
-// The CCD plans of the configuration, one group per plan type; each row holds its plan.
-void CFullScreenView::FillCcdPlanList()
+// The CCD plans of the configuration under the five type headings; each row holds its plan, a heading
+// -1. The plan to select (null for none) is chosen and shown as a choice of the user's would be.
+void CFullScreenView::FillCcdPlanList(CPlanCCD* select)
 {
     CCameraCCDDialog* panel = CcdPanel();
     CDropList* list = panel ? panel->m_PlanChoice.GetList() : nullptr;
     if (!list || !m_pConfiguration)
         return;
     list->ResetDropItems();
+    list->SetCurSel(-1);
     panel->m_PlanChoice.SetWindowText("Plan : No selected plan!");
-    ShowCcdPlanSteps(nullptr);
-    const COLORREF* colours = m_Layout.m_DropColours;
-    int group = 0;
-    for (int type = 1; type <= 5; ++type) {
-        const CPlanCCDList* plans = m_pConfiguration->CCDPlanList(type);
-        if (!plans || plans->GetSize() == 0)
+    const COLORREF row = theApp.m_Palette.Colour(40);
+    const COLORREF heading = theApp.m_Palette.Colour(41);
+    int headings = 0;
+    bool selected = false;
+    for (const CPlanChoices::PlanRowCCD& entry : CPlanChoices::PlanRowsCCD(*m_pConfiguration)) {
+        const bool isHeading = entry.plan == nullptr;
+        const int index = list->AddDropItem(entry.text.c_str(), isHeading ? headings++ : 0,
+                                            isHeading ? heading : row, heading);
+        if (index < 0)
             continue;
-        const int header = list->AddDropItem(kPlanTypeNames[type - 1], group, colours[2], colours[5]);
-        if (header >= 0)
-            list->SetItemData(header, 0);
-        for (int i = 0; i < plans->GetSize(); ++i) {
-            const int row = list->AddDropItem((*plans)[i]->m_Name, group, colours[2], colours[5]);
-            if (row >= 0)
-                list->SetItemData(row, reinterpret_cast<DWORD_PTR>((*plans)[i]));
+        list->SetItemData(index, isHeading ? static_cast<DWORD_PTR>(-1) : reinterpret_cast<DWORD_PTR>(entry.plan));
+        if (select && entry.plan == select) {
+            list->SetCurSel(index);
+            panel->m_PlanChoice.SetWindowText(CString("Plan : ") + entry.text.c_str());
+            selected = true;
         }
-        ++group;
     }
+    ShowCcdPlanSteps(nullptr);
+    if (selected)
+        OnCcdPlanChosen();
 }
 
 CPlanCCD* CFullScreenView::SelectedPlanCCD()
@@ -104,15 +108,22 @@ CPlanCCD* CFullScreenView::SelectedPlanCCD()
     CDropList* list = panel ? panel->m_PlanChoice.GetList() : nullptr;
     if (!list || list->GetCurSel() < 0 || list->IsHeader(list->GetCurSel()))
         return nullptr;
-    return reinterpret_cast<CPlanCCD*>(list->GetItemData(list->GetCurSel()));
+    const DWORD_PTR data = list->GetItemData(list->GetCurSel());
+    return data == static_cast<DWORD_PTR>(-1) ? nullptr : reinterpret_cast<CPlanCCD*>(data);
 }
 
 void CFullScreenView::OnCcdPlanChosen()
 {
     CPlanCCD* plan = SelectedPlanCCD();
-    if (plan)
-        CcdPanel()->m_PlanChoice.SetWindowText(CString("Plan : ") + plan->m_Name);
+    // A heading chooses nothing.
+    if (!plan)
+        return;
+    CCameraCCDDialog* panel = CcdPanel();
+    panel->m_PlanChoice.SetWindowText(CString("Plan : ") + plan->m_Name);
     ShowCcdPlanSteps(plan);
+    CCameraLog::WriteTo(m_pCameraLog, CPlanChoices::DurationLine(*plan), 2);
+    if (m_CameraConnected && !m_pEditDialog && !m_LiveViewOn)
+        panel->m_Start.EnableWindow(TRUE);
 }
 
 void CFullScreenView::ShowCcdPlanSteps(CPlanCCD* plan)

@@ -268,7 +268,8 @@ bool CFullScreenView::RunningStepFrames(int& done, int& count)
 void CFullScreenView::OnPlansEditor()
 {
     const bool dslr = theApp.m_CameraType != 1;
-    OpenPlansEditor(dslr ? m_pSelectedPlan : nullptr);
+    // The editor opens on the plan chosen in the panel of the camera kind in use.
+    OpenPlansEditor(dslr ? static_cast<const void*>(m_pSelectedPlan) : SelectedPlanCCD());
     if (!m_pEditDialog || !m_pDslrPanel || !dslr)
         return;
     m_pDslrPanel->m_Edit.EnableWindow(FALSE);

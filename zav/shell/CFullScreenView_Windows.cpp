@@ -283,8 +283,10 @@ LRESULT CFullScreenView::OnPlansEditorClosed(WPARAM plan)
     m_pClosedEditor = std::move(m_pEditDialog);
     if (plan != 0) {
         SaveConfiguration();
-        // The editor's OK replaced the plans the CCD panel's rows pointed at.
-        FillCcdPlanList();
+        // The editor's OK replaced the plans the CCD panel's rows pointed at; a CCD editor hands back
+        // the new plan to choose.
+        const bool ccd = m_pClosedEditor && m_pClosedEditor->Model().IsCcd() && plan != static_cast<WPARAM>(-1);
+        FillCcdPlanList(ccd ? reinterpret_cast<CPlanCCD*>(plan) : nullptr);
     }
     AfterPlansEditor(plan);
     return 1;

@@ -2,6 +2,7 @@
 
 #include "CConfiguration.h"
 #include "CPlan.h"
+#include "CPlanCCD.h"
 #include "CPlanChoices.h"
 #include "CPlanStepCCD.h"
 #include "RunnerFakes.h"
@@ -75,6 +76,32 @@ TEST(CPlanChoices, PlanRowsAreSortedUnderTheirHeadings)
     EXPECT_EQ(texts, (std::vector<std::string>{"#LIGHT PLANS", "Alpha", "zeta", "#DARK FRAME PLANS",
                                                "#FLAT FRAME PLANS", "flat", "#BIAS FRAME PLANS", "#FOCUSING PLANS"}));
     EXPECT_EQ(CPlanChoices::PlanRows(configuration)[1].plan, alpha);
+}
+
+TEST(CPlanChoices, CcdPlanRowsHaveEveryHeadingAndSortedNames)
+{
+    CConfiguration configuration;
+    auto add = [&](int type, const char* name) {
+        CPlanCCD* plan = new CPlanCCD;
+        plan->m_Name = name;
+        plan->m_PlanType = type;
+        configuration.CCDPlanList(type)->Add(plan);
+        return plan;
+    };
+    add(1, "m 42");
+    CPlanCCD* first = add(1, "Andromeda");
+    add(5, "focus");
+    CPlan* dslr = new CPlan;
+    dslr->m_Name = "b";
+    configuration.PlanList(2)->Add(dslr);
+    std::vector<std::string> texts;
+    for (const CPlanChoices::PlanRowCCD& row : CPlanChoices::PlanRowsCCD(configuration))
+        texts.push_back((row.plan ? "" : "#") + row.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"#LIGHT PLANS", "Andromeda", "m 42", "#DARK FRAME PLANS",
+                                               "#FLAT FRAME PLANS", "#BIAS FRAME PLANS", "#FOCUSING PLANS",
+                                               "focus"}))
+        << "the DSLR's plans stay out of the CCD list";
+    EXPECT_EQ(CPlanChoices::PlanRowsCCD(configuration)[1].plan, first);
 }
 
 TEST(CPlanChoices, DurationLineCountsTheAntiVibrationPause)

@@ -1,0 +1,213 @@
+// The camera panels' plan lists and the plans editor in the whole program: ZAV.exe on the simulated
+// ASCOM camera, used as a user would.
+#include <gtest/gtest.h>
+
+#include "CFile.h"
+#include "ChildProcess.h"
+#include "CView.h"
+#include "ShellTestSupport.h"
+#include "ZavMessages.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+const char kFrameCaption[] = "ZAV -";
+constexpr UINT kCcdPlanChoice = 15004;
+constexpr UINT kCcdEdit = 15007;
+constexpr UINT kEditorPlanChooser = 20001;
+
+bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (!done()) {
+        if (GetTickCount64() >= deadline)
+            return false;
+        Sleep(10);
+    }
+    return true;
+}
+
+std::string WindowText(HWND window)
+{
+    char text[128] = {};
+    GetWindowTextA(window, text, sizeof(text));
+    return text;
+}
+
+struct Search {
+    std::function<bool(HWND)> matches;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK Match(HWND window, LPARAM param)
+{
+    auto* search = reinterpret_cast<Search*>(param);
+    if (!search->matches(window))
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+// The first top-level window of the process for which `matches` holds.
+HWND FindProcessWindow(DWORD processId, std::function<bool(HWND)> matches)
+{
+    Search search{[processId, &matches](HWND window) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        return owner == processId && matches(window);
+    }};
+    EnumWindows(Match, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND FindChild(HWND parent, std::function<bool(HWND)> matches)
+{
+    Search search{std::move(matches)};
+    EnumChildWindows(parent, Match, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND ChildWithText(HWND parent, const std::string& text)
+{
+    return FindChild(parent, [&text](HWND window) { return WindowText(window) == text; });
+}
+
+// The plan choice's drop-down of a panel: the button whose caption starts with "Plan : ".
+HWND PlanChoiceOf(HWND panel)
+{
+    return FindChild(panel, [](HWND window) {
+        return GetDlgCtrlID(window) == static_cast<int>(kCcdPlanChoice) && WindowText(window).rfind("Plan : ", 0) == 0;
+    });
+}
+
+// The list box in the popup of the drop-down with control id `id` (its popup's list is id + 155).
+HWND ListOf(DWORD processId, UINT id)
+{
+    HWND list = nullptr;
+    FindProcessWindow(processId, [id, &list](HWND window) {
+        HWND child = FindWindowExA(window, nullptr, "ListBox", nullptr);
+        if (child && GetDlgCtrlID(child) == static_cast<int>(id + 155))
+            list = child;
+        return list != nullptr;
+    });
+    return list;
+}
+
+struct Row {
+    std::string text;
+    bool heading;
+};
+
+std::vector<Row> RowsOf(HWND list)
+{
+    std::vector<Row> rows;
+    const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        // Read through the wide call: the text crosses from ZAV's process in that form.
+        wchar_t text[128] = {};
+        SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        std::string narrow;
+        for (const wchar_t* c = text; *c; ++c)
+            narrow += static_cast<char>(*c);
+        rows.push_back({narrow, SendMessageA(list, LB_GETITEMDATA, i, 0) == -1});
+    }
+    return rows;
+}
+
+// Chooses a row as the user's click does: the list selects it and the popup tells its button.
+void Choose(HWND button, HWND list, int row)
+{
+    SendMessageA(list, LB_SETCURSEL, row, 0);
+    PostMessageA(button, WM_ZAV_DROPLIST_SELECT, row, 0);
+}
+
+::testing::AssertionResult ClosesCleanly(ChildProcess& zav, HWND frame)
+{
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    if (!zav.WaitForExit(20000))
+        return ::testing::AssertionFailure() << "ZAV did not end within 20 s of its close";
+    if (zav.ExitCode() != 0)
+        return ::testing::AssertionFailure() << "ZAV ended with exit code " << zav.ExitCode();
+    return ::testing::AssertionSuccess();
+}
+
+std::string CcdPlanXml(const char* name, const char* exposure, int count)
+{
+    return std::string("<Plan><Name>") + name + "</Name><Exposures><Order>1</Order><Exp>" + exposure +
+           "</Exp><Bin>1x1</Bin><Pause>0</Pause><Count>" + std::to_string(count) +
+           "</Count><RunCommand></RunCommand><WaitCommand>0</WaitCommand><Filter>-1</Filter></Exposures></Plan>";
+}
+
+// The CCD kind on the simulated camera, with three CCD light plans out of order, a CCD flat plan and a
+// DSLR dark plan; no plans of the other CCD types.
+std::string CcdConfiguration()
+{
+    return "<ZAV><GeneralConfig><CameraType>1</CameraType><LastCamera>ZAVSim.Camera</LastCamera>"
+           "<Latitude>51.5</Latitude><Longitude>0.0</Longitude><SiteName>Here</SiteName><TimeZone>0.0</TimeZone>"
+           "</GeneralConfig><Plans><DarkFramePlans>" +
+           CcdPlanXml("DslrDark", "2", 1) + "</DarkFramePlans></Plans><CCDPlans><CCDLightPlans>" +
+           CcdPlanXml("zeta", "10", 3) + CcdPlanXml("Alpha", "2", 1) + CcdPlanXml("beta", "5", 2) +
+           "</CCDLightPlans><CCDFlatPlans>" + CcdPlanXml("Sky flats", "1", 4) + "</CCDFlatPlans></CCDPlans></ZAV>";
+}
+}  // namespace
+
+TEST(ZavPlanLists, CcdPlanListShowsEveryHeadingAndTheEditorOpensAndClosesOnTheChosenPlan)
+{
+    ASSERT_TRUE(ChildProcess::RegisterServer(ChildProcess::BesideMe("zavsim.dll")));
+    TempFolder folder;
+    const std::string xml = CcdConfiguration();
+    ASSERT_TRUE(CFile::WriteAll(folder.File("ZAV.xml").GetString(), xml.data(), xml.size()));
+    ChildProcess zav;
+    ASSERT_TRUE(zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()));
+    HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    HWND ccd = FindWindowExA(view, nullptr, nullptr, "CCD Camera");
+    ASSERT_NE(ccd, nullptr);
+    ASSERT_TRUE(WaitFor([ccd] { return ChildWithText(ccd, "Disconnect") != nullptr; }, 20000));
+
+    // Sorted without regard to case under all five headings, an empty type's heading too; the
+    // headings carry -1 and the DSLR's plans stay in the DSLR's list.
+    HWND choice = PlanChoiceOf(ccd);
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(WindowText(choice), "Plan : No selected plan!");
+    HWND list = ListOf(zav.Id(), kCcdPlanChoice);
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> shown;
+    for (const Row& row : RowsOf(list))
+        shown.push_back((row.heading ? "#" : "") + row.text);
+    EXPECT_EQ(shown, (std::vector<std::string>{"#LIGHT PLANS", "Alpha", "beta", "zeta", "#DARK FRAME PLANS",
+                                               "#FLAT FRAME PLANS", "Sky flats", "#BIAS FRAME PLANS",
+                                               "#FOCUSING PLANS"}));
+
+    // A choice shows the plan and, with the camera connected, enables Start.
+    HWND start = FindWindowExA(ccd, nullptr, nullptr, "Start");
+    ASSERT_NE(start, nullptr);
+    Choose(choice, list, 3);
+    EXPECT_TRUE(WaitFor([choice] { return WindowText(choice) == "Plan : zeta"; }, 10000));
+    EXPECT_TRUE(WaitFor([start] { return IsWindowEnabled(start) != FALSE; }, 10000));
+
+    // Edit opens the editor on that plan; OK chooses it again in the refilled list.
+    HWND edit = FindWindowExA(ccd, nullptr, nullptr, "Edit");
+    ASSERT_NE(edit, nullptr);
+    PostMessageA(ccd, WM_COMMAND, MAKEWPARAM(kCcdEdit, BN_CLICKED), reinterpret_cast<LPARAM>(edit));
+    HWND editor = zav.WaitForWindow("Plans Editor", 20000);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(WaitFor([editor] { return WindowText(GetDlgItem(editor, kEditorPlanChooser)).find("zeta") !=
+                                          std::string::npos; },
+                        10000))
+        << WindowText(GetDlgItem(editor, kEditorPlanChooser));
+    PostMessageA(editor, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitFor([editor] { return !IsWindow(editor) || !IsWindowVisible(editor); }, 20000));
+    EXPECT_TRUE(WaitFor([choice] { return WindowText(choice) == "Plan : zeta"; }, 10000));
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 3);
+    EXPECT_EQ(RowsOf(list).size(), 9u);
+    ASSERT_TRUE(ClosesCleanly(zav, frame));
+
+    // Each choice logged the plan's duration: 3 frames of 10 s with the 5 s download seed each.
+    const std::string log = ReadFileBytes(folder.File("ZAV_Camera_1.log"));
+    EXPECT_NE(log.find("Plan expected duration : "), std::string::npos);
+    EXPECT_NE(log.find("in 3 exposures [Total light 30s (0.5min)]"), std::string::npos) << log;
+}
