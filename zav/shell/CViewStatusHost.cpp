@@ -204,6 +204,12 @@ void CViewStatusHost::RestoreMainWindow()
 
 void CViewStatusHost::OnKeyboardShoot()
 {
+    // The shortcut shoots only when the active panel's Start could: not while the plans editor is
+    // open, a plan runs or no camera is connected.
+    CCameraPanel* panel = theApp.m_CameraType == 1 ? static_cast<CCameraPanel*>(m_View.CcdPanel())
+                                                   : static_cast<CCameraPanel*>(m_View.DslrPanel());
+    if (!panel || !panel->m_Start.GetSafeHwnd() || !panel->m_Start.IsWindowEnabled())
+        return;
     m_View.OnShoot();
 }
 
