@@ -67,7 +67,8 @@ void CFullScreenView::ToggleBahtinovAid()
     ToggleToolWindow(CMainScreenGeometry::kBahtinovAid);
     if (!closing)
         return;
-    if (!m_LiveViewOn)
+    // Only DSLR live view repaints the picture by itself with its next frame.
+    if (!m_LiveViewOn || theApp.m_CameraType == 1)
         RedrawPicture();
     SkinMessageBox("Reminder", "Don't forget to remove the Bahtinov Mask! :)", 0);
 }
@@ -339,11 +340,19 @@ void CFullScreenView::OpenFocalLengthProfiles(const CRect& editRect)
     selector->m_OnChosen = [this](const CString& length, int index) {
         m_pToolsDialog->m_FocalEdit.SetWindowText(length);
         m_pToolsDialog->m_FocalProfileIndex = index;
-        theApp.m_FocalL = length;
+        // Only the edit and the Bahtinov aid take it: the focal-length setting stays as it was.
         FocalLengthChosen(length);
-        SaveProfileSettings();
     };
     m_pFocalProfileSelector = std::move(selector);
+}
+
+CWnd* CFullScreenView::CameraChoiceBlocker()
+{
+    if (m_pSettings && m_pSettings->GetSafeHwnd())
+        return m_pSettings.get();
+    if (m_pObjectBrowser && m_pObjectBrowser->GetSafeHwnd() && m_pObjectBrowser->IsWindowVisible())
+        return m_pObjectBrowser.get();
+    return nullptr;
 }
 
 bool CFullScreenView::ChooseFolder(const char* title, CString& folder)

@@ -3,7 +3,9 @@
 #include "CAppSettings.h"
 #include "CFocalLengthProfile.h"
 #include "CLayoutTable.h"
+#include "CListWnd.h"
 #include "CSkinHandlers.h"
+#include "CSkinToolTip.h"
 #include "CUiHost.h"
 #include "CameraModelTable.h"
 #include "ZavMessages.h"
@@ -96,6 +98,7 @@ void CToolsDialog::AddButton(int slot, const char* caption, UINT id, int font, i
 void CToolsDialog::CreateControls()
 {
     m_ToolTip.Create(this);
+    CSkinToolTip::SetUp(m_ToolTip);
     CClientDC dc(this);
     AddToolButtons(dc);
     AddEffectsSection(dc);
@@ -230,14 +233,19 @@ void CToolsDialog::AddCalculatorSection(CDC& dc)
     layout.Slot(205).m_MarginY = 8;
     layout.AddDropButton(205, &m_CameraDrop, "Camera :", CameraId, this, -1, frameWidth - 12, 22, 300);
     if (CDropList* list = m_CameraDrop.GetList()) {
-        list->AddDropItem("EOS Cameras", 0, Word(3), Word(3));
+        list->AddDropItem("EOS Cameras", 0, Word(40), Word(41));
         for (int row = 0; row < kCameraModelCount; ++row) {
-            int index = list->AddDropItem(CameraModelTable[row].displayName, 0, Word(3), Word(3));
+            int index = list->AddDropItem(CameraModelTable[row].displayName, 0, Word(40), Word(41));
             list->SetItemData(index, row);
         }
         list->SetItemData(0, 0);
+        // The tip shows over the open list too, not only over the button.
+        if (list->m_pPopup)
+            AddTip(*list->m_pPopup, kTipCamera);
+        AddTip(*list, kTipCamera);
     }
     AddTip(m_CameraDrop, kTipCamera);
+    m_CameraDrop.m_ClickWindow = [this] { return m_Host.CameraChoiceBlocker(); };
 
     const int buttonHeight = 5 * g + 24;
     layout.SetAnchors(206, 204, 3, 0, kNone, kNone, 205, kNone);

@@ -7,6 +7,7 @@
 #include "CString.h"
 
 class CAppSettings;
+class CWnd;
 class CFocalLengthProfile;
 class CLayoutTable;
 
@@ -57,6 +58,9 @@ public:
     virtual void OpenFocalLengthProfiles(const CRect& editRect) = 0;
     // The shell's folder chooser; false when cancelled.
     virtual bool ChooseFolder(const char* title, CString& folder) = 0;
+    // The open settings dialog or shown object browser, which takes the camera drop-down's clicks
+    // while it is up; null when neither is.
+    virtual CWnd* CameraChoiceBlocker() = 0;
 
 protected:
     ~CToolsHost() = default;

@@ -178,6 +178,11 @@ void CDropButton::OnMouseMove(UINT flags, CPoint point)
 void CDropButton::OnLButtonDown(UINT flags, CPoint point)
 {
     m_Hover = false;
+    if (CWnd* window = m_ClickWindow ? m_ClickWindow() : nullptr) {
+        if (window->GetSafeHwnd())
+            window->SetForegroundWindow();
+        return;
+    }
     if (!IsPopupShown()) {
         PlacePopup();
         return;

@@ -7,6 +7,7 @@
 #include "CGdiObject.h"
 #include "CListWnd.h"
 
+#include <functional>
 #include <memory>
 
 class CDropButton : public CButton {
@@ -48,6 +49,8 @@ public:
     COLORREF m_TextColour = 0;
     COLORREF m_TextColour2 = 0;
     std::unique_ptr<CListWnd> m_pPopup;
+    // While this names a window, a click brings that window forward instead of opening the list.
+    std::function<CWnd*()> m_ClickWindow;
 
 protected:
     void OnMouseMove(UINT flags, CPoint point) override;

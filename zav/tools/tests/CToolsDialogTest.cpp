@@ -60,6 +60,7 @@ public:
     void FocalLengthChosen(const CString& length) override { Note(std::string("focal ") + length.GetString()); }
     void OpenFocalLengthProfiles(const CRect&) override { Note("OpenFocalLengthProfiles"); }
     bool ChooseFolder(const char*, CString&) override { return false; }
+    CWnd* CameraChoiceBlocker() override { return blocker; }
 
     std::vector<std::string> TakeCalls()
     {
@@ -72,6 +73,7 @@ public:
     CAppSettings settings;
     CTypedPtrArray<CPtrArray, CFocalLengthProfile*> profiles;
     CString imageFolder = "C:\\ZAV_Images\\Camera_1";
+    CWnd* blocker = nullptr;
     std::vector<std::string> calls;
 
 private:
@@ -208,6 +210,30 @@ TEST_F(ToolsTab, FocalLengthProfilesCycleWithTheArrowKeys)
     PressInFocalEdit(VK_UP);
     EXPECT_STREQ(tab.m_FocalEdit.GetWindowText(), "960");
     EXPECT_EQ(host.TakeCalls(), (Calls{"focal 960", "SaveProfileSettings"}));
+}
+
+TEST_F(ToolsTab, CameraChoiceRowsTakeTheListColoursAndAnOpenDialogTakesItsClicks)
+{
+    CDropList* list = tab.m_CameraDrop.GetList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->GetCount(), 1);
+    const CSkinPalette& palette = CUiHost::Current().Palette();
+    for (const auto& row : list->m_Items) {
+        EXPECT_EQ(row->m_TextColour, palette[40]);
+        EXPECT_EQ(row->m_SelTextColour, palette[41]);
+    }
+
+    // With a dialog up, a click brings it forward and leaves the list closed.
+    CWnd dialog;
+    ASSERT_TRUE(dialog.CreateEx(0, nullptr, "blocking dialog", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr));
+    host.blocker = &dialog;
+    tab.m_CameraDrop.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_FALSE(tab.m_CameraDrop.IsPopupShown());
+    host.blocker = nullptr;
+    tab.m_CameraDrop.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_TRUE(tab.m_CameraDrop.IsPopupShown());
+    tab.m_CameraDrop.m_pPopup->ShowWindow(SW_HIDE);
+    dialog.DestroyWindow();
 }
 
 TEST_F(ToolsTab, CcdEditsAreCommittedToTheSettings)
