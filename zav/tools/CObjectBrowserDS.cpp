@@ -157,7 +157,12 @@ bool CObjectBrowserDS::OnCommandId(UINT id)
 
 void CObjectBrowserDS::OnRowSelected(int item)
 {
-    ShowDetails(reinterpret_cast<const CDeepSkyObject*>(m_List.GetItemData(item)));
+    const auto* object = reinterpret_cast<const CDeepSkyObject*>(m_List.GetItemData(item));
+    // The skinned list selects a row again each time it paints it (uncovered, or moved by a sort):
+    // the object already shown keeps its details and a playing note.
+    if (object == m_pShown)
+        return;
+    ShowDetails(object);
 }
 
 void CObjectBrowserDS::OnPaint()

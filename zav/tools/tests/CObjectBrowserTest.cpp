@@ -283,6 +283,32 @@ TEST_F(ObjectBrowserWindow, AudioNoteOnlyWhereAFileExistsAndStopsOnAnotherRow)
     EXPECT_FALSE(page.m_PlayButton.IsWindowEnabled());
 }
 
+TEST_F(ObjectBrowserWindow, RepaintingOrSortingTheSelectedRowKeepsItsNotePlaying)
+{
+    folder.Write("M42.mp3", "any bytes");
+    Open();
+    CObjectBrowserDS& page = browser->m_DeepSky;
+    Click(page, CObjectBrowserDS::kPlayAudioId);
+    ASSERT_TRUE(player.open);
+
+    // Uncovered: the selected row paints again.
+    page.m_List.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(player.open);
+    // A header click sorts by the name column and repaints the moved rows.
+    NMLISTVIEW click{};
+    click.hdr.hwndFrom = page.m_List.m_hWnd;
+    click.hdr.idFrom = CObjectBrowserPage::kListId;
+    click.hdr.code = LVN_COLUMNCLICK;
+    click.iSubItem = 2;
+    page.SendMessage(WM_NOTIFY, CObjectBrowserPage::kListId, reinterpret_cast<LPARAM>(&click));
+    EXPECT_STREQ("M42", page.m_List.GetItemText(1, 0).GetString()) << "the Horsehead sorts first";
+    page.m_List.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(player.open);
+    EXPECT_STREQ("Stop Audio", page.m_PlayButton.GetWindowText().GetString());
+    EXPECT_STREQ("M42", page.m_Title.GetString());
+    EXPECT_EQ(1u, player.played.size());
+}
+
 TEST_F(ObjectBrowserWindow, MapsFollowTheStarAndSendItsChoice)
 {
     Open();
