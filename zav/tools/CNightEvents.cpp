@@ -225,9 +225,9 @@ void CNightEvents::ComputePresentNight(int today, double now, double timeOfDay)
         m_SecondDay = LocalTimeOfDay(tomorrow, 0);
         m_FirstDayNumber = today;
         SetMoon(ChooseMoonBeginsTonight(today, moon, tomorrow, nextMoon));
-        // Without a closing sunrise (polar day or night) the next night is looked at from the next
-        // local noon on, not again at every minute.
-        m_RecomputeJD = nextSun.rise != -1.0 ? EventJD(tomorrow, nextSun.rise) : NextLocalNoonJD(today, now);
+        // Without a closing sunrise (polar day or night) this lies a day before it, at today's local
+        // midnight: every update computes the night afresh, so the night moves on with the date.
+        m_RecomputeJD = EventJD(tomorrow, nextSun.rise);
     }
     SetMoonNow(now);
     m_FullCompute = 0;
@@ -272,12 +272,6 @@ std::int64_t CNightEvents::LocalTimeOfDay(int dayNumber, int hour) const
     local.tm_hour = hour;
     local.tm_isdst = -1;
     return m_LocalTime->FromLocal(local);
-}
-
-double CNightEvents::NextLocalNoonJD(int today, double now) const
-{
-    double noon = MidnightJD(today) + 0.5;
-    return now < noon ? noon : noon + 1.0;
 }
 
 bool CNightEvents::FindUpcomingEvent(std::int64_t t, int& eventCode) const

@@ -111,7 +111,6 @@ private:
     void ComputePresentNight(int today, double now, double timeOfDay);
     void SetMoonNow(double now);
     std::int64_t LocalTimeOfDay(int dayNumber, int hour) const;
-    double NextLocalNoonJD(int today, double now) const;
     void SetWindow(double start, double end, double hours);
     void DecideWithMissingMoonEvent();
     double HoursAfterFirstNoon(int dayNumber, double dayFraction) const;

@@ -173,6 +173,38 @@ TEST(MoonChoice, PresentNight)
     EXPECT_EQ(tonight.set, -1.0);
 }
 
+// The night's Moon taken from the sky: the rise a night sees is the next one after its dusk. The first
+// date's rise, when it comes in the morning before that date's set, happened in the night before; the
+// second date's rise, later by the Moon's daily delay, is the one this night sees. On 27 December 2024
+// at Greenwich the first date's rise (04:55) would end the darkness more than an hour before the Moon
+// comes up (06:11, after the astronomical dawn).
+TEST(MoonChoice, AMorningRiseOfTheFirstDateBelongsToTheNightBefore)
+{
+    FixedZoneClock clock(0.0);
+    CNightEvents events(GreenwichSite());
+    events.SetLocalTimeConverter(clock);
+    ASSERT_TRUE(events.ComputeNightEvents(clock.At(2024, 12, 27, 12), false, false));
+    const int day = JulianDayNumber(27, 12, 2024, Gregorian);
+    RiseSet sun, astro, naut, moon;
+    events.ComputeDay(day, sun, astro, naut, moon);
+    // The waning Moon rose before dawn on the 27th and set in the afternoon.
+    ASSERT_NE(moon.rise, -1.0);
+    ASSERT_LT(moon.rise, moon.set);
+    ASSERT_LT(CNightEvents::EventHours(moon.rise), CNightEvents::EventHours(astro.rise));
+
+    // At that time of day in the night's own morning the Moon is still well below the horizon: it
+    // rises only after the astronomical dawn, and the whole astronomical night is dark.
+    const Site site = events.EphemerisSite();
+    EXPECT_LT(Altitude(Moon, events.EventJD(day + 1, moon.rise), site), -5.0 * DegreesToRadians);
+    EXPECT_EQ(events.m_MoonRiseDay, day + 1);
+    EXPECT_GT(events.m_MoonRise, events.m_AstroDawn);
+    EXPECT_LT(Altitude(Moon, events.EventJD(day + 1, events.m_MoonRise - At(0, 10)), site), 0.0);
+    EXPECT_GT(Altitude(Moon, events.EventJD(day + 1, events.m_MoonRise + At(0, 10)), site), 0.0);
+    EXPECT_EQ(events.m_DsdStart, events.m_AstroDusk);
+    EXPECT_EQ(events.m_DsdEnd, events.m_AstroDawn);
+    EXPECT_NEAR(events.m_DsdHours, 12.0, 0.05);
+}
+
 TEST(UpcomingEvent, WithinAQuarterHourCountingThirtySecondsLate)
 {
     FixedZoneClock clock(0.0);
@@ -259,7 +291,7 @@ TEST_F(PresentNight, PeriodicUpdateMovesOnOnlyAfterTheClosingSunrise)
     EXPECT_GT(events.m_RecomputeJD, recompute + 0.9);
 }
 
-TEST_F(PresentNight, WithoutAClosingSunriseRecomputesAtTheNextLocalNoon)
+TEST_F(PresentNight, WithoutAClosingSunriseEveryUpdateComputesTheNightAfresh)
 {
     FixedZoneClock tromsoClock(1.0);
     CNightEvents midsummer(TromsoSite());
@@ -267,15 +299,20 @@ TEST_F(PresentNight, WithoutAClosingSunriseRecomputesAtTheNextLocalNoon)
     ASSERT_TRUE(midsummer.ComputeNightEvents(tromsoClock.At(2024, 6, 21, 14, 0), true, false));
     EXPECT_EQ(midsummer.m_SunRise, -1.0);
     EXPECT_EQ(midsummer.m_SunSet, -1.0);
+    // The closing sunrise's time with no sunrise: a day before the second date's midnight.
     int today = JulianDayNumber(21, 6, 2024, Gregorian);
-    EXPECT_NEAR(midsummer.m_RecomputeJD, midsummer.MidnightJD(today + 1) + 0.5, 1e-9);
+    EXPECT_NEAR(midsummer.m_RecomputeJD, midsummer.MidnightJD(today), 1e-9);
 
-    ASSERT_TRUE(midsummer.ComputeNightEvents(tromsoClock.At(2024, 6, 21, 14, 1), true, false));
+    // An update without asking for the present Moon still refreshes it: the night was recomputed.
+    const double illumination = midsummer.m_IllumNow;
+    ASSERT_TRUE(midsummer.ComputeNightEvents(tromsoClock.At(2024, 6, 21, 20, 0), true, false));
     EXPECT_EQ(midsummer.m_FullCompute, 0);
-    EXPECT_NEAR(midsummer.m_RecomputeJD, midsummer.MidnightJD(today + 1) + 0.5, 1e-9);
+    EXPECT_NE(midsummer.m_IllumNow, illumination);
 
+    // The next day's update shows the next day's night.
     ASSERT_TRUE(midsummer.ComputeNightEvents(tromsoClock.At(2024, 6, 22, 12, 1), true, false));
-    EXPECT_NEAR(midsummer.m_RecomputeJD, midsummer.MidnightJD(today + 2) + 0.5, 1e-9);
+    EXPECT_EQ(midsummer.m_FirstDay, tromsoClock.At(2024, 6, 22));
+    EXPECT_NEAR(midsummer.m_RecomputeJD, midsummer.MidnightJD(today + 1), 1e-9);
 }
 
 TEST(NightOfDate, SitesWithoutAstronomicalNightHaveNoWindow)
