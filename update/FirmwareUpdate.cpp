@@ -19,7 +19,7 @@ bool SendAll(ControllerConnection& connection, std::string_view data)
     return true;
 }
 
-// One receive, as the page is judged: a failed receive leaves the reply empty.
+// One receive, as every answer is judged: a failed or timed-out receive leaves the reply empty.
 void ReceiveOnce(ControllerConnection& connection, ControllerReply& reply)
 {
     char buffer[ControllerReply::MaxBytes];
@@ -28,18 +28,6 @@ void ReceiveOnce(ControllerConnection& connection, ControllerReply& reply)
         reply.Append(buffer, received);
 }
 
-// The acknowledgement of an upload may arrive in pieces: read on until it is complete, the controller
-// closes, or the reply is full.
-void ReceiveAcknowledgement(ControllerConnection& connection, ControllerReply& reply)
-{
-    char buffer[ControllerReply::MaxBytes];
-    while (!reply.ReportsFinished() && !reply.IsFull()) {
-        const int received = connection.Receive(buffer, reply.Room());
-        if (received <= 0)
-            return;
-        reply.Append(buffer, received);
-    }
-}
 }  // namespace
 
 FirmwareUpdate::FirmwareUpdate(ControllerLink& link, ModelCheck model, std::string_view uploadRequest)
@@ -93,7 +81,7 @@ FirmwareUpdate::Step FirmwareUpdate::UploadOnce(const std::string& address)
     }
     ControllerReply acknowledgement;
     if (SendAll(*connection, m_uploadRequest))
-        ReceiveAcknowledgement(*connection, acknowledgement);
+        ReceiveOnce(*connection, acknowledgement);
     connection->Close();
     return acknowledgement.ReportsFinished() ? Step::Passed : Step::Refused;
 }

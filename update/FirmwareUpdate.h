@@ -3,11 +3,14 @@
 //
 //   1. A first connection asks for the update page ("GET updateprogram.html\r\n" and a zero byte) and
 //      reads one answer; its text must name the model this build is for.
-//   2. A second connection sends the carried upload request whole and reads the answer until the
-//      controller acknowledges ("終了" or "nished"), closes, or MaxBytes have arrived. Without an
-//      acknowledgement one more connection sends it again; after an acknowledgement it is never sent
-//      again, since the controller is then writing its flash.
+//   2. A second connection sends the carried upload request whole and reads one answer; it must
+//      acknowledge ("終了" or "nished"). Without an acknowledgement one more connection sends it
+//      again; after an acknowledgement it is never sent again, since the controller has written its
+//      flash.
 //
+// Each connection is read with one receive, as the controller's server answers in one piece; an answer
+// split over segments is judged by its first part. The connection's receive time-out bounds that wait,
+// so a controller that keeps the connection open without acknowledging cannot hold the updater.
 // Every failed connect ends the update. Each connection is closed before the next one opens.
 #include "ControllerConnection.h"
 #include "ModelCheck.h"

@@ -5,6 +5,7 @@
 #include "WinsockLink.h"
 
 #include <clocale>
+#include <cstdlib>
 
 UpdaterApp::UpdaterApp(ModelCheck model, std::array<unsigned, 4> defaultOctets)
     : m_model(model), m_defaultOctets(defaultOctets)
@@ -20,7 +21,7 @@ BOOL UpdaterApp::InitInstance()
         return FALSE;
     }
     const UpdaterBuild build{m_model, request, m_defaultOctets};
-    WinsockLink link;
+    WinsockLink link(ReceiveTimeoutMs());
     UpdateDialog dialog(build, link);
     m_pMainWnd = &dialog;
     dialog.DoModal();
@@ -37,4 +38,17 @@ std::string_view UpdaterApp::CarriedRequest()
     if (!bytes)
         return {};
     return {static_cast<const char*>(bytes), SizeofResource(module, resource)};
+}
+
+DWORD UpdaterApp::ReceiveTimeoutMs()
+{
+    char value[16] = {};
+    const DWORD length = GetEnvironmentVariableA("UPDATER_RECEIVE_TIMEOUT_MS", value, sizeof(value));
+    if (length == 0 || length >= sizeof(value))
+        return WinsockLink::kReceiveTimeoutMs;
+    char* end = nullptr;
+    const unsigned long timeoutMs = std::strtoul(value, &end, 10);
+    if (*end != '\0' || timeoutMs == 0 || timeoutMs > WinsockLink::kReceiveTimeoutMs)
+        return WinsockLink::kReceiveTimeoutMs;
+    return static_cast<DWORD>(timeoutMs);
 }

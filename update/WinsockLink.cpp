@@ -10,6 +10,7 @@
 namespace {
 class WinsockConnection : public ControllerConnection {
 public:
+    explicit WinsockConnection(DWORD receiveTimeoutMs) : m_receiveTimeoutMs(receiveTimeoutMs) {}
     ~WinsockConnection() override { Close(); }
 
     bool Connect(const char* address, unsigned short port) override
@@ -21,6 +22,9 @@ public:
             return false;
         m_socket = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
         if (m_socket == INVALID_SOCKET)
+            return false;
+        if (setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&m_receiveTimeoutMs),
+                       sizeof(m_receiveTimeoutMs)) != 0)
             return false;
         return connect(m_socket, reinterpret_cast<const sockaddr*>(&peer), sizeof(peer)) == 0;
     }
@@ -45,11 +49,12 @@ public:
     }
 
 private:
+    DWORD m_receiveTimeoutMs;
     SOCKET m_socket = INVALID_SOCKET;
 };
 }  // namespace
 
-WinsockLink::WinsockLink()
+WinsockLink::WinsockLink(DWORD receiveTimeoutMs) : m_receiveTimeoutMs(receiveTimeoutMs)
 {
     WSADATA data{};
     const int error = WSAStartup(MAKEWORD(2, 2), &data);
@@ -66,5 +71,5 @@ WinsockLink::~WinsockLink()
 
 std::unique_ptr<ControllerConnection> WinsockLink::NewConnection()
 {
-    return std::make_unique<WinsockConnection>();
+    return std::make_unique<WinsockConnection>(m_receiveTimeoutMs);
 }

@@ -1,11 +1,19 @@
 #pragma once
 // Blocking TCP connections to the controller over WinSock. The link holds the socket library open for
 // as long as it lives.
+//
+// Every receive gives up after the link's receive time-out (it then fails, as a broken connection
+// does). The controller answers an upload only once it has written its flash, which the dialog tells
+// the user takes 2-10 minutes, so the program's time-out is well beyond that.
 #include "ControllerConnection.h"
+
+#include <windows.h>
 
 class WinsockLink : public ControllerLink {
 public:
-    WinsockLink();
+    static constexpr DWORD kReceiveTimeoutMs = 15 * 60 * 1000;
+
+    explicit WinsockLink(DWORD receiveTimeoutMs = kReceiveTimeoutMs);
     ~WinsockLink() override;
     WinsockLink(const WinsockLink&) = delete;
     WinsockLink& operator=(const WinsockLink&) = delete;
@@ -14,4 +22,5 @@ public:
 
 private:
     bool m_started = false;
+    DWORD m_receiveTimeoutMs;
 };

@@ -14,12 +14,14 @@ Tests under Wine script it over a control connection. Run as
 it listens for control connections on 127.0.0.1, puts that address into the environment variable
 NAME, runs the command and exits with its exit code. Control requests are JSON lines:
 
-    {"serve": {"page": ["hex piece", ...] | null, "uploads": [[...], ...]}}   -> "address A.B.C.D"
+    {"serve": {"page": ["hex piece", ...] | null, "uploads": [[...], ...], "keep_open": false}}
+                            -> "address A.B.C.D"
     {"report": "A.B.C.D"}   -> "connections N", then "received HEX" for each, then "end"
     {"stop": "A.B.C.D"}     -> "ok"
 
 An answer is a list of pieces sent with a pause between them (a reply split across segments);
-null closes the connection without an answer. Each controller gets a loopback address of its own,
+null closes the connection without an answer. With "keep_open" every connection stays open after its
+answer (as a keep-alive web server's does) until the controller is stopped. Each controller gets a loopback address of its own,
 so test runs side by side never meet.
 """
 import os
@@ -64,9 +66,11 @@ def request_length(data: bytes):
 
 
 class FakeController:
-    def __init__(self, page, uploads, address=None):
+    def __init__(self, page, uploads, address=None, keep_open=False):
         self.page = page
         self.uploads = uploads
+        self.keep_open = keep_open
+        self.held = []
         self.received = []
         self.lock = threading.Lock()
         self.listener = loopback_listener(PORT, 4, address)
@@ -80,18 +84,23 @@ class FakeController:
                 peer, _ = self.listener.accept()
             except OSError:
                 return
-            with peer:
-                peer.settimeout(READ_TIMEOUT)
+            peer.settimeout(READ_TIMEOUT)
+            with self.lock:
+                index = len(self.received)
+                self.received.append(b"")
+            try:
+                request = read_request(peer)
+            except OSError:
+                request = b""
+            with self.lock:
+                self.received[index] = request
+            script = self._script_for(index)
+            self._answer(peer, script)
+            if self.keep_open and script is not None:
                 with self.lock:
-                    index = len(self.received)
-                    self.received.append(b"")
-                try:
-                    request = read_request(peer)
-                except OSError:
-                    request = b""
-                with self.lock:
-                    self.received[index] = request
-                self._answer(peer, self._script_for(index))
+                    self.held.append(peer)
+            else:
+                peer.close()
 
     def _script_for(self, index):
         if index == 0:
@@ -114,6 +123,10 @@ class FakeController:
 
     def stop(self):
         self.listener.close()
+        with self.lock:
+            held, self.held = self.held, []
+        for peer in held:
+            peer.close()
 
 
 def decode_answer(pieces):
@@ -131,7 +144,8 @@ class ControllerControl(ControlServer):
         if "serve" in request:
             script = request["serve"]
             controller = FakeController(decode_answer(script.get("page")),
-                                        [decode_answer(answer) for answer in script.get("uploads", [])])
+                                        [decode_answer(answer) for answer in script.get("uploads", [])],
+                                        keep_open=bool(script.get("keep_open", False)))
             self.controllers[controller.address] = controller
             return ["address " + controller.address]
         if "report" in request:

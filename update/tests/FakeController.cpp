@@ -47,13 +47,14 @@ bool FakeController::Available() { return ControlAddress() != nullptr; }
 
 FakeController::~FakeController() { Stop(); }
 
-bool FakeController::Serve(const Answer& page, const std::vector<Answer>& uploads)
+bool FakeController::Serve(const Answer& page, const std::vector<Answer>& uploads, bool keepOpen)
 {
     std::string uploadsJson = "[";
     for (const Answer& upload : uploads)
         uploadsJson += (uploadsJson.size() > 1 ? "," : "") + AnswerJson(upload);
     uploadsJson += "]";
-    const auto lines = Ask("{\"serve\": {\"page\": " + AnswerJson(page) + ", \"uploads\": " + uploadsJson + "}}");
+    const auto lines = Ask("{\"serve\": {\"page\": " + AnswerJson(page) + ", \"uploads\": " + uploadsJson +
+                          ", \"keep_open\": " + (keepOpen ? "true" : "false") + "}}");
     if (lines.empty() || lines.back().rfind("address ", 0) != 0)
         return false;
     m_address = lines.back().substr(8);

@@ -24,8 +24,9 @@ public:
     FakeController& operator=(const FakeController&) = delete;
 
     // Starts a controller on a loopback address of its own, port 80: the first connection gets `page`,
-    // upload n gets uploads[n] (a missing one closes without an answer).
-    bool Serve(const Answer& page, const std::vector<Answer>& uploads);
+    // upload n gets uploads[n] (a missing one closes without an answer). With `keepOpen` a connection
+    // stays open after its answer until the controller stops.
+    bool Serve(const Answer& page, const std::vector<Answer>& uploads, bool keepOpen = false);
     // The bytes each connection sent so far.
     Report Fetch() const;
     // Closes the listener; the address then has nobody listening.

@@ -75,23 +75,34 @@ TEST(FirmwareUpdate, AsksForThePageThenUploadsTheRequestWhole)
     ExpectAllClosed(outcome);
 }
 
-TEST(FirmwareUpdate, AnAcknowledgementSplitAcrossSegmentsCountsAndIsNeverAnsweredWithASecondUpload)
+TEST(FirmwareUpdate, JudgesAnUploadByTheFirstPartOfItsAnswer)
 {
-    const Outcome splitEnglish = RunUpdate({Answering({kPage}), Answering({"fini", "shed"})});
-    EXPECT_EQ(splitEnglish.result, UpdateResult::Finished);
-    EXPECT_EQ(splitEnglish.records.size(), 2u);
+    // An acknowledgement completed only in a later segment is not seen: the upload is tried again.
+    const Outcome splitEnglish = RunUpdate({Answering({kPage}), Answering({"fini", "shed"}), Answering({"error"})});
+    EXPECT_EQ(splitEnglish.result, UpdateResult::UploadFailed);
+    ASSERT_EQ(splitEnglish.records.size(), 3u);
+    EXPECT_EQ(splitEnglish.records[1].receiveCalls, 1);
 
-    const Outcome splitShiftJis = RunUpdate({Answering({kPage}), Answering({"<p>\x8F\x49", "\x97\xB9</p>"})});
+    const Outcome splitShiftJis =
+        RunUpdate({Answering({kPage}), Answering({"<p>\x8F\x49", "\x97\xB9</p>"}), Answering({"\x8F\x49\x97\xB9"})});
     EXPECT_EQ(splitShiftJis.result, UpdateResult::Finished);
-    EXPECT_EQ(splitShiftJis.records.size(), 2u);
+    EXPECT_EQ(splitShiftJis.records.size(), 3u);
+
+    // A controller that keeps talking after acknowledging is not read further.
+    const Outcome chatty = RunUpdate({Answering({kPage}), Answering({"finished", "more", "more"})});
+    EXPECT_EQ(chatty.result, UpdateResult::Finished);
+    EXPECT_EQ(chatty.records[1].receiveCalls, 1);
 }
 
-TEST(FirmwareUpdate, StopsReadingOnceAcknowledged)
+TEST(FirmwareUpdate, AReceiveThatFailsOrTimesOutIsNoAcknowledgement)
 {
-    // A controller that keeps its connection open after acknowledging must not hold the updater.
-    const Outcome outcome = RunUpdate({Answering({kPage}), Answering({"finished", "more", "more"})});
-    EXPECT_EQ(outcome.result, UpdateResult::Finished);
-    EXPECT_EQ(outcome.records[1].receiveCalls, 1);
+    ConnectionScript silent = Answering({"finished"});
+    silent.receiveFails = true;
+    const Outcome outcome = RunUpdate({Answering({kPage}), silent, silent});
+    EXPECT_EQ(outcome.result, UpdateResult::UploadFailed);
+    ASSERT_EQ(outcome.records.size(), 3u);
+    EXPECT_EQ(outcome.records[2].receiveCalls, 1);
+    ExpectAllClosed(outcome);
 }
 
 TEST(FirmwareUpdate, TriesTheUploadOnceMoreWithoutAcknowledgementAndThenFails)
@@ -108,13 +119,11 @@ TEST(FirmwareUpdate, TriesTheUploadOnceMoreWithoutAcknowledgementAndThenFails)
     EXPECT_EQ(secondTime.records.size(), 3u);
 }
 
-TEST(FirmwareUpdate, ReadsAnUnacknowledgedAnswerOnlyUpToTwoThousandBytes)
+TEST(FirmwareUpdate, ReadsAnUploadAnswerOnlyUpToTwoThousandBytes)
 {
-    const std::string chatter(1500, 'x');
-    const Outcome outcome =
-        RunUpdate({Answering({kPage}), Answering({chatter, chatter, "finished"}), Answering({"error"})});
+    const std::string late = std::string(2000, 'x') + "finished";
+    const Outcome outcome = RunUpdate({Answering({kPage}), Answering({late}), Answering({"error"})});
     EXPECT_EQ(outcome.result, UpdateResult::UploadFailed);
-    EXPECT_EQ(outcome.records[1].receiveCalls, 2);
 }
 
 TEST(FirmwareUpdate, AFailedSendCountsAsAnUnacknowledgedUpload)

@@ -18,6 +18,8 @@ struct ConnectionScript {
     // The most bytes one send takes; 0 takes all.
     int sendLimit = 0;
     bool sendFails = false;
+    // Every receive fails, as one that timed out does.
+    bool receiveFails = false;
     // When set, receives wait for this event first: the controller is busy writing its flash.
     HANDLE holdReceive = nullptr;
 };
@@ -73,6 +75,8 @@ private:
             ++m_record.receiveCalls;
             if (m_script.holdReceive)
                 WaitForSingleObject(m_script.holdReceive, 10000);
+            if (m_script.receiveFails)
+                return -1;
             if (m_next >= m_script.replyPieces.size())
                 return 0;
             std::string& piece = m_script.replyPieces[m_next];

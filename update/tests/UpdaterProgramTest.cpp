@@ -211,7 +211,7 @@ TEST_P(UpdaterProgram, UploadsTheCarriedRequestAndEndsWhenTheControllerAcknowled
 {
     FakeController controller;
     ASSERT_TRUE(controller.Serve(std::vector<std::string>{M().ownPage},
-                                 {std::vector<std::string>{"<html>Update fini", "shed</html>"}}));
+                                 {std::vector<std::string>{"<html>Update finished</html>"}}));
     UpdaterWindow updater(M());
     ASSERT_TRUE(updater.Open());
     updater.TypeAddress(controller.Address());
@@ -268,6 +268,30 @@ TEST_P(UpdaterProgram, GivesUpAfterTwoUnacknowledgedUploads)
     const std::string request = ReadFile(M().requestPath);
     EXPECT_TRUE(report.received[1] == request);
     EXPECT_TRUE(report.received[2] == request);
+}
+
+TEST_P(UpdaterProgram, GivesUpOnAControllerThatKeepsTheConnectionOpenWithoutAcknowledging)
+{
+    // A keep-alive web server: the first upload gets an answer without the acknowledgement, the second
+    // none at all, and neither connection is closed. The program's receive time-out is cut to a second.
+    FakeController controller;
+    ASSERT_TRUE(controller.Serve(std::vector<std::string>{M().ownPage},
+                                 {std::vector<std::string>{"HTTP/1.1 200 OK\r\n"}, std::vector<std::string>{}},
+                                 true));
+    SetEnvironmentVariableA("UPDATER_RECEIVE_TIMEOUT_MS", "1000");
+    UpdaterWindow updater(M());
+    const bool opened = updater.Open();
+    SetEnvironmentVariableA("UPDATER_RECEIVE_TIMEOUT_MS", nullptr);
+    ASSERT_TRUE(opened);
+    updater.TypeAddress(controller.Address());
+    updater.PressOk();
+
+    Box box;
+    ASSERT_TRUE(updater.AnswerBox("ERROR", box));
+    EXPECT_EQ(box.text, "Communication error or wrong file.");
+    EXPECT_TRUE(updater.StaysReady());
+    EXPECT_EQ(controller.Fetch().connections, 3);
+    EXPECT_TRUE(updater.Cancel());
 }
 
 TEST_P(UpdaterProgram, ReportsAControllerThatDoesNotAnswer)

@@ -30,6 +30,8 @@ public:
             closesocket(m_listener);
         if (m_thread.joinable())
             m_thread.join();
+        for (SOCKET peer : m_held)
+            closesocket(peer);
     }
 
     unsigned short Port() const { return m_port; }
@@ -39,10 +41,11 @@ public:
         m_listener = INVALID_SOCKET;
     }
 
-    // Serves one connection per expected request: reads all of it, then answers with the pieces.
-    void Serve(std::vector<size_t> requestSizes, std::vector<std::vector<std::string>> answers)
+    // Serves one connection per expected request: reads all of it, then answers with the pieces. With
+    // `keepOpen` each connection stays open after its answer until the controller goes away.
+    void Serve(std::vector<size_t> requestSizes, std::vector<std::vector<std::string>> answers, bool keepOpen = false)
     {
-        m_thread = std::thread([this, requestSizes, answers] {
+        m_thread = std::thread([this, requestSizes, answers, keepOpen] {
             for (size_t i = 0; i < requestSizes.size(); ++i) {
                 SOCKET peer = accept(m_listener, nullptr, nullptr);
                 if (peer == INVALID_SOCKET)
@@ -50,7 +53,10 @@ public:
                 m_received.push_back(ReadExactly(peer, requestSizes[i]));
                 for (const std::string& piece : answers[i])
                     send(peer, piece.data(), static_cast<int>(piece.size()), 0);
-                closesocket(peer);
+                if (keepOpen)
+                    m_held.push_back(peer);
+                else
+                    closesocket(peer);
             }
         });
     }
@@ -79,6 +85,7 @@ private:
     unsigned short m_port = 0;
     std::thread m_thread;
     std::vector<std::string> m_received;
+    std::vector<SOCKET> m_held;
 };
 
 std::string LargeRequest()
@@ -95,7 +102,7 @@ TEST(WinsockLink, CarriesTheWholeExchangeByteForByte)
     WinsockLink link;
     LoopbackController controller;
     const std::string request = LargeRequest();
-    controller.Serve({25, request.size()}, {{"<html>ORBILUMEN v1.10</html>"}, {"fini", "shed"}});
+    controller.Serve({25, request.size()}, {{"<html>ORBILUMEN v1.10</html>"}, {"Update finished"}});
 
     FirmwareUpdate update(link, ModelCheck::Orbilumen(), request);
     update.UsePort(controller.Port());
@@ -117,4 +124,20 @@ TEST(WinsockLink, NobodyListeningIsAConnectionFailure)
     update.UsePort(controller.Port());
     EXPECT_EQ(update.Run("127.0.0.1"), UpdateResult::CannotConnect);
     EXPECT_EQ(update.Run("127.0.0.256"), UpdateResult::CannotConnect);
+}
+
+TEST(WinsockLink, AControllerThatAnswersWithoutAcknowledgingAndStaysConnectedIsGivenUp)
+{
+    // A keep-alive server that never closes: the first upload is answered without the acknowledgement,
+    // the second not at all, which only the receive time-out ends.
+    WinsockLink link(300);
+    LoopbackController controller;
+    const std::string request = "POST /send.html HTTP/1.1\r\n\r\nfirmware";
+    controller.Serve({25, request.size(), request.size()},
+                     {{"<html>ORBILUMEN v1.10</html>"}, {"HTTP/1.1 200 OK\r\n"}, {}}, true);
+
+    FirmwareUpdate update(link, ModelCheck::Orbilumen(), request);
+    update.UsePort(controller.Port());
+    EXPECT_EQ(update.Run("127.0.0.1"), UpdateResult::UploadFailed);
+    EXPECT_EQ(controller.Received().size(), 3u);
 }
