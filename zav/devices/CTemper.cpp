@@ -180,7 +180,9 @@ bool CTemper::Pause(DWORD ms)
 void CTemper::ReadSensor()
 {
     if (!m_Present) {
-        ResetReadings();
+        // The flags are down already, and lowering them again here could undo a focuser connection
+        // the user-interface thread has just made.
+        ClearReadings();
         return;
     }
     if (m_HasHumidity)
@@ -222,10 +224,10 @@ void CTemper::ReadFocuser()
     double t = 0.0;
     if (!RequestFocuserTemperature(answer, t))
         return;
-    if (answer == kFocuserGone) {
-        ResetReadings();
-        return;
-    }
+    if (m_Timing.focuserAnswered)
+        m_Timing.focuserAnswered();
+    // A focuser found gone has already ended the source on the user-interface thread, which may have
+    // connected a focuser again since.
     if (answer != kFocuserValue)
         return;
     m_TemperatureC = t + TempCal();
@@ -265,8 +267,10 @@ LRESULT CTemper::AnswerFocuserRequest()
     // While the destructor waits for the thread, the view may be half gone: answer without it.
     if (m_Stopping || !m_pView)
         return kFocuserNoValue;
-    if (!m_pView->FocuserConnected())
+    if (!m_pView->FocuserConnected()) {
+        ResetReadings();
         return kFocuserGone;
+    }
     double celsius = 0.0;
     if (!m_pView->ReadFocuserTemperature(celsius))
         return kFocuserNoValue;
@@ -378,12 +382,17 @@ double CTemper::DewPointCelsius(double temperatureC, double rh)
 
 void CTemper::ResetReadings()
 {
-    m_Temperature = kNoValue;
-    m_Humidity = kNoValue;
-    m_DewPoint = kNoValue;
+    ClearReadings();
     m_Present = false;
     m_HasHumidity = false;
     m_FromFocuser = false;
+}
+
+void CTemper::ClearReadings()
+{
+    m_Temperature = kNoValue;
+    m_Humidity = kNoValue;
+    m_DewPoint = kNoValue;
 }
 
 void CTemper::SetFahrenheit(bool on)

@@ -20,6 +20,12 @@
 //   library freed.
 // The readings are single doubles written whole by one thread and read by the view when it redraws,
 // after the posted WM_TIMER: no lock is taken.
+// The source flags (m_Present, m_HasHumidity, m_FromFocuser) have one writer at a time. With the
+// focuser as the source only the user-interface thread writes them: it connects and disconnects the
+// focuser, and it is the thread that finds the focuser gone while answering the thread's request, so it
+// also ends the source there. A USB sensor's source is ended by the polling thread (a reading above
+// 120 degrees); the user-interface thread never writes the flags then. The polling thread, finding no
+// source, clears only the readings.
 #include <winsock2.h>  // the framework's thread and event headers need it before windows.h
 
 #include "CAppSettings.h"
@@ -32,6 +38,7 @@
 #include "sensor/TemperSensorAbi.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 // Pauses of the sensor exchange and the polling tick; tests shorten them.
@@ -40,6 +47,9 @@ struct CTemperTiming {
     DWORD pauseMs = 100;            // between the steps of a report exchange
     DWORD humidityPauseMs = 500;    // before the second library's humidity read
     DWORD focuserWaitMs = 2000;     // longest wait for the user-interface thread's focuser read
+    // Called on the polling thread when the focuser's answer has come back, before it is used: tests
+    // park the thread there.
+    std::function<void()> focuserAnswered;
 };
 
 class CTemper : public CWnd {
@@ -63,6 +73,8 @@ public:
     void HidTransfer(double& temperatureOffset, double& humidityOffset);
     // Readings to the no-value mark; no source, no humidity, not from the focuser.
     void ResetReadings();
+    // Readings to the no-value mark; the source flags stay.
+    void ClearReadings();
     void SetFahrenheit(bool on);
     double ToDisplayUnit(double celsius) const;
     // m_Temperature from m_TemperatureC in the display unit and, with humidity, the dew point again.
@@ -84,10 +96,10 @@ public:
     bool m_UsbReports = false;
     int m_hDevice = -1;
     std::atomic<bool> m_Running{false};
-    bool m_Present = false;
+    std::atomic<bool> m_Present{false};
     bool m_UsbSensorFound = false;
-    bool m_HasHumidity = false;
-    bool m_FromFocuser = false;
+    std::atomic<bool> m_HasHumidity{false};
+    std::atomic<bool> m_FromFocuser{false};
     double m_Temperature = kNoValue;
     double m_TemperatureC = kNoValue;
     double m_Humidity = kNoValue;

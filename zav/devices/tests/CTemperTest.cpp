@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -299,6 +300,39 @@ TEST_F(TemperTest, FocuserBecomesTheSourceWithoutAUsbSensor)
     ASSERT_TRUE(view.PumpUntil([&] { return !temper.m_Present; }));
     EXPECT_FALSE(temper.m_FromFocuser);
     EXPECT_EQ(temper.m_Temperature, CTemper::kNoValue);
+}
+
+TEST_F(TemperTest, AFocuserReconnectedWhileTheThreadHoldsAGoneAnswerStaysTheSource)
+{
+    // The thread asks while the focuser is away and is parked with the "gone" answer; meanwhile the
+    // focuser comes back. The source must survive the thread going on.
+    NoUsbSensor();
+    HANDLE parked = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<int> answers{0};
+    CTemperTiming timing = FastTiming(1);
+    timing.focuserAnswered = [&] {
+        if (answers++ == 0) {
+            SetEvent(parked);
+            WaitForSingleObject(release, 10000);
+        }
+    };
+    FakeView view;
+    view.m_connected = false;
+    CTemper temper(m_Settings, timing);
+    temper.OnFocuserConnection(true, &view);
+    ASSERT_TRUE(view.PumpUntil([&] { return WaitForSingleObject(parked, 0) == WAIT_OBJECT_0; }));
+    EXPECT_FALSE(temper.m_Present) << "the user-interface thread ended the source when it found the focuser gone";
+
+    temper.OnFocuserConnection(false, &view);
+    view.m_connected = true;
+    temper.OnFocuserConnection(true, &view);
+    SetEvent(release);
+    ASSERT_TRUE(view.PumpUntil([&] { return answers >= 2 && temper.m_Temperature == 10.0; }));
+    EXPECT_TRUE(temper.m_Present);
+    EXPECT_TRUE(temper.m_FromFocuser);
+    CloseHandle(parked);
+    CloseHandle(release);
 }
 
 TEST_F(TemperTest, FocuserIsIgnoredWhenAUsbSensorWasFound)
