@@ -49,7 +49,7 @@ void SimWorld::Reset()
 //   [world]    delivery=manual|thread|ui  timeScale=0.01  cameras=N
 //   [cameraK]  description= port= subType= productName= battery= quality= tv= iso= aeMode= saveTo=
 //              evfNotReady= realisticBusy= requireLock= refuseSession= silent= nullCreatedRef=
-//              bothSendsCreated= autoOffSeconds= sensorTemp= tempIndex=
+//              bothSendsCreated= autoOffSeconds= sensorTemp= tempIndex= jpegWidth= jpegHeight=
 bool SimWorld::LoadScenario(const char* path)
 {
     if (!path || GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
@@ -87,7 +87,7 @@ bool SimWorld::LoadScenario(const char* path)
         }
         for (const char* option : {"evfNotReady", "realisticBusy", "requireLock", "refuseSession", "silent",
                                    "nullCreatedRef", "bothSendsCreated", "autoOffSeconds", "sensorTemp",
-                                   "tempIndex"}) {
+                                   "tempIndex", "jpegWidth", "jpegHeight"}) {
             const long value = ReadNumber(path, section, option, LONG_MIN);
             if (value != LONG_MIN)
                 SetOption(number, option, static_cast<int>(value));

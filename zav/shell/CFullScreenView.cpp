@@ -574,6 +574,7 @@ void CFullScreenView::OnDestroy()
     m_pCameraDialog.reset();
     m_pCameraCCDDialog.reset();
     m_pCameraCCD.reset();
+    m_RunnerHost.ShutCable();
     m_pFocalProfileSelector.reset();
     m_pToolsDialog.reset();
     m_ToolWindows[CMainScreenGeometry::kHistogram].reset();

@@ -55,6 +55,7 @@
 #include "CRect.h"
 #include "CRoundButton2.h"
 #include "CRoundButtonLook.h"
+#include "CScoreLabel.h"
 #include "CSettingsHost.h"
 #include "CSingleExposure.h"
 #include "CSkinListCtrl.h"
@@ -158,7 +159,7 @@ public:
     void OnCameraTab() { SelectTab(kCameraTab); }
     void OnTelescopeTab() { SelectTab(kTelescopeTab); }
     void OnToolsTab() { SelectTab(kToolsTab); }
-    void OnFocusAid() override { ToggleToolWindow(CMainScreenGeometry::kFocusAid); }
+    void OnFocusAid() override;
     void OnHistogram() override;
     void ToggleMagnifier() override { ToggleToolWindow(CMainScreenGeometry::kMagnifier); }
     void ToggleCollimationAid() override;
@@ -375,6 +376,9 @@ public:
 
     // The picture box and the live-view commands (CFullScreenView_Picture.cpp).
     void OnLiveView();
+    // The camera left movie mode ("MovieSelectSwOFF"): live view ends as the Live View command ends
+    // it, and the command is usable again.
+    void EndLiveViewFromCamera();
     void OnZoomIn() { m_LiveView.ZoomIn(); }
     void OnZoomOut() { m_LiveView.ZoomOut(); }
     void OnFramingCross();
@@ -418,6 +422,11 @@ public:
     void StartDarv(bool manual);
     // The open focus aid, or null.
     CFocusAid* FocusAid() const;
+    // The picture box measures the focus score while the aid is open; its label then covers the
+    // information area's status lines (unless the image effects are shown there).
+    bool FocusScoreShown() const;
+    void ShowScoreLabel();
+    CScoreLabel m_ScoreLabel;
     CViewFocusHost m_FocusHost{*this};
     CAutoFocusRun m_AutoFocus{m_FocusHost};
     CDarvAnalysis m_DarvAnalysis{m_FocusHost, DarvDriftSetting()};

@@ -4,6 +4,7 @@
 
 #include "CFocusAid.h"
 #include "CFullScreenApp.h"
+#include "CRect.h"
 #include "ViewTimers.h"
 
 float CFullScreenView::DarvDriftSetting()
@@ -36,10 +37,49 @@ LRESULT CFullScreenView::OnAutoFocus()
     return 1;
 }
 
+void CFullScreenView::OnFocusAid()
+{
+    // Each opening starts a fresh score; the picture box measures it only while the aid is open.
+    m_PictureBox.ResetScore();
+    ToggleToolWindow(CMainScreenGeometry::kFocusAid);
+    m_PictureBox.EffectSwitches().focusScore = FocusAid() != nullptr;
+    ShowScoreLabel();
+    // A still picture is drawn again at once, so that its score is taken and the negative view, which
+    // pauses while the aid is open, follows; a live picture changes with its next frame.
+    if (!m_LiveViewOn || theApp.m_CameraType == 1)
+        RedrawPicture();
+}
+
+bool CFullScreenView::FocusScoreShown() const
+{
+    return m_PictureBox.Effects().m_Switches.focusScore && !m_EffectsTabShown;
+}
+
+void CFullScreenView::ShowScoreLabel()
+{
+    const bool shown = FocusScoreShown();
+    if (shown && !m_ScoreLabel.m_hWnd) {
+        // Over the status lines, below the plan's progress and remaining time.
+        const CRect area = m_Layout.Slot(21).Rect();
+        const CRect first = m_Layout.Slot(22).Rect();
+        const CRect rect(area.left + 4, first.top, area.right - 4, area.bottom - 4);
+        m_ScoreLabel.CreateIn(this, rect, m_BackgroundColour, m_TextColour, &m_ViewFonts[1].m_Font);
+    }
+    const bool wasShown = m_ScoreLabel.m_hWnd && m_ScoreLabel.IsWindowVisible();
+    m_ScoreLabel.Show(shown, m_PictureBox.Effects().ScoreLabel().c_str());
+    if (wasShown && !shown) {
+        // The status lines come back.
+        CRect area = m_Layout.Slot(21).Rect();
+        InvalidateRect(&area, TRUE);
+    }
+}
+
 void CFullScreenView::FeedFocusAid(HDC pictureDc)
 {
-    if (CFocusAid* aid = FocusAid())
+    if (CFocusAid* aid = FocusAid()) {
         aid->AddFocusFrame(pictureDc);
+        ShowScoreLabel();
+    }
 }
 
 void CFullScreenView::FeedDarvAnalysis(const CBitmapEx& frame)

@@ -46,6 +46,18 @@ void CFullScreenView::OnLiveView()
     m_LiveView.Toggle();
 }
 
+void CFullScreenView::EndLiveViewFromCamera()
+{
+    if (theApp.m_CameraType != 1 && m_pDslr && m_pDslr->IsConnected()) {
+        m_LiveViewOn = true;
+        m_LiveView.Toggle();
+    }
+    if (m_PictureBox.m_hWnd)
+        m_PictureBox.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    if (m_Buttons[kLiveViewSlot].IsWindow())
+        m_Buttons[kLiveViewSlot].EnableWindow(TRUE);
+}
+
 void CFullScreenView::OnFramingCross()
 {
     int mode = m_PictureBox.OverlayMode();
@@ -172,8 +184,15 @@ bool CFullScreenView::ShowFitsFile(const CString& path)
     image->SetStretch(theApp.m_CCDHistBlack, theApp.m_CCDHistWhite, CHistogramCCD::kBandWidth);
     if (image->Render() != 0)
         return false;
-    m_pBrowsedFits = std::move(image);
-    ShowCcdFrame(m_pBrowsedFits.get());
+    // It becomes the current CCD frame, so that the CCD histogram's markers stretch it and not the
+    // camera's last frame; with no CCD camera the view keeps it.
+    if (m_pCameraCCD) {
+        m_pCameraCCD->m_pImage = std::move(image);
+        m_pBrowsedFits.reset();
+    } else {
+        m_pBrowsedFits = std::move(image);
+    }
+    ShowCcdFrame(CurrentCcdFrame());
     return true;
 }
 

@@ -121,7 +121,7 @@ bool CFullScreenView::PictureIsMonochrome()
 
 CImageCCD* CFullScreenView::CurrentCcdFrame()
 {
-    return m_pCameraCCD ? m_pCameraCCD->Image() : nullptr;
+    return m_pCameraCCD ? m_pCameraCCD->Image() : m_pBrowsedFits.get();
 }
 
 void CFullScreenView::ShowCcdImage(CImageCCD& frame)

@@ -403,12 +403,22 @@ void CFullScreenView::OnPreviewChosen()
     const LONG_PTR mode = CCameraDialog::ChosenData(button, -1);
     if (mode < 0)
         return;
-    button.SetWindowText("Image Preview : " + ChosenText(button));
+    // Both panels always show the same choice, whichever of them made it.
+    const CString caption = "Image Preview : " + ChosenText(button);
+    button.SetWindowText(caption);
+    if (CCameraCCDDialog* ccd = CcdPanel()) {
+        if (CDropList* list = button.GetList())
+            TakeRow(ccd->m_Preview, list->GetCurSel());
+        ccd->m_Preview.SetWindowText(caption);
+    }
     m_pConfiguration->m_ImagePreview = static_cast<int>(mode);
+    m_PictureBox.SetPreviewMode(static_cast<int>(mode));
     if (CameraModel* camera = m_RunnerHost.Camera())
         camera->m_captureSettings.m_nImagePreview = static_cast<int32_t>(mode);
     SaveConfiguration();
     UpdateViewLastButton();
+    if (m_PictureBox.m_hWnd)
+        m_PictureBox.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     SetStatusExpanded(mode != 1);
 }
 
@@ -490,6 +500,9 @@ void CFullScreenView::ObjectNameCommitted(const CString&)
 
 void CFullScreenView::BulbSecondsCommitted(const CString& text)
 {
+    // Stored, and shown by the CCD panel's field too.
     theApp.m_BulbSec = text;
     SaveProfileSettings();
+    if (CCameraCCDDialog* ccd = CcdPanel(); ccd && ccd->m_BulbSeconds.m_hWnd)
+        ccd->m_BulbSeconds.SetWindowText(text);
 }

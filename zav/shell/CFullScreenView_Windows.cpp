@@ -130,6 +130,7 @@ void CFullScreenView::OnInfoTab()
     CRect area = m_Layout.Slot(21).Rect();
     area.top -= 10;
     InvalidateRect(&area, TRUE);
+    ShowScoreLabel();
 }
 
 void CFullScreenView::OnWindowMode()

@@ -147,7 +147,9 @@ int CViewCcdHost::PreviewModeSetting()
 
 void CViewCcdHost::SetPreviewMode(int mode)
 {
+    // The picture box places every still image by it, for both camera kinds.
     m_View.Configuration().m_ImagePreview = mode;
+    m_View.PictureBox().SetPreviewMode(mode);
 }
 
 bool CViewCcdHost::RunnerIdle()

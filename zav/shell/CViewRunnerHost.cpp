@@ -59,6 +59,20 @@ int CViewRunnerHost::ImageDst()
     return m_View.Configuration().m_ImageDst;
 }
 
+void CViewRunnerHost::ShutCable()
+{
+    if (!m_Cable.Used())
+        return;
+    if (m_Cable.IsOpen())
+        m_Cable.Close();
+    m_Cable.Shutdown();
+}
+
+void CViewRunnerHost::EndLiveViewFromCamera()
+{
+    m_View.EndLiveViewFromCamera();
+}
+
 int CViewRunnerHost::ImagePreview()
 {
     return m_View.Configuration().m_ImagePreview;

@@ -23,6 +23,9 @@ public:
     CViewRunnerHost& operator=(const CViewRunnerHost&) = delete;
 
     CShutterCable& Cable() { return m_Cable; }
+    // At the view's tear-down: an open cable is closed (close and closed notices), then the cable
+    // library is shut down. A run that never used a cable leaves the libraries alone.
+    void ShutCable();
 
     // All hosts.
     void Log(const CString& text, int level) override;
@@ -100,7 +103,7 @@ public:
     int CameraGenerationNumber() override;
     // The DSLR connection turns the camera's "shutDown" into a full disconnect of its own.
     void SetCameraDisconnected() override {}
-    void EndLiveViewFromCamera() override {}
+    void EndLiveViewFromCamera() override;
     ICameraSelector* Selector(uint32_t propertyId) override;
     IPlanetaryWindow* Planetary() override;
     void EnablePlanetaryButton(bool enable) override;

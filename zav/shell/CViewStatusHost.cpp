@@ -79,7 +79,7 @@ void CViewStatusHost::PlayAlarm(const char* sound)
 
 bool CViewStatusHost::InformationCovered()
 {
-    return m_View.m_LensControlOpen || m_View.m_EffectsTabShown;
+    return m_View.m_LensControlOpen || m_View.m_EffectsTabShown || m_View.FocusScoreShown();
 }
 
 bool CViewStatusHost::CameraConnected()

@@ -1,0 +1,304 @@
+// Whole-program tests of what the camera panels' choices change in the picture box and around it: the
+// image preview, the focus aid's score, the bulb seconds shared by both panels and the USB shutter
+// cable's end at exit. ZAV.exe runs on the simulated camera SDK and the cable stand-ins beside it.
+#include <gtest/gtest.h>
+
+#include "CFile.h"
+#include "CView.h"
+#include "ChildProcess.h"
+#include "ShellTestSupport.h"
+#include "ZavMessages.h"
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <string>
+
+namespace {
+const char kFrameCaption[] = "ZAV -";
+constexpr int kPictureBoxId = 10016;
+constexpr UINT kCmdLiveView = 10012;
+constexpr UINT kCmdFocusAid = 10046;
+constexpr UINT kPlanChoice = 10004;
+constexpr UINT kPreviewChoice = 10020;
+constexpr int kDslrBulbSecondsId = 10058;
+constexpr int kCcdBulbSecondsId = 15058;
+const COLORREF kPictureBackground = RGB(10, 0, 0);
+
+bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (!done()) {
+        if (GetTickCount64() >= deadline)
+            return false;
+        Sleep(10);
+    }
+    return true;
+}
+
+std::string WindowText(HWND window)
+{
+    char text[128] = {};
+    GetWindowTextA(window, text, sizeof(text));
+    return text;
+}
+
+// An edit control keeps its text itself: it is asked for it.
+std::string EditText(HWND edit)
+{
+    char text[128] = {};
+    SendMessageA(edit, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// The first child of `parent` (at any depth) for which `matches` holds, or nullptr.
+HWND FindChildWhere(HWND parent, const std::function<bool(HWND)>& matches)
+{
+    struct Search {
+        const std::function<bool(HWND)>& matches;
+        HWND found = nullptr;
+    } search{matches};
+    EnumChildWindows(parent, [](HWND window, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        if (!s->matches(window))
+            return TRUE;
+        s->found = window;
+        return FALSE;
+    }, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND FindChild(HWND parent, const std::string& text)
+{
+    return FindChildWhere(parent, [&text](HWND window) { return WindowText(window) == text; });
+}
+
+// The profile keys of ZAV.INI (in the prefix's Windows folder) a test sets, put back afterwards.
+class ProfileValue {
+public:
+    ProfileValue(const char* key, const char* value) : m_Key(key)
+    {
+        char old[MAX_PATH] = {};
+        m_Had = GetPrivateProfileStringA("Zavora", key, "\x01", old, sizeof old, "ZAV.INI") > 0 && old[0] != '\x01';
+        m_Old = old;
+        WritePrivateProfileStringA("Zavora", key, value, "ZAV.INI");
+    }
+    ~ProfileValue() { WritePrivateProfileStringA("Zavora", m_Key, m_Had ? m_Old.c_str() : nullptr, "ZAV.INI"); }
+
+private:
+    const char* m_Key;
+    bool m_Had = false;
+    std::string m_Old;
+};
+
+// An environment variable of this process (and so of ZAV started from it), removed afterwards.
+class EnvironmentValue {
+public:
+    EnvironmentValue(const char* name, const std::string& value) : m_Name(name)
+    {
+        SetEnvironmentVariableA(name, value.c_str());
+    }
+    ~EnvironmentValue() { SetEnvironmentVariableA(m_Name, nullptr); }
+
+private:
+    const char* m_Name;
+};
+
+// The DSLR kind with the site set, images to the PC with the preview `preview`, and one light plan of
+// one medium JPEG at 1/100 s.
+std::string DslrConfiguration(const char* preview)
+{
+    return std::string("<?xml version=\"1.0\"?>\n<ZAV>\n<GeneralConfig>\n<AntiVibration>0</AntiVibration>\n"
+                       "<ImagePreview>") +
+           preview +
+           "</ImagePreview>\n<ImageDst>PC</ImageDst>\n<CameraType>0</CameraType>\n"
+           "<Latitude>51.5</Latitude>\n<Longitude>0.0</Longitude>\n<SiteName>Here</SiteName>\n"
+           "<TimeZone>0.0</TimeZone>\n</GeneralConfig>\n<Plans>\n<LightPlans>\n<Plan>\n<Name>One</Name>\n"
+           "<DontDither>1</DontDither>\n<Exposures>\n<Order>1</Order>\n<Exp>1/100</Exp>\n<ISO>400</ISO>\n"
+           "<Quality>2</Quality>\n<Pause>0</Pause>\n<Count>1</Count>\n<RunCommand></RunCommand>\n"
+           "<WaitCommand>0</WaitCommand>\n<Filter>-1</Filter>\n</Exposures>\n</Plan>\n</LightPlans>\n"
+           "<DarkFramePlans>\n</DarkFramePlans>\n<FlatPlans>\n</FlatPlans>\n<BiasPlans>\n</BiasPlans>\n"
+           "<FocusPlans>\n</FocusPlans>\n</Plans>\n</ZAV>\n";
+}
+
+struct DslrScreen {
+    HWND frame = nullptr;
+    HWND view = nullptr;
+    HWND panel = nullptr;
+};
+
+// ZAV started in `folder` with `configuration`, once the saved DSLR kind has connected the simulated
+// camera at start-up; all null when a step failed.
+DslrScreen StartZavOnTheSimulatedDslr(ChildProcess& zav, const TempFolder& folder, const std::string& configuration)
+{
+    if (!CFile::WriteAll(folder.File("ZAV.xml").GetString(), configuration.data(), configuration.size()) ||
+        !zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()))
+        return {};
+    HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
+    HWND view = frame ? GetDlgItem(frame, AFX_IDW_PANE_FIRST) : nullptr;
+    if (!view || !WaitFor([view] { return FindChild(view, "Camera #1") != nullptr; }, 20000))
+        return {};
+    return {frame, view, FindWindowExA(view, nullptr, nullptr, "Camera")};
+}
+
+::testing::AssertionResult ClosesCleanly(ChildProcess& zav, HWND frame)
+{
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    if (!zav.WaitForExit(20000))
+        return ::testing::AssertionFailure() << "ZAV did not end within 20 s of its close";
+    if (zav.ExitCode() != 0)
+        return ::testing::AssertionFailure() << "ZAV ended with exit code " << zav.ExitCode();
+    return ::testing::AssertionSuccess();
+}
+
+// The files anywhere below `folder` (ending in a backslash).
+int FilesBelow(const std::string& folder)
+{
+    int count = 0;
+    WIN32_FIND_DATAA found{};
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        count += (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FilesBelow(folder + name + "\\") : 1;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return count;
+}
+
+// Runs the panel's chosen plan once and waits until its frame is stored and the plan has ended.
+bool ShootOnce(HWND panel, const std::string& images, int filesBefore)
+{
+    HWND start = FindWindowExA(panel, nullptr, nullptr, "Start");
+    HWND stop = FindWindowExA(panel, nullptr, nullptr, "Stop");
+    if (!start || !stop || !WaitFor([start] { return IsWindowEnabled(start) != FALSE; }, 20000))
+        return false;
+    PostMessageA(panel, WM_COMMAND, MAKEWPARAM(10004, BN_CLICKED), reinterpret_cast<LPARAM>(start));
+    return WaitFor([&] { return FilesBelow(images) == filesBefore + 1 && !IsWindowEnabled(stop); }, 30000);
+}
+
+// The screen rows of the picture box's middle column that show a picture: every colour but the box's
+// own background counts.
+int PictureRowsAtMiddle(HWND picture)
+{
+    RECT rect{};
+    GetWindowRect(picture, &rect);
+    const int x = (rect.left + rect.right) / 2;
+    HDC screen = GetDC(nullptr);
+    int rows = 0;
+    for (int y = rect.top; y < rect.bottom; ++y)
+        rows += GetPixel(screen, x, y) != kPictureBackground ? 1 : 0;
+    ReleaseDC(nullptr, screen);
+    return rows;
+}
+
+bool IsScoreWithNumber(const std::string& text)
+{
+    return text.rfind("Score: ", 0) == 0 && text.size() > 7 && isdigit(static_cast<unsigned char>(text[7]));
+}
+}  // namespace
+
+TEST(ZavPictureChoices, PreviewChoiceShowsTheNextDownloadAndTheFocusAidTakesItsScore)
+{
+    TempFolder folder;
+    const std::string images = std::string(folder.Path().GetString()) + "images\\";
+    ProfileValue imagesPath("ImagesPath", images.c_str());
+    // A JPEG larger than the picture both ways and wider in aspect: fitted, it leaves bands above and
+    // below; at 1:1 its middle fills the whole picture.
+    const std::string scenario = folder.File("scenario.ini").GetString();
+    WritePrivateProfileStringA("camera1", "jpegWidth", "3000", scenario.c_str());
+    WritePrivateProfileStringA("camera1", "jpegHeight", "1500", scenario.c_str());
+    EnvironmentValue scenarioPath("ZAVSIM_SCENARIO", scenario);
+    const std::string cableJournal = folder.File("dsusb.txt").GetString();
+    EnvironmentValue cableJournalPath("ZAVSIM_DSUSB_JOURNAL", cableJournal);
+    ChildProcess zav;
+    const DslrScreen screen = StartZavOnTheSimulatedDslr(zav, folder, DslrConfiguration("Off"));
+    ASSERT_NE(screen.panel, nullptr);
+    HWND view = screen.view;
+    HWND panel = screen.panel;
+    HWND picture = GetDlgItem(view, kPictureBoxId);
+    ASSERT_NE(picture, nullptr);
+    HWND ccd = FindWindowExA(view, nullptr, nullptr, "CCD Camera");
+    ASSERT_NE(ccd, nullptr);
+    PostMessageA(panel, WM_ZAV_DROPLIST_SELECT, kPlanChoice, 1);
+
+    // Connected with the preview off: the download is stored and not shown.
+    ASSERT_TRUE(ShootOnce(panel, images, 0));
+    EXPECT_EQ(0, PictureRowsAtMiddle(picture));
+
+    // "On" chosen after connecting: the next download is shown, fitted to the picture's width.
+    RECT box{};
+    GetClientRect(picture, &box);
+    const int height = box.bottom;
+    PostMessageA(panel, WM_ZAV_DROPLIST_SELECT, kPreviewChoice, 1);
+    ASSERT_TRUE(ShootOnce(panel, images, 1));
+    int rows = 0;
+    EXPECT_TRUE(WaitFor([&] { rows = PictureRowsAtMiddle(picture); return rows > 0 && rows < height - 20; }, 10000))
+        << rows << " picture rows of " << height;
+
+    // "On (1:1)": the next download is shown unscaled, its middle over the whole picture, and the CCD
+    // panel shows the same choice.
+    PostMessageA(panel, WM_ZAV_DROPLIST_SELECT, kPreviewChoice, 3);
+    ASSERT_TRUE(ShootOnce(panel, images, 2));
+    EXPECT_TRUE(WaitFor([&] { rows = PictureRowsAtMiddle(picture); return rows >= height - 2; }, 10000))
+        << rows << " picture rows of " << height;
+    EXPECT_NE(FindChild(ccd, "Image Preview : On (1:1)"), nullptr);
+
+    // With live view on, the focus aid's score covers the information area and follows the frames;
+    // closing the aid takes it away.
+    HWND zoomIn = FindChild(view, "Zoom +");
+    ASSERT_NE(zoomIn, nullptr);
+    PostMessageA(view, WM_COMMAND, kCmdLiveView, 0);
+    ASSERT_TRUE(WaitFor([zoomIn] { return IsWindowEnabled(zoomIn) != FALSE; }, 20000));
+    PostMessageA(view, WM_COMMAND, kCmdFocusAid, 0);
+    HWND score = nullptr;
+    EXPECT_TRUE(WaitFor([&] {
+        score = FindChildWhere(view, [](HWND w) { return IsWindowVisible(w) && IsScoreWithNumber(WindowText(w)); });
+        return score != nullptr;
+    }, 20000));
+    PostMessageA(view, WM_COMMAND, kCmdFocusAid, 0);
+    if (score)
+        EXPECT_TRUE(WaitFor([score] { return !IsWindowVisible(score); }, 10000));
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
+    // No cable was chosen: the exit left the cable libraries alone.
+    EXPECT_EQ(GetFileAttributesA(cableJournal.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(ZavPictureChoices, BulbSecondsReachTheCcdPanelAndAnOpenCableIsClosedAtExit)
+{
+    TempFolder folder;
+    const std::string journal = folder.File("dsusb.txt").GetString();
+    EnvironmentValue cableJournal("ZAVSIM_DSUSB_JOURNAL", journal);
+    // The saved long-exposure control opens the DSUSB cable at start-up.
+    ProfileValue comPort("COMPort", "DSUSB");
+    ProfileValue bulbSeconds("BulbSec", "");
+    ChildProcess zav;
+    const DslrScreen screen = StartZavOnTheSimulatedDslr(zav, folder, DslrConfiguration("On"));
+    ASSERT_NE(screen.panel, nullptr);
+    EXPECT_NE(FindChild(screen.panel, "Long Exp. Control : DSUSB"), nullptr);
+
+    // Bulb seconds committed in the DSLR panel show in the CCD panel's field too.
+    HWND dslrBulb = GetDlgItem(screen.panel, kDslrBulbSecondsId);
+    HWND ccd = FindWindowExA(screen.view, nullptr, nullptr, "CCD Camera");
+    ASSERT_NE(dslrBulb, nullptr);
+    ASSERT_NE(ccd, nullptr);
+    HWND ccdBulb = GetDlgItem(ccd, kCcdBulbSecondsId);
+    ASSERT_NE(ccdBulb, nullptr);
+    SendMessageA(dslrBulb, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("45"));
+    SendMessageA(dslrBulb, EM_SETMODIFY, TRUE, 0);
+    SendMessageA(dslrBulb, WM_KILLFOCUS, 0, 0);
+    EXPECT_TRUE(WaitFor([ccdBulb] { return EditText(ccdBulb) == "45"; }, 10000)) << EditText(ccdBulb);
+
+    // The exit closes the open cable (close, then the closed notice) and shuts the library down.
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
+    std::string calls = ReadFileBytes(journal.c_str());
+    calls.erase(std::remove(calls.begin(), calls.end(), '\r'), calls.end());
+    const size_t opened = calls.find("ShoestringDSUSB_DLL 1\nShoestringDSUSB_DLL 8\nShoestringDSUSB_DLL 10\n");
+    ASSERT_NE(opened, std::string::npos) << calls;
+    const size_t closed = calls.find("ShoestringDSUSB_DLL 2\nShoestringDSUSB_DLL 9\n", opened);
+    EXPECT_NE(closed, std::string::npos) << calls;
+    EXPECT_NE(calls.find("ShoestringDSUSB2_DLL 2\nShoestringDSUSB2_DLL 9\n", closed), std::string::npos) << calls;
+}
