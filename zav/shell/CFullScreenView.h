@@ -6,15 +6,14 @@
 // dispatch; the logic of each feature lives in a class of its own (CMainScreenGeometry, CImageFolder,
 // CTargetText, CTimerHub ...).
 //
-// Where later features plug in:
+// How the parts meet:
 // - the plan runner and the camera-event handler are members with the view as their host
-//   (CViewRunnerHost, whose "none" answers give way to the panels and the camera as they land);
-// - the mount panel and the sensor reader become owned members created in OnInitialUpdate, at the
-//   step marked for each in the .cpp, as the guiding link and the API server (CViewLinks) are;
-// - their window timers register with m_TimerHub (ViewTimers.h has the ids); OnTimer only forwards;
+//   (CViewRunnerHost answers them from the panels, the camera and the configuration);
+// - the mount panel, the sensor reader, the guiding link and the API server (CViewLinks) are owned
+//   members created in OnInitialUpdate;
+// - window timers register with m_TimerHub (ViewTimers.h has the ids); OnTimer only forwards;
 // - socket notifications arrive at OnApiSocket / OnPhdSocket (ZavMessages.h has every private message);
-// - the placeholders (CPanelPlaceholder) give way to the real panels and tool windows by changing the
-//   member's type and its creation line.
+// - a panel or tool window that cannot be made is reported in the camera log and its slot stays empty.
 //
 // Tear-down: OnDestroy deletes the camera log first (its End banner is the file's last line), then the
 // windows in the order the program has always used, then closes the links' sockets and ends the socket
@@ -541,7 +540,9 @@ private:
     void BuildPanels();
     void BuildTelescopePanel(int width, int height);
     // The CCD panel in slot 72, its plan list filled (CFullScreenView_Ccd.cpp).
-    bool BuildCcdPanel(int width, int height);
+    void BuildCcdPanel(int width, int height);
+    // A panel or tool window whose window could not be made: its slot stays empty and the log says so.
+    void ReportWindowNotBuilt(const char* name);
     void FillCcdPlanList(CPlanCCD* select = nullptr);
     // The CCD panel's step list: the steps of `plan` (null: none), one row each.
     void ShowCcdPlanSteps(CPlanCCD* plan);
@@ -563,13 +564,12 @@ private:
 
     void SelectTab(Tab tab);
     void ToggleToolWindow(CMainScreenGeometry::ToolWindow window);
-    // The real window of a tool-window kind that has one (false for the kinds still standing in as
-    // placeholders); `tool` stays null when it could not be made. The CCD histogram has a size and
-    // place of its own.
-    bool MakeToolWindow(CMainScreenGeometry::ToolWindow window, std::unique_ptr<CDialogSK>& tool, CSize& size,
+    // The window of a tool-window kind other than the focus aid; `tool` stays null when it could not be
+    // made. The CCD histogram has a size and place of its own.
+    void MakeToolWindow(CMainScreenGeometry::ToolWindow window, std::unique_ptr<CDialogSK>& tool, CSize& size,
                         CPoint& origin);
     // The lens strip and the planetary window (CFullScreenView_Lens.cpp), as MakeToolWindow.
-    bool MakeCameraToolWindow(CMainScreenGeometry::ToolWindow window, std::unique_ptr<CDialogSK>& tool);
+    void MakeCameraToolWindow(CMainScreenGeometry::ToolWindow window, std::unique_ptr<CDialogSK>& tool);
     void ShowClockLine();
     void OnSiteReminder();
     void OnExitDelay();

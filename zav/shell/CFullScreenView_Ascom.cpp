@@ -9,8 +9,10 @@
 void CFullScreenView::BuildTelescopePanel(int width, int height)
 {
     auto panel = std::make_unique<CAscom>(*this);
-    if (!panel->CreatePanel(this))
+    if (!panel->CreatePanel(this)) {
+        ReportWindowNotBuilt("Telescope");
         return;
+    }
     m_Layout.SetAnchors(CAscom::kPanelSlot, 46, 0, 0, -1, -1, -1, -1);
     m_Layout.AddExistingWindow(CAscom::kPanelSlot, panel.get(), width, height, 0);
     panel->SetBackgroundColor(theApp.m_Palette.Colour(1));

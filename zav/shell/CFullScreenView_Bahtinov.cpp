@@ -1,5 +1,5 @@
-// The main view's side of the Bahtinov aid: making it in place of the tool window placeholder, what
-// the aid asks of the view (CBahtinovAidHost), and what the view tells an open aid.
+// The main view's side of the Bahtinov aid: making its tool window, what the aid asks of the view
+// (CBahtinovAidHost), and what the view tells an open aid.
 #include "CFullScreenView.h"
 
 #include "CBahtinovAid.h"
@@ -44,7 +44,7 @@ double CFullScreenView::CameraPixelSize()
 }
 
 // The picture box calls this after every frame it has drawn (live view, a shown image, a CCD frame),
-// with its own device context; until the picture box lands the aid grabs on its paints and moves.
+// with its own device context.
 void CFullScreenView::FeedBahtinovAid(HDC pictureDC)
 {
     if (CBahtinovAid* aid = BahtinovAid())

@@ -54,11 +54,13 @@ CCameraCCDDialog* CFullScreenView::CcdPanel() const
     return dynamic_cast<CCameraCCDDialog*>(m_pCameraCCDDialog.get());
 }
 
-bool CFullScreenView::BuildCcdPanel(int width, int height)
+void CFullScreenView::BuildCcdPanel(int width, int height)
 {
     auto panel = std::make_unique<CCameraCCDDialog>(m_CcdHost);
-    if (!panel->CreatePanel(this))
-        return false;
+    if (!panel->CreatePanel(this)) {
+        ReportWindowNotBuilt("CCD Camera");
+        return;
+    }
     m_Layout.SetAnchors(CCameraCCDDialog::kPanelSlot, 46, 0, 0, -1, -1, -1, -1);
     m_Layout.AddExistingWindow(CCameraCCDDialog::kPanelSlot, panel.get(), width, height, 0);
     // Named as the camera tab's other panels are, so that a window list tells them apart.
@@ -66,7 +68,6 @@ bool CFullScreenView::BuildCcdPanel(int width, int height)
     m_pCameraCCDDialog = std::move(panel);
     CcdPanel()->CreateControls();
     FillCcdPlanList();
-    return true;
 }
 
 // The CCD plans of the configuration under the five type headings; each row holds its plan, a heading

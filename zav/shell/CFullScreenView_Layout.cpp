@@ -5,7 +5,6 @@
 
 #include "CCameraLog.h"
 #include "CFullScreenApp.h"
-#include "CPanelPlaceholder.h"
 
 namespace {
 constexpr int kNone = -1;
@@ -19,15 +18,6 @@ constexpr int kPlain = 0;
 constexpr int kDottedFrame = 1;
 constexpr int kDashedFrame = 2;
 constexpr int kCentredText = 5;
-
-// The panels of the three tabs: slot, template, name.
-struct PanelShape {
-    int slot;
-    UINT templateId;
-    const char* name;
-};
-constexpr PanelShape kCameraPanel{50, 138, "Camera"};
-constexpr PanelShape kCcdPanel{72, 148, "CCD Camera"};
 
 // The frames whose visibility follows the camera kind: the CCD cooler and temperature, and the
 // DSLR's battery and card.
@@ -262,20 +252,17 @@ void CFullScreenView::BuildPanels()
     const int g = theApp.m_FontScaleMode;
     const int width = 60 * g + 298;
     const int height = m_Layout.Slot(43).m_Bottom - m_Layout.Slot(49).m_Bottom;
-    const COLORREF background = theApp.m_Palette.Colour(2);
-    auto build = [&](std::unique_ptr<CDialogSK>& member, const PanelShape& shape) {
-        auto panel = std::make_unique<CPanelPlaceholder>(shape.templateId, CPanelPlaceholder::kChildPanel, shape.name);
-        if (!panel->CreateIn(this, background))
-            return;
-        m_Layout.SetAnchors(shape.slot, 46, 0, 0, kNone, kNone, kNone, kNone);
-        m_Layout.AddExistingWindow(shape.slot, panel.get(), width, height, 0);
-        member = std::move(panel);
-    };
     BuildCameraPanel(width, height);
-    if (!BuildCcdPanel(width, height))
-        build(m_pCameraCCDDialog, kCcdPanel);
+    BuildCcdPanel(width, height);
     BuildToolsTab(width, height, theApp.m_Palette.Colour(1));
     BuildTelescopePanel(width, height);
+}
+
+void CFullScreenView::ReportWindowNotBuilt(const char* name)
+{
+    CString message;
+    message.Format("Can't create the %s window.", name);
+    CCameraLog::WriteTo(m_pCameraLog, message, 1);
 }
 
 void CFullScreenView::BuildViewLastButton()

@@ -24,7 +24,7 @@ void FireStep(CDslrConnection* dslr, LensStep step)
 }
 }  // namespace
 
-bool CFullScreenView::MakeCameraToolWindow(CMainScreenGeometry::ToolWindow window, std::unique_ptr<CDialogSK>& tool)
+void CFullScreenView::MakeCameraToolWindow(CMainScreenGeometry::ToolWindow window, std::unique_ptr<CDialogSK>& tool)
 {
     switch (window) {
     case CMainScreenGeometry::kLensControl: {
@@ -32,16 +32,16 @@ bool CFullScreenView::MakeCameraToolWindow(CMainScreenGeometry::ToolWindow windo
         auto lens = std::make_unique<CLensControl>(static_cast<CLensControlHost&>(*this));
         if (lens->CreateIn(this))
             tool = std::move(lens);
-        return true;
+        return;
     }
     case CMainScreenGeometry::kPlanetary: {
         auto planetary = std::make_unique<CPlanetary>(static_cast<CPlanetaryHost&>(*this));
         if (planetary->CreateIn(this, theApp.m_FontScaleMode))
             tool = std::move(planetary);
-        return true;
+        return;
     }
     default:
-        return false;
+        return;
     }
 }
 

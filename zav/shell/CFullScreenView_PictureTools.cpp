@@ -28,7 +28,7 @@ CPoint CcdHistogramOrigin(const CRect& pictureFrame, const CRect& status, bool n
 
 }  // namespace
 
-bool CFullScreenView::MakeToolWindow(CMainScreenGeometry::ToolWindow window, std::unique_ptr<CDialogSK>& tool,
+void CFullScreenView::MakeToolWindow(CMainScreenGeometry::ToolWindow window, std::unique_ptr<CDialogSK>& tool,
                                      CSize& size, CPoint& origin)
 {
     switch (window) {
@@ -44,24 +44,25 @@ bool CFullScreenView::MakeToolWindow(CMainScreenGeometry::ToolWindow window, std
             if (histogram->CreateIn(this))
                 tool = std::move(histogram);
         }
-        return true;
+        return;
     case CMainScreenGeometry::kMagnifier: {
         auto magnifier = std::make_unique<CMagnifier>(static_cast<CMagnifierHost&>(*this));
         if (magnifier->CreateIn(this))
             tool = std::move(magnifier);
-        return true;
+        return;
     }
     case CMainScreenGeometry::kCollimationAid: {
         auto aid = std::make_unique<CCollimationAid>(static_cast<CCollimationAidHost&>(*this));
         if (aid->CreateIn(this))
             tool = std::move(aid);
-        return true;
+        return;
     }
     case CMainScreenGeometry::kBahtinovAid:
         tool = MakeBahtinovAid();
-        return true;
+        return;
     default:
-        return MakeCameraToolWindow(window, tool);
+        MakeCameraToolWindow(window, tool);
+        return;
     }
 }
 

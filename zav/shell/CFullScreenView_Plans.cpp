@@ -78,8 +78,10 @@ CString ChosenText(CDropButton& button)
 void CFullScreenView::BuildCameraPanel(int width, int height)
 {
     auto panel = std::make_unique<CCameraDialog>(static_cast<CCameraDialogHost&>(*this));
-    if (!panel->CreatePanel(this))
+    if (!panel->CreatePanel(this)) {
+        ReportWindowNotBuilt("Camera");
         return;
+    }
     m_Layout.SetAnchors(CCameraDialog::kPanelSlot, 46, 0, 0, -1, -1, -1, -1);
     m_Layout.AddExistingWindow(CCameraDialog::kPanelSlot, panel.get(), width, height, 0);
     panel->SetBackgroundColor(theApp.m_Palette.Colour(1));

@@ -29,8 +29,10 @@ constexpr int kEffectSlots[CImageEffects::KeyCount] = {185, 186, 189, 187, 188, 
 void CFullScreenView::BuildToolsTab(int width, int height, COLORREF background)
 {
     auto tab = std::make_unique<CToolsDialog>(*this);
-    if (!tab->CreateIn(this))
+    if (!tab->CreateIn(this)) {
+        ReportWindowNotBuilt("Tools");
         return;
+    }
     tab->SetBackgroundColor(background);
     m_Layout.SetAnchors(CToolsDialog::kPanelSlot, 46, 0, 0, -1, -1, -1, -1);
     m_Layout.AddExistingWindow(CToolsDialog::kPanelSlot, tab.get(), width, height, 0);

@@ -9,7 +9,6 @@
 #include "CDC.h"
 #include "CFullScreenApp.h"
 #include "CMainFrame.h"
-#include "CPanelPlaceholder.h"
 #include "CStatusDialog.h"
 #include "CToolsDialog.h"
 #include "ViewTimers.h"
@@ -82,16 +81,14 @@ void CFullScreenView::ToggleToolWindow(CMainScreenGeometry::ToolWindow window)
     CPoint origin = CMainScreenGeometry::ToolWindowOrigin(window, m_Layout.Slot(15).Rect(), m_Layout.Slot(21).Rect(),
                                                           g, m_NarrowScreen);
     std::unique_ptr<CDialogSK> tool;
-    if (window == CMainScreenGeometry::kFocusAid) {
+    if (window == CMainScreenGeometry::kFocusAid)
         tool = CreateFocusAid();
-    } else if (!MakeToolWindow(window, tool, size, origin)) {
-        auto placeholder = std::make_unique<CPanelPlaceholder>(shape.templateId, CPanelPlaceholder::kToolWindow,
-                                                               kToolWindowNames[window]);
-        if (placeholder->CreateIn(this, theApp.m_Palette.Colour(2)))
-            tool = std::move(placeholder);
-    }
-    if (!tool)
+    else
+        MakeToolWindow(window, tool, size, origin);
+    if (!tool) {
+        ReportWindowNotBuilt(kToolWindowNames[window]);
         return;
+    }
     tool->SetTransparent(shape.alpha);
     ClientToScreen(&origin);
     tool->SetWindowPos(HWND_TOP, origin.x, origin.y, size.cx, size.cy, SWP_SHOWWINDOW | SWP_NOACTIVATE);

@@ -1,8 +1,5 @@
 #pragma once
-// The main view's guiding link and API server, and the host both of them talk to. Until the plan
-// runner, the camera panels and the telescope panel join the view, the host answers for them as a
-// program without them: no plan runs and none can start, no frame is stored, no telescope is connected.
-// Those answers move to the real owners as they land; the link and the server do not change.
+// The main view's guiding link and API server, and the host both of them talk to.
 #include "CApiServer.h"
 #include "CAppSettings.h"
 #include "CConfiguration.h"
