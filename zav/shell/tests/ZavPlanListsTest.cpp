@@ -211,3 +211,79 @@ TEST(ZavPlanLists, CcdPlanListShowsEveryHeadingAndTheEditorOpensAndClosesOnTheCh
     EXPECT_NE(log.find("Plan expected duration : "), std::string::npos);
     EXPECT_NE(log.find("in 3 exposures [Total light 30s (0.5min)]"), std::string::npos) << log;
 }
+
+namespace {
+constexpr UINT kToolsFocalEdit = 10024;
+constexpr UINT kToolsFocalProfiles = 10029;
+constexpr UINT kProfileChooser = 35001;
+
+// An edit's own text: another process's GetWindowText sees only the window's caption.
+std::string EditText(HWND edit)
+{
+    char text[64] = {};
+    SendMessageA(edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// The profile's focal length for the test, put back afterwards.
+class FocalSettingForTest {
+public:
+    explicit FocalSettingForTest(const char* value)
+    {
+        char old[64] = {};
+        m_Had = GetPrivateProfileStringA("Zavora", "FocalL", "\x01", old, sizeof old, "ZAV.INI") > 0 &&
+                old[0] != '\x01';
+        m_Old = old;
+        WritePrivateProfileStringA("Zavora", "FocalL", value, "ZAV.INI");
+    }
+    ~FocalSettingForTest() { WritePrivateProfileStringA("Zavora", "FocalL", m_Had ? m_Old.c_str() : nullptr, "ZAV.INI"); }
+
+private:
+    bool m_Had = false;
+    std::string m_Old;
+};
+
+std::string FocalSetting()
+{
+    char value[64] = {};
+    GetPrivateProfileStringA("Zavora", "FocalL", "", value, sizeof value, "ZAV.INI");
+    return value;
+}
+}  // namespace
+
+TEST(ZavToolsTab, AFocalLengthProfileFillsTheEditButLeavesTheFocalLengthSetting)
+{
+    FocalSettingForTest setting("500");
+    TempFolder folder;
+    const std::string xml =
+        "<ZAV><GeneralConfig><Latitude>51.5</Latitude><Longitude>0.0</Longitude><SiteName>Here</SiteName>"
+        "<TimeZone>0.0</TimeZone></GeneralConfig><Plans></Plans><FocalLengthProfiles><Profile><Name>Barlow</Name>"
+        "<Length>960</Length></Profile></FocalLengthProfiles></ZAV>";
+    ASSERT_TRUE(CFile::WriteAll(folder.File("ZAV.xml").GetString(), xml.data(), xml.size()));
+    ChildProcess zav;
+    ASSERT_TRUE(zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()));
+    HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    HWND tools = FindWindowExA(view, nullptr, nullptr, "Tools");
+    ASSERT_NE(tools, nullptr);
+    HWND focal = GetDlgItem(tools, kToolsFocalEdit);
+    EXPECT_TRUE(WaitFor([focal] { return EditText(focal) == "500"; }, 10000)) << EditText(focal);
+
+    // "..." opens the profiles; choosing the first and OK puts its length into the edit.
+    PostMessageA(tools, WM_COMMAND, MAKEWPARAM(kToolsFocalProfiles, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(tools, kToolsFocalProfiles)));
+    HWND selector = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        selector = FindProcessWindow(zav.Id(), [](HWND window) {
+            return IsWindowVisible(window) && GetDlgItem(window, kProfileChooser) != nullptr;
+        });
+        return selector != nullptr;
+    }, 10000));
+    PostMessageA(selector, WM_ZAV_DROPLIST_SELECT, kProfileChooser, 2);
+    PostMessageA(selector, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitFor([focal] { return EditText(focal) == "960"; }, 10000)) << EditText(focal);
+    EXPECT_EQ(FocalSetting(), "500");
+    ASSERT_TRUE(ClosesCleanly(zav, frame));
+    EXPECT_EQ(FocalSetting(), "500");
+}
