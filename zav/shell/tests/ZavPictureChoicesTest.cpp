@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -23,6 +24,11 @@ constexpr UINT kPlanChoice = 10004;
 constexpr UINT kPreviewChoice = 10020;
 constexpr int kDslrBulbSecondsId = 10058;
 constexpr int kCcdBulbSecondsId = 15058;
+constexpr UINT kCmdShoot = 10015;
+constexpr UINT kCmdHistogram = 10047;
+constexpr int kBrowserFolderId = 10522;
+constexpr int kBrowserFirstId = 10523;
+constexpr int kHistogramWhiteDownId = 20406;
 const COLORREF kPictureBackground = RGB(10, 0, 0);
 
 bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs)
@@ -195,6 +201,64 @@ int PictureRowsAtMiddle(HWND picture)
     return rows;
 }
 
+// The colour on the screen at the centre of a window.
+COLORREF ColourAtCentre(HWND window)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    HDC screen = GetDC(nullptr);
+    const COLORREF colour = GetPixel(screen, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    ReleaseDC(nullptr, screen);
+    return colour;
+}
+
+// A window of process `processId` holding a control `id`: a top-level one, or a child of `view`.
+HWND FindWindowWithControl(DWORD processId, HWND view, int id)
+{
+    struct Search {
+        DWORD processId;
+        int id;
+        HWND found = nullptr;
+    } search{processId, id};
+    EnumWindows([](HWND window, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner != s->processId || !GetDlgItem(window, s->id))
+            return TRUE;
+        s->found = window;
+        return FALSE;
+    }, reinterpret_cast<LPARAM>(&search));
+    if (search.found)
+        return search.found;
+    return FindChildWhere(view, [id](HWND window) { return GetDlgItem(window, id) != nullptr; });
+}
+
+// One FITS header card: the key, then the value right-aligned up to column 30.
+std::string FitsCard(const char* key, const char* value)
+{
+    char card[81] = {};
+    snprintf(card, sizeof card, "%-8s= %20s", key, value);
+    std::string text = card;
+    text.resize(80, ' ');
+    return text;
+}
+
+// A 16-bit 40 x 30 FITS picture, black but for one bright corner pixel.
+bool WriteDarkFits(const std::string& path)
+{
+    std::string file = FitsCard("SIMPLE", "T") + FitsCard("BITPIX", "16") + FitsCard("NAXIS", "2") +
+                       FitsCard("NAXIS1", "40") + FitsCard("NAXIS2", "30");
+    file += std::string("END").append(77, ' ');
+    file.resize(2880, ' ');
+    std::string data(40 * 30 * 2, '\0');
+    data[0] = 0x03;  // 1000, big-endian
+    data[1] = static_cast<char>(0xE8);
+    data.resize(2880, '\0');
+    file += data;
+    return CFile::WriteAll(path.c_str(), file.data(), file.size());
+}
+
 bool IsScoreWithNumber(const std::string& text)
 {
     return text.rfind("Score: ", 0) == 0 && text.size() > 7 && isdigit(static_cast<unsigned char>(text[7]));
@@ -301,4 +365,60 @@ TEST(ZavPictureChoices, BulbSecondsReachTheCcdPanelAndAnOpenCableIsClosedAtExit)
     const size_t closed = calls.find("ShoestringDSUSB_DLL 2\nShoestringDSUSB_DLL 9\n", opened);
     EXPECT_NE(closed, std::string::npos) << calls;
     EXPECT_NE(calls.find("ShoestringDSUSB2_DLL 2\nShoestringDSUSB2_DLL 9\n", closed), std::string::npos) << calls;
+}
+
+TEST(ZavPictureChoices, ABrowsedFitsFileStaysShownWhenTheCcdHistogramStretchesAgain)
+{
+    ASSERT_TRUE(ChildProcess::RegisterServer(ChildProcess::BesideMe("zavsim.dll")));
+    TempFolder folder;
+    const std::string images = std::string(folder.Path().GetString()) + "images\\";
+    ProfileValue imagesPath("ImagesPath", images.c_str());
+    // The simulated CCD camera's frames are small and white.
+    const std::string drivers = folder.File("zavsim.ini").GetString();
+    WritePrivateProfileStringA("Camera", "CameraXSize", "40", drivers.c_str());
+    WritePrivateProfileStringA("Camera", "CameraYSize", "30", drivers.c_str());
+    WritePrivateProfileStringA("Camera", "Pattern", "const:65535", drivers.c_str());
+    EnvironmentValue driverKnobs("ZAVSIM_CONFIG", drivers);
+    const std::string browsed = std::string(folder.Path().GetString()) + "browsed";
+    ASSERT_TRUE(CreateDirectoryA(browsed.c_str(), nullptr));
+    ASSERT_TRUE(WriteDarkFits(browsed + "\\dark.fit"));
+    const std::string xml = "<ZAV><GeneralConfig><CameraType>1</CameraType><LastCamera>ZAVSim.Camera</LastCamera>"
+                            "<Latitude>51.5</Latitude><Longitude>0.0</Longitude><SiteName>Here</SiteName>"
+                            "<TimeZone>0.0</TimeZone></GeneralConfig><Plans></Plans></ZAV>";
+    ASSERT_TRUE(CFile::WriteAll(folder.File("ZAV.xml").GetString(), xml.data(), xml.size()));
+    ChildProcess zav;
+    ASSERT_TRUE(zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()));
+    HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    HWND ccd = FindWindowExA(view, nullptr, nullptr, "CCD Camera");
+    ASSERT_NE(ccd, nullptr);
+    ASSERT_TRUE(WaitFor([ccd] { return FindChild(ccd, "Disconnect") != nullptr; }, 20000));
+    HWND picture = GetDlgItem(view, kPictureBoxId);
+    ASSERT_NE(picture, nullptr);
+
+    // A white frame of the camera, then the dark file from the tools tab's image browser.
+    PostMessageA(view, WM_COMMAND, kCmdShoot, 0);
+    ASSERT_TRUE(WaitFor([picture] { return ColourAtCentre(picture) == RGB(255, 255, 255); }, 30000));
+    HWND tools = FindWindowWithControl(zav.Id(), view, kBrowserFirstId);
+    ASSERT_NE(tools, nullptr);
+    SendMessageA(GetDlgItem(tools, kBrowserFolderId), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(browsed.c_str()));
+    PostMessageA(tools, WM_COMMAND, MAKEWPARAM(kBrowserFirstId, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(tools, kBrowserFirstId)));
+    ASSERT_TRUE(WaitFor([picture] { return ColourAtCentre(picture) == RGB(0, 0, 0); }, 20000))
+        << std::hex << ColourAtCentre(picture);
+
+    // The CCD histogram's white point moved: the browsed file is stretched again, not the camera's frame.
+    PostMessageA(view, WM_COMMAND, kCmdHistogram, 0);
+    HWND histogram = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (histogram = FindWindowWithControl(zav.Id(), view, kHistogramWhiteDownId)); },
+                        20000));
+    PostMessageA(histogram, WM_COMMAND, MAKEWPARAM(kHistogramWhiteDownId, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(histogram, kHistogramWhiteDownId)));
+    // The command has been handled once a message sent after it comes back.
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(histogram, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
+    EXPECT_FALSE(WaitFor([picture] { return ColourAtCentre(picture) == RGB(255, 255, 255); }, 1000));
+    EXPECT_EQ(ColourAtCentre(picture), RGB(0, 0, 0));
+    ASSERT_TRUE(ClosesCleanly(zav, frame));
 }
