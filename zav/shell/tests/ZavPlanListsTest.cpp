@@ -213,7 +213,9 @@ TEST(ZavPlanLists, CcdPlanListShowsEveryHeadingAndTheEditorOpensAndClosesOnTheCh
 }
 
 namespace {
+constexpr UINT kToolsCamera = 10023;
 constexpr UINT kToolsFocalEdit = 10024;
+constexpr UINT kToolsObjects = 10027;
 constexpr UINT kToolsFocalProfiles = 10029;
 constexpr UINT kProfileChooser = 35001;
 
@@ -251,7 +253,7 @@ std::string FocalSetting()
 }
 }  // namespace
 
-TEST(ZavToolsTab, AFocalLengthProfileFillsTheEditButLeavesTheFocalLengthSetting)
+TEST(ZavToolsTab, AFocalLengthProfileLeavesTheSettingAndTheObjectBrowserTakesTheCameraChoicesClicks)
 {
     FocalSettingForTest setting("500");
     TempFolder folder;
@@ -284,6 +286,31 @@ TEST(ZavToolsTab, AFocalLengthProfileFillsTheEditButLeavesTheFocalLengthSetting)
     PostMessageA(selector, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     EXPECT_TRUE(WaitFor([focal] { return EditText(focal) == "960"; }, 10000)) << EditText(focal);
     EXPECT_EQ(FocalSetting(), "500");
+
+    // While the object browser is up, a click on the camera drop-down leaves its list closed; after
+    // the browser's Cancel the click opens it.
+    HWND camera = GetDlgItem(tools, kToolsCamera);
+    HWND cameraList = ListOf(zav.Id(), kToolsCamera);
+    ASSERT_TRUE(camera && cameraList);
+    HWND cameraPopup = GetParent(cameraList);
+    auto click = [camera] {
+        PostMessageA(camera, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        PostMessageA(camera, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    };
+    PostMessageA(tools, WM_COMMAND, MAKEWPARAM(kToolsObjects, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(tools, kToolsObjects)));
+    HWND browser = zav.WaitForWindow("Objects Browser", 20000);
+    ASSERT_NE(browser, nullptr);
+    click();
+    // The list would open within moments of the click; two seconds show that it stays closed.
+    EXPECT_FALSE(WaitFor([cameraPopup] { return IsWindowVisible(cameraPopup) != FALSE; }, 2000));
+    HWND cancel = FindChild(browser, [](HWND window) { return IsWindowVisible(window) && WindowText(window) == "Cancel"; });
+    ASSERT_NE(cancel, nullptr);
+    PostMessageA(GetParent(cancel), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
+    ASSERT_TRUE(WaitFor([browser] { return !IsWindowVisible(browser); }, 10000));
+    click();
+    EXPECT_TRUE(WaitFor([cameraPopup] { return IsWindowVisible(cameraPopup) != FALSE; }, 10000));
+
     ASSERT_TRUE(ClosesCleanly(zav, frame));
     EXPECT_EQ(FocalSetting(), "500");
 }
