@@ -181,6 +181,22 @@ void CDslrConnection::FillCaptureSettings(const std::string& key)
     }
 }
 
+void CDslrConnection::ApplySettings(bool folder)
+{
+    if (!m_model)
+        return;
+    const CDslrCaptureDefaults defaults = m_host.CaptureDefaults();
+    CaptureSettings& settings = m_model->m_captureSettings;
+    if (folder) {
+        settings.m_strImageRoot.Set(defaults.imageRoot);
+        settings.m_strDateFolder.Set(defaults.imageRoot + "\\" + FormatDate(m_model->m_sessionDate, "%Y-%m-%d"));
+    }
+    settings.m_bStoreTiff = defaults.storeTiff ? 1 : 0;
+    // Only a body whose raw files carry the sensor's temperature uses the mode.
+    if (settings.m_nTempIndex != -1)
+        settings.m_nUseRawTemp = defaults.useExifTemp;
+}
+
 // The camera's clock follows the computer's.
 void CDslrConnection::SetCameraClock()
 {

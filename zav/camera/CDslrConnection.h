@@ -47,6 +47,11 @@ public:
     // Tears down at once, without live-view wait, log line or panel change (exit of the view).
     void Close();
 
+    // The settings dialog's OK on a connected camera: the image folder (with `folder`; the download
+    // of a live-view session keeps the folder it started with), the TIFF conversion and the raw
+    // temperature mode from the host's defaults. Nothing without a camera.
+    void ApplySettings(bool folder);
+
     void OnWatchdog();
     void OnDisconnectRetry();
     // The user-interface thread's side of PostShutDownDisconnect.

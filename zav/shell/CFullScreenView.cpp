@@ -148,6 +148,10 @@ void CFullScreenView::OnInitialUpdate()
 
     theApp.m_Splash.SetProgressText(10, L"Loading Configuration...");
     LoadConfiguration();
+    // "Don't remember Object Name": the session starts without one, in the panels and in the file
+    // names of both camera kinds alike.
+    if (theApp.m_DontKeepObjectName)
+        theApp.m_MainPrefix.Empty();
     m_pSocketLibrary = std::make_unique<CSocketLibrary>();
     if (!m_pSocketLibrary->IsStarted())
         CCameraLog::WriteTo(m_pCameraLog, "Can't init sockets.", 7);
@@ -194,10 +198,15 @@ void CFullScreenView::OnInitialUpdate()
     BuildToolTip();
     m_ScreenBuilt = true;
 
-    // The guiding link connects here when PHD is the guiding program, and the object browser is made.
+    // The guiding link connected above when PHD is the guiding program.
+    theApp.m_Splash.SetProgressText(10, L"Loading catalogs...");
+    // The browser's pages read the catalogues and charts beside the program now; its window comes on
+    // first use.
+    m_pObjectBrowser = std::make_unique<CObjectBrowser>(theApp.m_ProgramFolder);
     if (auto* frame = dynamic_cast<CMainFrame*>(GetParent()))
         frame->PlaceWindow(false);
     CheckImagesPath();
+    theApp.m_Splash.SetProgressText(10, L"Connecting to camera...");
     OnConnectCamera();
     // The mount, the focuser and the filter wheel whose automatic connection is configured connect here.
     ConnectTelescopeDevices();
@@ -436,18 +445,25 @@ void CFullScreenView::OnSettings()
                            CSettings::kHeight, SWP_SHOWWINDOW);
     settings->SetForegroundWindow();
     m_pSettings = std::move(settings);
-    if (m_pToolsDialog)
-        m_pToolsDialog->Button(171).EnableWindow(FALSE);
+    EnableDialogButtons(false);
 }
 
 LRESULT CFullScreenView::OnSettingsClosed(WPARAM ok)
 {
+    // The dialog goes once its results are in use, so that a closed dialog means a saved configuration.
     if (ok == 1) {
         SaveConfiguration();
+        // The folder is made now, whoever uses it next; a DSLR downloads there from its next picture,
+        // except within a live-view session or a plan, whose files stay together.
         GetImageFolder();
+        if (theApp.m_CameraType != 1 && m_pDslr->IsConnected())
+            m_pDslr->ApplySettings(!m_LiveViewOn && !m_PlanRunner.IsBusy());
+        if (m_pToolsDialog)
+            m_pToolsDialog->m_FocalEdit.SetWindowText(theApp.m_FocalL);
         m_Temper.SetFahrenheit(theApp.m_TemperaturesCorF != 0);
         m_Temper.m_Tick = CTemper::kTicksPerReading - 1;
         ShowSensorValues();
+        DrawCameraLine();
         m_DarknessClock.UpdateTonight();
         Invalidate();
     }
@@ -455,8 +471,7 @@ LRESULT CFullScreenView::OnSettingsClosed(WPARAM ok)
         m_pSettings->DestroyWindow();
         m_pClosedDialog = std::move(m_pSettings);
     }
-    if (m_pToolsDialog)
-        m_pToolsDialog->Button(171).EnableWindow(TRUE);
+    EnableDialogButtons(true);
     return 1;
 }
 

@@ -134,6 +134,9 @@ public:
     void OnInitialUpdate() override;
     void OnDestroy() override;
     BOOL OnEraseBkgnd(CDC* dc) override;
+    // The skin's colours for the view's static and edit children and its cursor over the whole screen.
+    HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT ctlColor) override;
+    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
     void OnDraw(CDC* dc) override;
     void OnTimer(UINT_PTR id) override;
     void OnRButtonDown(UINT flags, CPoint point) override;
@@ -150,6 +153,8 @@ public:
     // Toggles between full screen and window mode and remembers the choice in the profile.
     void OnWindowMode();
     void OnMinimize();
+    // The plans editor, the settings and the guide settings while they exist (null where not).
+    std::array<CWnd*, 3> OwnedDialogs() const;
     // The status strip replaces the main window while it is minimised.
     bool IsStatusStripVisible() const;
 
@@ -188,8 +193,11 @@ public:
     LRESULT OnObjectSelected(WPARAM kind);
     // The telescope panel's GoTo fields from the browser's coordinates, when the panel exists.
     void FillGoToFields(const CString& ra, const CString& dec);
-    // The tools tab's Objects and "ZAV Settings" buttons, off while the object browser is open.
-    void EnableBrowserButtons(bool enable);
+    // The buttons the settings dialog and the object browser keep off while either is open: the camera
+    // panel's Start and Edit, the tools tab's "ZAV Settings" and Objects, the telescope panel's Guide
+    // and Objects.
+    void EnableDialogButtons(bool enable);
+    bool ObjectBrowserOpen() const;
     // Asks for the camera kind (EOS or ASCOM) and saves it; the kind after the dialog. An open histogram
     // closes for the dialog and opens again in the variant of the new kind.
     int ChooseCameraType();

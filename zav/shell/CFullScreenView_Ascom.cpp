@@ -27,15 +27,15 @@ void CFullScreenView::ConnectTelescopeDevices()
     if (!m_pAscom)
         return;
     if (theApp.m_AutoConnScope && !theApp.m_Scope.IsEmpty()) {
-        theApp.m_Splash.SetProgressText(11, L"Connecting to telescope...");
+        theApp.m_Splash.SetProgressText(10, L"Connecting to mount...");
         m_pAscom->OnConnectScope();
     }
     if (theApp.m_AutoConnFocuser && !theApp.m_Focuser.IsEmpty()) {
-        theApp.m_Splash.SetProgressText(11, L"Connecting to focuser...");
+        theApp.m_Splash.SetProgressText(10, L"Connecting to focuser...");
         m_pAscom->OnConnectFocuser();
     }
     if (theApp.m_AutoConnWheeel && !theApp.m_Wheel.IsEmpty()) {
-        theApp.m_Splash.SetProgressText(11, L"Connecting to filter wheel...");
+        theApp.m_Splash.SetProgressText(10, L"Connecting to filter wheel...");
         m_pAscom->OnConnectWheel();
     }
 }
@@ -54,6 +54,17 @@ void CFullScreenView::SetTelescopeTabCaption(const char* caption)
 void CFullScreenView::OnFocuserConnection(bool hasTemperature)
 {
     m_Temper.OnFocuserConnection(hasTemperature, this);
+    if (m_Temper.m_UsbSensorFound || !m_ScreenBuilt)
+        return;
+    // The temperature pair of the title row shows the focuser's reading while it has one.
+    const BYTE shown = hasTemperature ? 1 : 0;
+    for (int slot : {12, 13}) {
+        m_Frames[slot].m_Visible = shown;
+        m_Layout.Slot(slot).m_Visible = shown;
+    }
+    if (!hasTemperature)
+        m_Frames[12].Repaint();
+    m_Frames[13].Repaint();
 }
 
 bool CFullScreenView::FocuserConnected() const

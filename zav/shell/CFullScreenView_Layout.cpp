@@ -333,4 +333,8 @@ void CFullScreenView::Relayout(bool fullScreen, const CRect& area)
     m_FullScreen = fullScreen;
     m_Layout.Relayout(fullScreen);
     Invalidate(TRUE);
+    // The object-size outline follows the picture's new size; the Bahtinov aid draws its own frames.
+    ShowDslrFov(false);
+    if (!BahtinovOpen())
+        RedrawPicture();
 }

@@ -13,6 +13,7 @@
 #include "CHistogramCCD.h"
 #include "CImageCCD.h"
 #include "CMagnifier.h"
+#include "CPlanetary.h"
 #include "ZavMessages.h"
 
 namespace {
@@ -85,6 +86,9 @@ void CFullScreenView::ToggleCollimationAid()
     if (open)
         m_PictureBox.CentreCollimation();
     m_PictureBox.SetCollimationOn(open);
+    // No planetary recording while the aid is open; a recording running meanwhile keeps the button off.
+    const CPlanetary* planetary = PlanetaryWindow();
+    EnablePlanetaryButton(!open && !(planetary && planetary->RecordingMode() != 0));
     if (!DslrLiveViewRunning())
         PaintPictureBox();
 }

@@ -23,8 +23,13 @@ constexpr TipEntry kButtonTips[] = {
     {18, 8},    // "ZoomM"
     {19, 7},    // "ZoomP"
     {20, 181},  // "LV2"
+    {47, 112},  // "CameraTab"
+    {48, 113},  // "ScopeTab"
+    {49, 114},  // "ToolsTab"
 };
 constexpr TipEntry kFrameTips[] = {
+    {8, 2},     // "DewPoint"
+    {10, 1},    // "Humidity"
     {12, 26},   // "Temperature"
     {37, 83},   // "PHDState2"
     {40, 37},   // "State"

@@ -4,6 +4,8 @@
 
 #include "CAscom.h"
 #include "CBahtinovAid.h"
+#include "CCameraCCDDialog.h"
+#include "CCameraDialog.h"
 #include "CCameraLog.h"
 #include "CFieldOfView.h"
 #include "CFolderPicker.h"
@@ -187,7 +189,9 @@ void CFullScreenView::ShowDslrFov(bool show)
     inputs.ccdSize = m_pToolsDialog->m_CcdSizeEdit.GetWindowText().GetString();
     CRect client;
     m_PictureBox.GetClientRect(&client);
-    const FovResult result = CFieldOfView::ForChoice(entry.GetString(), body, inputs, client, client, show);
+    // The DSLR's outline spans the box; the CCD's is fitted into the rectangle the image is shown in.
+    const FovResult result =
+        CFieldOfView::ForChoice(entry.GetString(), body, inputs, client, m_PictureBox.PictureRect(), show);
     for (const std::string& line : result.lines)
         CCameraLog::WriteTo(m_pCameraLog, line.c_str(), -1);
     if (result.outlineValid)
@@ -208,6 +212,8 @@ void CFullScreenView::SetObjectOutline(const FovOutline& outline)
 
 void CFullScreenView::OnFov()
 {
+    // The outline shows even when nothing can be computed: the hints in the log say why it is missing.
+    m_PictureBox.SetOverlayMode(CEVFPictureBox::kOverlayObjectOutline);
     ShowDslrFov(true);
     if (!m_LiveViewOn || theApp.m_CameraType == 1)
         RedrawPicture();
@@ -215,24 +221,48 @@ void CFullScreenView::OnFov()
 
 void CFullScreenView::OnObjectBrowser()
 {
-    if (!m_pObjectBrowser) {
-        // The pages read the catalogues and charts beside the program here, once.
-        auto browser = std::make_unique<CObjectBrowser>(theApp.m_ProgramFolder);
-        if (!browser->CreateBrowser(this, this))
-            return;
-        m_pObjectBrowser = std::move(browser);
-    }
+    if (!m_pObjectBrowser)
+        return;
+    if (!m_pObjectBrowser->IsWindow() && !m_pObjectBrowser->CreateBrowser(this, this))
+        return;
     // One visit at a time, and no settings meanwhile.
-    EnableBrowserButtons(false);
+    EnableDialogButtons(false);
     m_pObjectBrowser->SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
 }
 
-void CFullScreenView::EnableBrowserButtons(bool enable)
+bool CFullScreenView::ObjectBrowserOpen() const
 {
-    if (!m_pToolsDialog)
+    return m_pObjectBrowser && m_pObjectBrowser->IsWindow() && m_pObjectBrowser->IsWindowVisible();
+}
+
+void CFullScreenView::EnableDialogButtons(bool enable)
+{
+    // The settings and the browser share these buttons: the one still open keeps them off.
+    if (enable && (m_pSettings || ObjectBrowserOpen()))
         return;
-    m_pToolsDialog->Button(171).EnableWindow(enable);
-    m_pToolsDialog->Button(212).EnableWindow(enable);
+    const BOOL on = enable ? TRUE : FALSE;
+    const bool planRuns = m_PlanRunner.IsBusy();
+    const bool ccd = theApp.m_CameraType == 1;
+    CCameraPanel* panel = ccd ? static_cast<CCameraPanel*>(CcdPanel()) : m_pDslrPanel;
+    if (panel && panel->m_Start.IsWindow()) {
+        // Start (Pause while a plan runs) needs a camera outside live view, and the DSLR a chosen plan;
+        // the plans editor keeps Start and Edit off until it closes, a running plan keeps Edit off.
+        const bool plan = ccd || m_pSelectedPlan;
+        panel->m_Start.EnableWindow(enable && m_CameraConnected && !m_LiveViewOn && plan && !m_pEditDialog);
+        if (!planRuns)
+            panel->m_Edit.EnableWindow(on && !m_pEditDialog);
+    }
+    if (m_pToolsDialog) {
+        if (!planRuns)
+            m_pToolsDialog->Button(171).EnableWindow(on);
+        m_pToolsDialog->Button(212).EnableWindow(on);
+    }
+    if (m_pAscom) {
+        for (int slot : {94, 108}) {
+            if (CRoundButton2* button = m_pAscom->Button(slot))
+                button->EnableWindow(on);
+        }
+    }
 }
 
 void CFullScreenView::FillGoToFields(const CString& ra, const CString& dec)
@@ -245,16 +275,22 @@ void CFullScreenView::FillGoToFields(const CString& ra, const CString& dec)
 
 LRESULT CFullScreenView::OnObjectSelected(WPARAM kind)
 {
-    if (m_pObjectBrowser)
+    if (m_pObjectBrowser && m_pObjectBrowser->IsWindow())
         m_pObjectBrowser->ShowWindow(SW_HIDE);
     if (kind == 1 && m_pObjectBrowser && m_pToolsDialog) {
         const CObjectBrowserDS& page = m_pObjectBrowser->m_DeepSky;
         m_pToolsDialog->m_ObjectSizeEdit.SetWindowText(page.m_SizeText.GetString());
         if (!page.m_Title.IsEmpty()) {
+            // Both kinds of camera name their files after what the panels show.
+            for (bool ccd : {false, true}) {
+                if (CEdit* edit = ObjectNameEdit(ccd))
+                    edit->SetWindowText(page.m_Title);
+            }
             theApp.m_MainPrefix = page.m_Title;
             SaveProfileSettings();
         }
         FillGoToFields(page.m_RaText, page.m_DecText);
+        m_PictureBox.SetOverlayMode(CEVFPictureBox::kOverlayObjectOutline);
         ShowDslrFov(false);
         if (!m_LiveViewOn || theApp.m_CameraType == 1)
             RedrawPicture();
@@ -264,7 +300,7 @@ LRESULT CFullScreenView::OnObjectSelected(WPARAM kind)
         if (kind == 3)
             LogScreen(stars.m_Name.GetString());
     }
-    EnableBrowserButtons(true);
+    EnableDialogButtons(true);
     return 1;
 }
 

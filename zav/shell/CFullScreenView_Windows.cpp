@@ -9,6 +9,7 @@
 #include "CDC.h"
 #include "CFullScreenApp.h"
 #include "CMainFrame.h"
+#include "CSkinHandlers.h"
 #include "CStatusDialog.h"
 #include "CToolsDialog.h"
 #include "ViewTimers.h"
@@ -152,8 +153,16 @@ void CFullScreenView::OnMinimize()
     frame->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
     if (auto* mainFrame = dynamic_cast<CMainFrame*>(frame))
         mainFrame->PlaceWindow(false);
-    if (m_pSettings)
-        m_pSettings->ShowWindow(SW_HIDE);
+    for (CWnd* dialog : OwnedDialogs()) {
+        if (dialog)
+            dialog->ShowWindow(SW_HIDE);
+    }
+}
+
+std::array<CWnd*, 3> CFullScreenView::OwnedDialogs() const
+{
+    auto living = [](CWnd* window) { return window && window->IsWindow() ? window : nullptr; };
+    return {living(m_pEditDialog.get()), living(m_pSettings.get()), living(m_pGuideSettings.get())};
 }
 
 void CFullScreenView::OnUserGuide()
@@ -213,14 +222,29 @@ BOOL CFullScreenView::OnEraseBkgnd(CDC* dc)
 {
     if (m_pStatusDialog && m_pStatusDialog->IsWindow())
         m_pStatusDialog->ShowWindow(SW_HIDE);
-    if (m_pSettings)
-        m_pSettings->ShowWindow(IsWindowVisible() ? SW_SHOWNA : SW_HIDE);
+    // The modeless dialogs stand and fall with the main screen.
+    for (CWnd* dialog : OwnedDialogs()) {
+        if (dialog)
+            dialog->ShowWindow(IsWindowVisible() ? SW_SHOWNA : SW_HIDE);
+    }
     if (CWnd* panel = Panel(m_SelectedTab); panel && !panel->IsWindowVisible())
         panel->ShowWindow(SW_SHOW);
     CRect client;
     GetClientRect(&client);
     dc->FillSolidRect(&client, m_BackgroundColour);
     return TRUE;
+}
+
+HBRUSH CFullScreenView::OnCtlColor(CDC* dc, CWnd* control, UINT ctlColor)
+{
+    if (HBRUSH brush = CSkinHandlers::OnCtlColor(dc, ctlColor))
+        return brush;
+    return CView::OnCtlColor(dc, control, ctlColor);
+}
+
+BOOL CFullScreenView::OnSetCursor(CWnd*, UINT, UINT)
+{
+    return CSkinHandlers::OnSetCursorDialog();
 }
 
 void CFullScreenView::OnDraw(CDC* dc)

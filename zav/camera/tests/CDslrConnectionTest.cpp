@@ -193,6 +193,24 @@ TEST_F(DslrConnectionTest, ConnectsTheBodyAndSetsItUpFromItsTableRow)
     EXPECT_EQ(sim.State(1, "session"), 0);
 }
 
+TEST_F(DslrConnectionTest, SettingsReachTheConnectedCameraAndTheFolderOnlyWhenAsked)
+{
+    connection.ApplySettings(true);  // no camera: nothing to reach
+    sim.AddCamera("Canon EOS 60D", 1);
+    ASSERT_TRUE(connection.Connect(1));
+    const CaptureSettings& settings = connection.Model()->m_captureSettings;
+    host.defaults.imageRoot = "D:\\Sky\\Camera_1";
+    host.defaults.storeTiff = true;
+    host.defaults.useExifTemp = 1;
+    connection.ApplySettings(false);
+    EXPECT_EQ(settings.m_strImageRoot.Get(), "C:\\ZAV_Images\\Camera_1");
+    EXPECT_EQ(settings.m_bStoreTiff, 1);
+    EXPECT_EQ(settings.m_nUseRawTemp, 1);
+    connection.ApplySettings(true);
+    EXPECT_EQ(settings.m_strImageRoot.Get(), "D:\\Sky\\Camera_1");
+    EXPECT_EQ(settings.m_strDateFolder.Get(), "D:\\Sky\\Camera_1\\2013-01-05");
+}
+
 TEST_F(DslrConnectionTest, BodiesOutsideTheTableAndOlderGenerations)
 {
     struct Case {

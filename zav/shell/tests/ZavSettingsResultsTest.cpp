@@ -1,0 +1,598 @@
+// Whole-program tests of what the settings dialog, the object browser and the tool windows change on
+// the main screen: ZAV.exe on the simulated camera and ASCOM devices, driven as a user would, checked
+// by the controls' states, the stored files and the screen.
+#include <gtest/gtest.h>
+
+#include "CDC.h"
+#include "CGdiObject.h"
+#include "CView.h"
+#include "ChildProcess.h"
+#include "ShellTestSupport.h"
+#include "ZavMessages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+const char kFrameCaption[] = "ZAV -";
+
+bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (!done()) {
+        if (GetTickCount64() >= deadline)
+            return false;
+        Sleep(10);
+    }
+    return true;
+}
+
+std::string WindowText(HWND window)
+{
+    char text[128] = {};
+    GetWindowTextA(window, text, sizeof(text));
+    return text;
+}
+
+// What a control of another process holds (its own text, as WM_GETTEXT answers; an edit keeps it there).
+std::string ControlText(HWND control)
+{
+    char text[128] = {};
+    DWORD_PTR copied = 0;
+    if (!control || !SendMessageTimeoutA(control, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text),
+                                         SMTO_NORMAL, 10000, &copied))
+        return "";
+    return text;
+}
+
+struct TopLevelSearch {
+    DWORD processId;
+    const char* text;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchTopLevel(HWND window, LPARAM param)
+{
+    auto* search = reinterpret_cast<TopLevelSearch*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search->processId || WindowText(window) != search->text)
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+// A top-level window of the process with this text, shown or hidden.
+HWND FindTopLevel(DWORD processId, const char* text)
+{
+    TopLevelSearch search{processId, text};
+    EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// A shown top-level window of the process with this text, waited for.
+HWND WaitForShown(const ChildProcess& zav, const char* text)
+{
+    HWND window = nullptr;
+    WaitFor([&] {
+        window = FindTopLevel(zav.Id(), text);
+        return window && IsWindowVisible(window);
+    }, 20000);
+    return window && IsWindowVisible(window) ? window : nullptr;
+}
+
+// The descendants of `parent` for which `wanted` holds.
+std::vector<HWND> Descendants(HWND parent, const std::function<bool(HWND)>& wanted)
+{
+    struct Search {
+        const std::function<bool(HWND)>& wanted;
+        std::vector<HWND> found;
+    } search{wanted, {}};
+    EnumChildWindows(
+        parent,
+        [](HWND window, LPARAM param) {
+            auto* s = reinterpret_cast<Search*>(param);
+            if (s->wanted(window))
+                s->found.push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND FindChild(HWND parent, const char* text)
+{
+    const std::vector<HWND> found = Descendants(parent, [text](HWND window) { return WindowText(window) == text; });
+    return found.empty() ? nullptr : found.front();
+}
+
+HWND FindChildById(HWND parent, int id)
+{
+    const std::vector<HWND> found = Descendants(parent, [id](HWND window) { return GetDlgCtrlID(window) == id; });
+    return found.empty() ? nullptr : found.front();
+}
+
+// The texts of the edit fields of a panel.
+std::vector<std::string> EditTexts(HWND panel)
+{
+    std::vector<std::string> texts;
+    for (HWND edit : Descendants(panel, [](HWND window) {
+             char name[16] = {};
+             GetClassNameA(window, name, sizeof(name));
+             return _stricmp(name, "Edit") == 0;
+         }))
+        texts.push_back(ControlText(edit));
+    return texts;
+}
+
+bool Contains(const std::vector<std::string>& texts, const std::string& text)
+{
+    for (const std::string& t : texts)
+        if (t == text)
+            return true;
+    return false;
+}
+
+// Answers the skinned dialog or box titled `caption` by its button `id` and waits until it is gone.
+bool Answer(const ChildProcess& zav, const char* caption, int id)
+{
+    HWND box = zav.WaitForWindow(caption, 20000);
+    return box && PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0) &&
+           WaitFor([box] { return !IsWindow(box) || !IsWindowVisible(box); }, 20000);
+}
+
+::testing::AssertionResult ClosesCleanly(ChildProcess& zav, HWND frame)
+{
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    if (!zav.WaitForExit(20000))
+        return ::testing::AssertionFailure() << "ZAV did not end within 20 s of its close";
+    if (zav.ExitCode() != 0)
+        return ::testing::AssertionFailure() << "ZAV ended with exit code " << zav.ExitCode();
+    return ::testing::AssertionSuccess();
+}
+
+// What the screen shows in `rect` (screen coordinates), row by row, as 0x00RRGGBB words.
+std::vector<uint32_t> ScreenPixels(const CRect& rect)
+{
+    std::vector<uint32_t> pixels;
+    CClientDC screen(static_cast<CWnd*>(nullptr));
+    CDC memory;
+    CBitmap bitmap;
+    void* bits = nullptr;
+    if (rect.IsRectEmpty() || !memory.CreateCompatibleDC(&screen) ||
+        !bitmap.CreateDIBSection32(rect.Width(), rect.Height(), &bits))
+        return pixels;
+    CDC::Selection selected(memory.m_hDC, bitmap.m_hObject);
+    if (!memory.BitBlt(0, 0, rect.Width(), rect.Height(), &screen, rect.left, rect.top, SRCCOPY))
+        return pixels;
+    GdiFlush();
+    const auto* words = static_cast<const uint32_t*>(bits);
+    pixels.assign(words, words + static_cast<size_t>(rect.Width()) * rect.Height());
+    for (uint32_t& pixel : pixels)
+        pixel &= 0xFFFFFF;
+    return pixels;
+}
+
+uint32_t CommonestColour(const std::vector<uint32_t>& pixels)
+{
+    std::map<uint32_t, int> counts;
+    for (uint32_t pixel : pixels)
+        ++counts[pixel];
+    const auto commonest = std::max_element(counts.begin(), counts.end(),
+                                            [](const auto& a, const auto& b) { return a.second < b.second; });
+    return commonest == counts.end() ? 0 : commonest->first;
+}
+
+// The mean x (window coordinates) of what is drawn in the lower half of a window, -1 when nothing is.
+double DrawnMeanXOfLowerHalf(HWND window)
+{
+    CRect rect;
+    GetWindowRect(window, &rect);
+    rect.top += rect.Height() / 2;
+    const std::vector<uint32_t> pixels = ScreenPixels(rect);
+    const uint32_t background = CommonestColour(pixels);
+    double sum = 0;
+    int count = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        if (pixels[i] != background) {
+            sum += static_cast<double>(i % static_cast<size_t>(rect.Width()));
+            ++count;
+        }
+    }
+    return count == 0 ? -1 : sum / count;
+}
+
+// The pixels of a window that differ from its background (its commonest colour).
+int DrawnPixels(HWND window)
+{
+    CRect rect;
+    GetWindowRect(window, &rect);
+    const std::vector<uint32_t> pixels = ScreenPixels(rect);
+    const uint32_t background = CommonestColour(pixels);
+    return static_cast<int>(std::count_if(pixels.begin(), pixels.end(), [&](uint32_t p) { return p != background; }));
+}
+
+// An environment variable ZAV inherits, for the test's length.
+class EnvironmentValue {
+public:
+    EnvironmentValue(const char* name, const char* value) : m_Name(name) { SetEnvironmentVariableA(name, value); }
+    ~EnvironmentValue() { SetEnvironmentVariableA(m_Name, nullptr); }
+
+private:
+    const char* m_Name;
+};
+
+// The profile keys of ZAV.INI the test sets (a null value removes the key), put back afterwards.
+class ProfileValue {
+public:
+    ProfileValue(const char* key, const char* value) : m_Key(key)
+    {
+        char old[MAX_PATH] = {};
+        m_Had = GetPrivateProfileStringA("Zavora", key, "\x01", old, sizeof old, "ZAV.INI") > 0 && old[0] != '\x01';
+        m_Old = old;
+        WritePrivateProfileStringA("Zavora", key, value, "ZAV.INI");
+    }
+    ~ProfileValue() { WritePrivateProfileStringA("Zavora", m_Key, m_Had ? m_Old.c_str() : nullptr, "ZAV.INI"); }
+
+private:
+    const char* m_Key;
+    bool m_Had = false;
+    std::string m_Old;
+};
+
+// The picture files below `folder` (ending in a backslash) whose name contains `part`; the download's
+// temporary storage does not count.
+int PicturesBelow(const std::string& folder, const std::string& part = "")
+{
+    int count = 0;
+    WIN32_FIND_DATAA found{};
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == ".." || name == "TemporaryStorage")
+            continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            count += PicturesBelow(folder + name + "\\", part);
+        else if (name.find(part) != std::string::npos)
+            ++count;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return count;
+}
+
+// The DSLR kind with the site set, pictures to the computer without preview, and a light plan of two
+// frames of 1/100 s.
+const char kDslrXml[] =
+    "<?xml version=\"1.0\"?>\n<ZAV>\n<GeneralConfig>\n<AntiVibration>0</AntiVibration>\n"
+    "<ImagePreview>Off</ImagePreview>\n<ImageDst>PC</ImageDst>\n<CameraType>0</CameraType>\n"
+    "<Latitude>51.5</Latitude>\n<Longitude>0.0</Longitude>\n<SiteName>Here</SiteName>\n<TimeZone>0.0</TimeZone>\n"
+    "</GeneralConfig>\n<Plans>\n<LightPlans>\n<Plan>\n<Name>TwoLights</Name>\n<DontDither>1</DontDither>\n"
+    "<Exposures>\n<Order>1</Order>\n<Exp>1/100</Exp>\n<ISO>400</ISO>\n<Quality>2</Quality>\n<Pause>0</Pause>\n"
+    "<Count>2</Count>\n<RunCommand></RunCommand>\n<WaitCommand>0</WaitCommand>\n<Filter>-1</Filter>\n"
+    "</Exposures>\n</Plan>\n</LightPlans>\n<DarkFramePlans>\n</DarkFramePlans>\n<FlatPlans>\n</FlatPlans>\n"
+    "<BiasPlans>\n</BiasPlans>\n<FocusPlans>\n</FocusPlans>\n</Plans>\n</ZAV>\n";
+
+// ZAV on the DSLR kind, connected to the simulated camera, with the light plan chosen in the camera
+// panel (its Start usable).
+struct DslrScreen {
+    HWND frame = nullptr;
+    HWND view = nullptr;
+    HWND camera = nullptr;
+    HWND start = nullptr;
+    HWND tools = nullptr;
+    HWND telescope = nullptr;
+};
+
+DslrScreen StartOnTheSimulatedDslr(ChildProcess& zav, const TempFolder& folder)
+{
+    if (!CFile::WriteAll(folder.File("ZAV.xml").GetString(), kDslrXml, sizeof(kDslrXml) - 1))
+        return {};
+    if (!zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()))
+        return {};
+    DslrScreen screen;
+    screen.frame = zav.WaitForWindow(kFrameCaption, 30000);
+    screen.view = screen.frame ? GetDlgItem(screen.frame, AFX_IDW_PANE_FIRST) : nullptr;
+    if (!screen.view || !WaitFor([&] { return FindChild(screen.view, "Camera #1") != nullptr; }, 20000))
+        return {};
+    screen.camera = FindWindowExA(screen.view, nullptr, nullptr, "Camera");
+    screen.tools = FindWindowExA(screen.view, nullptr, nullptr, "Tools");
+    screen.telescope = FindWindowExA(screen.view, nullptr, nullptr, "Telescope");
+    screen.start = screen.camera ? FindWindowExA(screen.camera, nullptr, nullptr, "Start") : nullptr;
+    if (!screen.camera || !screen.tools || !screen.telescope || !screen.start)
+        return {};
+    PostMessageA(screen.camera, WM_ZAV_DROPLIST_SELECT, 10004, 1);
+    if (!WaitFor([&] { return IsWindowEnabled(screen.start) != FALSE; }, 20000))
+        return {};
+    return screen;
+}
+
+void ClickStart(const DslrScreen& screen)
+{
+    PostMessageA(screen.camera, WM_COMMAND, MAKEWPARAM(10004, BN_CLICKED), reinterpret_cast<LPARAM>(screen.start));
+}
+
+// The buttons a dialog keeps off while it is open, by name, and whether each is enabled.
+std::string ButtonStates(const DslrScreen& screen)
+{
+    const std::pair<const char*, HWND> buttons[] = {
+        {"Start", screen.start},
+        {"Edit", FindWindowExA(screen.camera, nullptr, nullptr, "Edit")},
+        {"ZAV Settings", GetDlgItem(screen.tools, 10028)},
+        {"Objects (tools)", GetDlgItem(screen.tools, 10027)},
+        {"Objects (telescope)", FindChildById(screen.telescope, 33400)},
+        {"Guide", FindChildById(screen.telescope, 10009)},
+    };
+    std::string states;
+    for (const auto& [name, button] : buttons)
+        states += std::string(name) + (button && IsWindowEnabled(button) ? " on; " : " off; ");
+    return states;
+}
+
+constexpr char kAllOn[] =
+    "Start on; Edit on; ZAV Settings on; Objects (tools) on; Objects (telescope) on; Guide on; ";
+constexpr char kAllOff[] =
+    "Start off; Edit off; ZAV Settings off; Objects (tools) off; Objects (telescope) off; Guide off; ";
+}  // namespace
+
+TEST(ZavSettingsResults, SettingsOkSendsTheNextDownloadToTheNewFolderAndGivesTheButtonsBack)
+{
+    TempFolder folder;
+    const std::string before = std::string(folder.Path().GetString()) + "before\\";
+    const std::string after = std::string(folder.Path().GetString()) + "after\\";
+    ProfileValue imagesPath("ImagesPath", before.c_str());
+    ProfileValue focal("FocalL", "800");
+    ChildProcess zav;
+    const DslrScreen screen = StartOnTheSimulatedDslr(zav, folder);
+    ASSERT_NE(screen.view, nullptr);
+    EXPECT_EQ(ButtonStates(screen), kAllOn);
+
+    // While the settings are open the buttons they share with the browser and the editor are off.
+    PostMessageA(screen.view, WM_COMMAND, 10028, 0);
+    HWND settings = WaitForShown(zav, "Settings");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return ButtonStates(screen) == kAllOff; }, 10000)) << ButtonStates(screen);
+
+    // A new image folder, and a focal length typed but never committed in the tools tab.
+    HWND path = FindChildById(settings, 30033);
+    ASSERT_NE(path, nullptr);
+    SetWindowTextA(path, after.c_str());
+    HWND focalEdit = GetDlgItem(screen.tools, 10024);
+    ASSERT_NE(focalEdit, nullptr);
+    SetWindowTextA(focalEdit, "123");
+    ASSERT_TRUE(Answer(zav, "Settings", IDOK));
+    EXPECT_TRUE(WaitFor([&] { return ButtonStates(screen) == kAllOn; }, 10000)) << ButtonStates(screen);
+    EXPECT_EQ(ControlText(focalEdit), "800");
+
+    // The connected camera's next pictures land in the new folder, the old one gets none.
+    ClickStart(screen);
+    EXPECT_TRUE(WaitFor([&] { return PicturesBelow(after) == 2; }, 60000)) << PicturesBelow(after);
+    EXPECT_EQ(PicturesBelow(before), 0);
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
+}
+
+namespace {
+// The deep-sky catalogue beside the program: one object, the Andromeda galaxy.
+const char kObjectsXml[] = "<Objects><Obj><M>M 31</M><NGC>224</NGC><CommonName>Andromeda Galaxy</CommonName>"
+                           "<Type>Galaxy</Type><Dist>2500</Dist><Const>Andromeda</Const><AppMag>3.4</AppMag>"
+                           "<Size>60</Size><RA>0:42:44.3</RA><DEC>41:16:9</DEC><Desc>x</Desc></Obj></Objects>";
+
+// The page the object browser shows.
+HWND ShownPage(HWND browser)
+{
+    for (HWND child = FindWindowExA(browser, nullptr, "#32770", nullptr); child;
+         child = FindWindowExA(browser, child, "#32770", nullptr))
+        if (IsWindowVisible(child))
+            return child;
+    return nullptr;
+}
+}  // namespace
+
+TEST(ZavSettingsResults, AChosenDeepSkyObjectNamesBothPanelsAndTheNextDslrFilesAndShowsItsOutline)
+{
+    TempFolder folder;
+    ASSERT_TRUE(CFile::WriteAll(folder.File("Objects.xml").GetString(), kObjectsXml, sizeof(kObjectsXml) - 1));
+    const std::string images = std::string(folder.Path().GetString()) + "images\\";
+    ProfileValue imagesPath("ImagesPath", images.c_str());
+    ProfileValue focal("FocalL", "800");
+    ProfileValue objectName("MainPrefix", "Old");
+    // The switch to window mode below is remembered; the next tests start full screen again.
+    ProfileValue windowMode("Window", "0");
+    ProfileValue windowX("WindowX", nullptr), windowY("WindowY", nullptr);
+    ProfileValue windowW("WindowW", nullptr), windowH("WindowH", nullptr);
+    ChildProcess zav;
+    const DslrScreen screen = StartOnTheSimulatedDslr(zav, folder);
+    ASSERT_NE(screen.view, nullptr);
+    HWND ccd = FindWindowExA(screen.view, nullptr, nullptr, "CCD Camera");
+    ASSERT_NE(ccd, nullptr);
+    HWND picture = GetDlgItem(screen.view, 10016);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(Contains(EditTexts(screen.camera), "Old"));
+    const int drawnBefore = DrawnPixels(picture);
+
+    // The browser keeps the same buttons off as the settings until a page ends the visit.
+    PostMessageA(screen.view, WM_COMMAND, 10027, 0);
+    HWND browser = WaitForShown(zav, "Objects Browser");
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return ButtonStates(screen) == kAllOff; }, 10000)) << ButtonStates(screen);
+    HWND page = ShownPage(browser);
+    ASSERT_NE(page, nullptr);
+    PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(browser); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return ButtonStates(screen) == kAllOn; }, 10000)) << ButtonStates(screen);
+
+    // Both panels name the object; the picture shows its outline (60' on a field of about 96' x 64').
+    EXPECT_TRUE(Contains(EditTexts(screen.camera), "M 31"));
+    EXPECT_EQ(ControlText(GetDlgItem(ccd, 15021)), "M 31");
+    EXPECT_TRUE(WaitFor([&] { return DrawnPixels(picture) > drawnBefore + 300; }, 10000))
+        << DrawnPixels(picture) << " drawn pixels, " << drawnBefore << " before";
+
+    // The DSLR's next pictures carry the name.
+    ClickStart(screen);
+    EXPECT_TRUE(WaitFor([&] { return PicturesBelow(images, "M 31_") == 2; }, 60000)) << PicturesBelow(images);
+    EXPECT_EQ(PicturesBelow(images, "Old"), 0);
+
+    // Window mode makes the picture smaller: the outline is laid out again around the new centre.
+    CRect fullScreen;
+    GetWindowRect(picture, &fullScreen);
+    PostMessageA(screen.view, WM_COMMAND, 10054, 0);
+    CRect window;
+    EXPECT_TRUE(WaitFor([&] {
+        GetWindowRect(picture, &window);
+        return window.Width() < fullScreen.Width() - 50;
+    }, 10000));
+    EXPECT_TRUE(WaitFor([&] {
+        GetWindowRect(picture, &window);
+        return std::abs(DrawnMeanXOfLowerHalf(picture) - window.Width() / 2.0) < window.Width() / 20.0;
+    }, 10000)) << DrawnMeanXOfLowerHalf(picture) << " in a picture " << window.Width() << " wide";
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
+    char saved[64] = {};
+    GetPrivateProfileStringA("Zavora", "MainPrefix", "", saved, sizeof(saved), "ZAV.INI");
+    EXPECT_STREQ(saved, "M 31");
+}
+
+TEST(ZavSettingsResults, DontRememberObjectNameStartsWithEmptyNamesInBothPanels)
+{
+    TempFolder folder;
+    const char xml[] = "<ZAV><GeneralConfig><DontKeepObjectName>1</DontKeepObjectName><Latitude>51.5</Latitude>"
+                       "<Longitude>0.0</Longitude><SiteName>Here</SiteName><TimeZone>0.0</TimeZone></GeneralConfig>"
+                       "<Plans></Plans></ZAV>";
+    ASSERT_TRUE(CFile::WriteAll(folder.File("ZAV.xml").GetString(), xml, sizeof(xml) - 1));
+    ProfileValue objectName("MainPrefix", "Old");
+    ChildProcess zav;
+    ASSERT_TRUE(zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()));
+    HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    HWND dslr = FindWindowExA(view, nullptr, nullptr, "Camera");
+    HWND ccd = FindWindowExA(view, nullptr, nullptr, "CCD Camera");
+    ASSERT_NE(dslr, nullptr);
+    ASSERT_NE(ccd, nullptr);
+    EXPECT_FALSE(Contains(EditTexts(dslr), "Old"));
+    EXPECT_EQ(ControlText(GetDlgItem(ccd, 15021)), "");
+    ASSERT_TRUE(ClosesCleanly(zav, frame));
+}
+
+namespace {
+// The leftmost column (screen x) of the group of drawn columns that ends nearest left of `right`, in the
+// rows `top` to `bottom`: gaps narrower than `gap` columns stay inside the group. -1 when nothing is
+// drawn there.
+int LeftOfDrawnGroup(int right, int top, int bottom, int gap)
+{
+    const CRect band(0, top, right, bottom);
+    const std::vector<uint32_t> pixels = ScreenPixels(band);
+    if (pixels.empty())
+        return -1;
+    const uint32_t background = CommonestColour(pixels);
+    auto drawn = [&](int x) {
+        for (int y = 0; y < band.Height(); ++y)
+            if (pixels[static_cast<size_t>(y) * band.Width() + x] != background)
+                return true;
+        return false;
+    };
+    int x = band.Width() - 1;
+    while (x >= 0 && !drawn(x))
+        --x;
+    int left = x;
+    for (int blank = 0; x >= 0 && blank < gap; --x) {
+        if (drawn(x)) {
+            left = x;
+            blank = 0;
+        } else {
+            ++blank;
+        }
+    }
+    return left;
+}
+}  // namespace
+
+TEST(ZavSettingsResults, AFocuserWithATemperatureShowsItBesideTheClockUntilItDisconnects)
+{
+    ASSERT_TRUE(ChildProcess::RegisterServer(ChildProcess::BesideMe("zavsim.dll")));
+    TempFolder folder;
+    const char xml[] = "<ZAV><GeneralConfig><Latitude>51.5</Latitude><Longitude>0.0</Longitude>"
+                       "<SiteName>Here</SiteName><TimeZone>0.0</TimeZone></GeneralConfig><Plans></Plans></ZAV>";
+    ASSERT_TRUE(CFile::WriteAll(folder.File("ZAV.xml").GetString(), xml, sizeof(xml) - 1));
+    // No USB climate sensor is attached: the focuser is the only thermometer.
+    const char noSensor[] = "device 0\n";
+    ASSERT_TRUE(CFile::WriteAll(folder.File("nosensor.txt").GetString(), noSensor, sizeof(noSensor) - 1));
+    const EnvironmentValue rding("ZAV_SIM_RDINGUSB", folder.File("nosensor.txt").GetString());
+    const EnvironmentValue hidft("ZAV_SIM_HIDFT", folder.File("nosensor.txt").GetString());
+    ProfileValue focuser("Focuser", "ZAVSim.Focuser");
+    ChildProcess zav;
+    ASSERT_TRUE(zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()));
+    HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    HWND telescope = FindWindowExA(view, nullptr, nullptr, "Telescope");
+    HWND help = GetDlgItem(view, 10048);
+    ASSERT_NE(telescope, nullptr);
+    ASSERT_NE(help, nullptr);
+    // The title row, from the help button leftwards: the clock, and with a temperature "T:" and its value.
+    CRect row;
+    GetWindowRect(help, &row);
+    const int gap = 45;
+    // The clock draws itself every half second: its whole width is the leftmost of a few looks.
+    int clockOnly = row.left;
+    for (int look = 0; look < 6; ++look) {
+        clockOnly = std::min(clockOnly, LeftOfDrawnGroup(row.left, row.top, row.bottom, gap));
+        Sleep(250);
+    }
+    ASSERT_GT(clockOnly, 0);
+
+    auto connectFocuser = [&] {
+        PostMessageA(telescope, WM_COMMAND, MAKEWPARAM(33026, BN_CLICKED), 0);
+    };
+    connectFocuser();
+    EXPECT_TRUE(WaitFor([&] { return FindChild(telescope, "Disconnect Focuser") != nullptr; }, 20000));
+    // The reading reaches the title row within a few ticks of the sensor reader.
+    EXPECT_TRUE(WaitFor([&] { return LeftOfDrawnGroup(row.left, row.top, row.bottom, gap) < clockOnly - 40; }, 20000))
+        << LeftOfDrawnGroup(row.left, row.top, row.bottom, gap) << " against " << clockOnly;
+    connectFocuser();
+    EXPECT_TRUE(WaitFor([&] { return FindChild(telescope, "Connect Focuser") != nullptr; }, 20000));
+    EXPECT_TRUE(WaitFor([&] { return LeftOfDrawnGroup(row.left, row.top, row.bottom, gap) >= clockOnly - 5; }, 10000))
+        << LeftOfDrawnGroup(row.left, row.top, row.bottom, gap) << " against " << clockOnly;
+    ASSERT_TRUE(ClosesCleanly(zav, frame));
+}
+
+TEST(ZavSettingsResults, TheCollimationAidAndARecordingKeepTheToolsTabsPlanetaryOff)
+{
+    TempFolder folder;
+    const std::string images = std::string(folder.Path().GetString()) + "images\\";
+    ProfileValue imagesPath("ImagesPath", images.c_str());
+    ChildProcess zav;
+    const DslrScreen screen = StartOnTheSimulatedDslr(zav, folder);
+    ASSERT_NE(screen.view, nullptr);
+    HWND planetaryButton = GetDlgItem(screen.tools, 10050);
+    ASSERT_NE(planetaryButton, nullptr);
+    EXPECT_TRUE(IsWindowEnabled(planetaryButton));
+
+    // The collimation aid: "Planetary" off while it is open.
+    auto toolsCommand = [&](int id) {
+        PostMessageA(screen.tools, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(screen.tools, id)));
+    };
+    toolsCommand(10051);
+    ASSERT_NE(WaitForShown(zav, "Collimation Aid"), nullptr);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(planetaryButton); }, 10000));
+    toolsCommand(10051);
+    EXPECT_TRUE(WaitFor([&] { return FindTopLevel(zav.Id(), "Collimation Aid") == nullptr; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(planetaryButton) != FALSE; }, 10000));
+
+    // The planetary window: a recording keeps its button off until the last frame is written.
+    toolsCommand(10050);
+    HWND planetary = WaitForShown(zav, "Planetary");
+    ASSERT_NE(planetary, nullptr);
+    SetWindowTextA(GetDlgItem(planetary, 20301), "3");
+    PostMessageA(planetary, WM_COMMAND, MAKEWPARAM(20302, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(planetary, 20302)));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(planetaryButton); }, 20000));
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(planetaryButton) != FALSE; }, 30000));
+    EXPECT_EQ(PicturesBelow(images, "LV_"), 3);
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
+}
