@@ -22,6 +22,7 @@ constexpr UINT kCmdLiveView = 10012;
 constexpr UINT kCmdFocusAid = 10046;
 constexpr UINT kPlanChoice = 10004;
 constexpr UINT kPreviewChoice = 10020;
+constexpr UINT kCcdPreviewChoice = 15020;
 constexpr int kDslrBulbSecondsId = 10058;
 constexpr int kCcdBulbSecondsId = 15058;
 constexpr UINT kCmdShoot = 10015;
@@ -310,6 +311,9 @@ TEST(ZavPictureChoices, PreviewChoiceShowsTheNextDownloadAndTheFocusAidTakesItsS
     EXPECT_TRUE(WaitFor([&] { rows = PictureRowsAtMiddle(picture); return rows >= height - 2; }, 10000))
         << rows << " picture rows of " << height;
     EXPECT_NE(FindChild(ccd, "Image Preview : On (1:1)"), nullptr);
+    // A choice in the CCD panel shows in the DSLR panel the same way.
+    PostMessageA(ccd, WM_ZAV_DROPLIST_SELECT, kCcdPreviewChoice, 1);
+    EXPECT_TRUE(WaitFor([panel] { return FindChild(panel, "Image Preview : On") != nullptr; }, 10000));
 
     // With live view on, the focus aid's score covers the information area and follows the frames;
     // closing the aid takes it away.
