@@ -314,3 +314,108 @@ TEST(ZavToolsTab, AFocalLengthProfileLeavesTheSettingAndTheObjectBrowserTakesThe
     ASSERT_TRUE(ClosesCleanly(zav, frame));
     EXPECT_EQ(FocalSetting(), "500");
 }
+
+namespace {
+constexpr UINT kDslrPlanChoice = 10004;
+constexpr UINT kDslrEdit = 10007;
+
+// Files anywhere below `folder` (ending in a backslash).
+int FilesBelow(const std::string& folder)
+{
+    int count = 0;
+    WIN32_FIND_DATAA found{};
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            count += FilesBelow(folder + name + "\\");
+        else
+            ++count;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return count;
+}
+
+// Ctrl+S released over `window`, with the Ctrl key down in the keyboard state its thread reads.
+void CtrlS(HWND window)
+{
+    const DWORD target = GetWindowThreadProcessId(window, nullptr);
+    ASSERT_TRUE(AttachThreadInput(GetCurrentThreadId(), target, TRUE));
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] |= 0x80;
+    SetKeyboardState(keys);
+    SendMessageA(window, WM_KEYUP, 'S', 0xC01F0001);
+    keys[VK_CONTROL] &= ~0x80;
+    SetKeyboardState(keys);
+    AttachThreadInput(GetCurrentThreadId(), target, FALSE);
+}
+
+class ImagesPathForTest {
+public:
+    explicit ImagesPathForTest(const std::string& value)
+    {
+        char old[MAX_PATH] = {};
+        m_Had = GetPrivateProfileStringA("Zavora", "ImagesPath", "\x01", old, sizeof old, "ZAV.INI") > 0 &&
+                old[0] != '\x01';
+        m_Old = old;
+        WritePrivateProfileStringA("Zavora", "ImagesPath", value.c_str(), "ZAV.INI");
+    }
+    ~ImagesPathForTest()
+    {
+        WritePrivateProfileStringA("Zavora", "ImagesPath", m_Had ? m_Old.c_str() : nullptr, "ZAV.INI");
+    }
+
+private:
+    bool m_Had = false;
+    std::string m_Old;
+};
+}  // namespace
+
+TEST(ZavKeyboardShoot, CtrlSShootsOnlyWhileStartIsEnabled)
+{
+    TempFolder folder;
+    const std::string images = std::string(folder.Path().GetString()) + "images\\";
+    ImagesPathForTest imagesPath(images);
+    const std::string xml =
+        "<ZAV><GeneralConfig><AntiVibration>0</AntiVibration><ImagePreview>Off</ImagePreview><ImageDst>PC</ImageDst>"
+        "<CameraType>0</CameraType><Latitude>51.5</Latitude><Longitude>0.0</Longitude><SiteName>Here</SiteName>"
+        "<TimeZone>0.0</TimeZone></GeneralConfig><Plans><LightPlans><Plan><Name>One</Name><Exposures><Order>1</Order>"
+        "<Exp>1/100</Exp><ISO>400</ISO><Quality>2</Quality><Pause>0</Pause><Count>1</Count><RunCommand></RunCommand>"
+        "<WaitCommand>0</WaitCommand><Filter>-1</Filter></Exposures></Plan></LightPlans></Plans></ZAV>";
+    ASSERT_TRUE(CFile::WriteAll(folder.File("ZAV.xml").GetString(), xml.data(), xml.size()));
+    ChildProcess zav;
+    ASSERT_TRUE(zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()));
+    HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    ASSERT_TRUE(WaitFor([view] { return ChildWithText(view, "Camera #1") != nullptr; }, 20000));
+    HWND panel = FindWindowExA(view, nullptr, nullptr, "Camera");
+    ASSERT_NE(panel, nullptr);
+    HWND start = FindWindowExA(panel, nullptr, nullptr, "Start");
+    // The status strip, shown or not: its keys are read all the same.
+    HWND strip = FindProcessWindow(zav.Id(), [](HWND window) { return WindowText(window) == "ZAV"; });
+    ASSERT_TRUE(start && strip);
+    PostMessageA(panel, WM_ZAV_DROPLIST_SELECT, kDslrPlanChoice, 1);
+    ASSERT_TRUE(WaitFor([start] { return IsWindowEnabled(start) != FALSE; }, 10000));
+
+    // The plans editor open disables Start: Ctrl+S takes no picture.
+    PostMessageA(panel, WM_COMMAND, MAKEWPARAM(kDslrEdit, BN_CLICKED), 0);
+    HWND editor = zav.WaitForWindow("Plans Editor", 20000);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(WaitFor([start] { return IsWindowEnabled(start) == FALSE; }, 10000));
+    CtrlS(strip);
+    // A picture would be stored within moments; two seconds show that none comes.
+    EXPECT_FALSE(WaitFor([&images] { return FilesBelow(images) > 0; }, 2000));
+
+    // Closed, Start is enabled again and Ctrl+S takes one.
+    PostMessageA(editor, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitFor([start] { return IsWindowEnabled(start) != FALSE; }, 10000));
+    CtrlS(strip);
+    EXPECT_TRUE(WaitFor([&images] { return FilesBelow(images) > 0; }, 20000));
+    ASSERT_TRUE(ClosesCleanly(zav, frame));
+}
