@@ -27,6 +27,8 @@ constexpr int kZoomMinusSlot = 18;
 constexpr int kZoomPlusSlot = 19;
 constexpr int kLiveViewSlot = 20;
 constexpr int kCameraTabSlot = 47;
+// The tools tab's "Lens Control".
+constexpr int kLensToolSlot = 178;
 }  // namespace
 
 void CFullScreenView::OnDeviceArrival()
@@ -155,6 +157,9 @@ void CFullScreenView::ApplyCameraPanelState()
     m_ViewLastButton.EnableWindow(state.m_LastImageEnabled);
     if (m_pDslrPanel)
         m_pDslrPanel->ApplyState(state);
+    // The lens strip drives a DSLR's lens: the tools tab offers it while one is connected.
+    if (m_pToolsDialog && m_pToolsDialog->Button(kLensToolSlot).IsWindow())
+        m_pToolsDialog->Button(kLensToolSlot).EnableWindow(state.m_LensControlEnabled);
     if (state.m_Connected) {
         m_Frames[kTitleSlot].m_Caption = state.m_Title.c_str();
         m_Frames[kTitleSlot].Repaint();

@@ -596,3 +596,40 @@ TEST(ZavSettingsResults, TheCollimationAidAndARecordingKeepTheToolsTabsPlanetary
     EXPECT_EQ(PicturesBelow(images, "LV_"), 3);
     ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
 }
+
+TEST(ZavSettingsResults, TheLensControlIsOfferedWithTheDslrAndOpensOnlyInLiveView)
+{
+    TempFolder folder;
+    ChildProcess zav;
+    const DslrScreen screen = StartOnTheSimulatedDslr(zav, folder);
+    ASSERT_NE(screen.view, nullptr);
+    HWND lensButton = GetDlgItem(screen.tools, 10036);
+    HWND zoomIn = FindChild(screen.view, "Zoom +");
+    ASSERT_NE(lensButton, nullptr);
+    ASSERT_NE(zoomIn, nullptr);
+    EXPECT_TRUE(IsWindowEnabled(lensButton));
+    auto lensShown = [&] {
+        HWND lens = FindTopLevel(zav.Id(), "Lens Control");
+        return lens && IsWindowVisible(lens);
+    };
+    auto clickLens = [&] {
+        PostMessageA(screen.tools, WM_COMMAND, MAKEWPARAM(10036, BN_CLICKED), reinterpret_cast<LPARAM>(lensButton));
+    };
+
+    // Outside live view the click opens nothing; in live view it opens the strip, and the end of live
+    // view closes it.
+    clickLens();
+    PostMessageA(screen.view, WM_COMMAND, 10012, 0);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(zoomIn) != FALSE; }, 20000));
+    EXPECT_FALSE(lensShown());
+    clickLens();
+    EXPECT_TRUE(WaitFor(lensShown, 10000));
+    PostMessageA(screen.view, WM_COMMAND, 10012, 0);
+    EXPECT_TRUE(WaitFor([&] { return !lensShown(); }, 20000));
+
+    // Without a camera the tools tab offers no lens.
+    PostMessageA(screen.view, WM_COMMAND, 10008, 0);
+    EXPECT_TRUE(WaitFor([&] { return FindChild(screen.view, "Camera 1") != nullptr; }, 20000));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(lensButton); }, 10000));
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
+}
