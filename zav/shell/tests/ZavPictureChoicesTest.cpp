@@ -30,6 +30,7 @@ constexpr UINT kCmdHistogram = 10047;
 constexpr int kBrowserFolderId = 10522;
 constexpr int kBrowserFirstId = 10523;
 constexpr int kHistogramWhiteDownId = 20406;
+constexpr int kPlanetaryMovieModeId = 20306;
 const COLORREF kPictureBackground = RGB(10, 0, 0);
 
 bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs)
@@ -425,4 +426,41 @@ TEST(ZavPictureChoices, ABrowsedFitsFileStaysShownWhenTheCcdHistogramStretchesAg
     EXPECT_FALSE(WaitFor([picture] { return ColourAtCentre(picture) == RGB(255, 255, 255); }, 1000));
     EXPECT_EQ(ColourAtCentre(picture), RGB(0, 0, 0));
     ASSERT_TRUE(ClosesCleanly(zav, frame));
+}
+
+TEST(ZavPictureChoices, TheCameraLeavingMovieModeEndsLiveView)
+{
+    TempFolder folder;
+    // An older body, whose mode dial is read when its session opens: movie mode needs no dial check.
+    const std::string scenario = folder.File("scenario.ini").GetString();
+    WritePrivateProfileStringA("camera1", "description", "Canon EOS 40D", scenario.c_str());
+    WritePrivateProfileStringA("camera1", "subType", "0", scenario.c_str());
+    EnvironmentValue scenarioPath("ZAVSIM_SCENARIO", scenario);
+    ChildProcess zav;
+    const DslrScreen screen = StartZavOnTheSimulatedDslr(zav, folder, DslrConfiguration("On"));
+    ASSERT_NE(screen.panel, nullptr);
+    HWND view = screen.view;
+    HWND zoomIn = FindChild(view, "Zoom +");
+    HWND liveView = FindChild(view, "Live View");
+    HWND planetaryButton = FindChild(view, "Planetary");
+    ASSERT_NE(zoomIn, nullptr);
+    ASSERT_NE(liveView, nullptr);
+    ASSERT_NE(planetaryButton, nullptr);
+
+    // The planetary window's movie mode switches the camera to movie mode and starts live view. (Sent
+    // as a command of no control: the button's own press state is the window's to keep.)
+    PostMessageA(GetParent(planetaryButton), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(planetaryButton), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(planetaryButton));
+    HWND planetary = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (planetary = FindWindowWithControl(zav.Id(), view, kPlanetaryMovieModeId)); },
+                        20000));
+    PostMessageA(planetary, WM_COMMAND, MAKEWPARAM(kPlanetaryMovieModeId, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitFor([zoomIn] { return IsWindowEnabled(zoomIn) != FALSE; }, 20000));
+
+    // Switched off again, the camera reports movie mode off: live view ends as its own command ends
+    // it, and the Live View command is usable.
+    PostMessageA(planetary, WM_COMMAND, MAKEWPARAM(kPlanetaryMovieModeId, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitFor([zoomIn] { return IsWindowEnabled(zoomIn) == FALSE; }, 20000));
+    EXPECT_TRUE(IsWindowEnabled(liveView));
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
 }
