@@ -1,9 +1,10 @@
 #include "DebugLog.h"
 
+#include <algorithm>
 #include <cstring>
 
 DebugLog::DebugLog()
-    : m_slots(new char[static_cast<size_t>(kSlotCount) * kSlotSize])
+    : m_slots(new char[static_cast<size_t>(kSlotCount) * kSlotSize]), m_lengths(new uint16_t[kSlotCount])
 {
     InitializeCriticalSection(&m_lock);
     m_stopEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
@@ -60,12 +61,14 @@ void DebugLog::stop(StopMode mode)
     } else if (mode == StopMode::LoaderLockHeld && m_writerStarted.load()) {
         // The library is being unloaded. A thread cannot finish exiting under the loader lock, and it
         // must not run our code once the module is unmapped, so the writer finishes its file and then
-        // parks in a wait, where it is ended. It holds no lock and no file there.
+        // parks in a wait, where it is ended. It holds no lock and no file there. Unloading waits for
+        // it at most kUnloadWaitMs; a writer still busy then is ended where it stands, losing at most
+        // the line it was writing.
         m_parkWhenFinished = true;
         SetEvent(m_stopEvent);
-        if (WaitForSingleObject(m_finishedEvent, 1000) != WAIT_OBJECT_0)
-            return;
+        WaitForSingleObject(m_finishedEvent, kUnloadWaitMs);
         TerminateThread(m_writer, 0);
+        m_writerRunning = false;
     } else {
         // Either the process is ending (its other threads are gone already) or the writer has not
         // begun to run: threads created under the loader lock wait for it before running our code.
@@ -110,7 +113,7 @@ void DebugLog::drain()
     uint32_t read = m_readIndex.load();
     while (read != m_writeIndex.load(std::memory_order_acquire)) {
         const char* slot = &m_slots[static_cast<size_t>(read) * kSlotSize];
-        std::fputs(slot, m_file);
+        std::fwrite(slot, 1, m_lengths[read], m_file);
         std::fflush(m_file);
         read = (read + 1) % kSlotCount;
         m_readIndex.store(read, std::memory_order_release);
@@ -145,8 +148,10 @@ template <typename Fill> void DebugLog::put(bool withPrefix, int option, Fill fi
                 used = 0;
             slot[used] = '\0';
         }
-        fill(slot + used, static_cast<size_t>(kSlotSize - used));
-        slot[kSlotSize - 1] = '\0';
+        const size_t room = static_cast<size_t>(kSlotSize - used);
+        const size_t filled = std::min(fill(slot + used, room), room - 1);
+        slot[used + filled] = '\0';
+        m_lengths[index] = static_cast<uint16_t>(used + filled);
         m_writeIndex.store((index + 1) % kSlotCount, std::memory_order_release);
     }
     LeaveCriticalSection(&m_lock);
@@ -155,7 +160,10 @@ template <typename Fill> void DebugLog::put(bool withPrefix, int option, Fill fi
 
 void DebugLog::writeV(bool withPrefix, int option, const char* format, va_list arguments)
 {
-    put(withPrefix, option, [&](char* out, size_t room) { std::vsnprintf(out, room, format, arguments); });
+    put(withPrefix, option, [&](char* out, size_t room) {
+        const int length = std::vsnprintf(out, room, format, arguments);
+        return length < 0 ? std::strlen(out) : static_cast<size_t>(length);
+    });
 }
 
 void DebugLog::write(bool withPrefix, int option, const char* format, ...)
@@ -171,6 +179,16 @@ void DebugLog::writeText(bool withPrefix, int option, const char* text)
     put(withPrefix, option, [&](char* out, size_t room) {
         std::strncpy(out, text ? text : "", room - 1);
         out[room - 1] = '\0';
+        return std::strlen(out);
+    });
+}
+
+void DebugLog::writeBytes(bool withPrefix, int option, const char* bytes, size_t count)
+{
+    put(withPrefix, option, [&](char* out, size_t room) {
+        const size_t taken = std::min(count, room - 1);
+        std::memcpy(out, bytes, taken);
+        return taken;
     });
 }
 

@@ -20,6 +20,8 @@ class DebugLog {
 public:
     static constexpr int kSlotCount = 1024;
     static constexpr int kSlotSize = 1024;
+    // How long unloading the library waits for the writer to finish its file.
+    static constexpr DWORD kUnloadWaitMs = 100;
 
     // Writes the line prefix into the start of a slot and returns its length.
     using PrefixWriter = int (*)(char* slot, size_t size);
@@ -41,6 +43,8 @@ public:
     void writeV(bool withPrefix, int option, const char* format, va_list arguments);
     // Writes text that came from outside the library as it stands ("%" is not interpreted).
     void writeText(bool withPrefix, int option, const char* text);
+    // Writes `count` bytes as they stand, zero bytes included.
+    void writeBytes(bool withPrefix, int option, const char* bytes, size_t count);
 
     // Switching on returns the option's bit, switching off the remaining mask.
     uint32_t setOption(bool on, int option);
@@ -56,6 +60,8 @@ private:
     void runWriter();
 
     std::unique_ptr<char[]> m_slots;
+    // The length of each slot's message: a message may hold zero bytes.
+    std::unique_ptr<uint16_t[]> m_lengths;
     std::atomic<uint32_t> m_writeIndex{0};
     std::atomic<uint32_t> m_readIndex{0};
     std::atomic<uint32_t> m_mask{1};

@@ -3,6 +3,7 @@
 #include "DebugLog.h"
 
 #include <cstring>
+#include <string>
 
 void Lcd::init(DebugLog* log)
 {
@@ -111,8 +112,15 @@ void Lcd::logImage()
 {
     if (!m_log || !m_log->isOn(1))
         return;
-    char line1[kLineLength + 1] = {};
-    char line2[kLineLength + 1] = {};
+    // All sixteen characters of each line, also those after a character 0 (a glyph of the
+    // character generator), so the log shows the whole image.
+    char line1[kLineLength];
+    char line2[kLineLength];
     copyLines(line1, line2);
-    m_log->write(false, 1, "LCD1:[%.16s]\r\nLCD2:[%.16s]\r\n", line1, line2);
+    std::string text = "LCD1:[";
+    text.append(line1, kLineLength);
+    text += "]\r\nLCD2:[";
+    text.append(line2, kLineLength);
+    text += "]\r\n";
+    m_log->writeBytes(false, 1, text.data(), text.size());
 }

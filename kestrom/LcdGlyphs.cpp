@@ -1,10 +1,13 @@
 #include "LcdGlyphs.h"
 
 #include <cstdint>
+#include <cstdio>
 
 namespace {
 
 constexpr uint32_t kGlyphReferences = 0x1F447;
+// The code-point text is taken up to its end, or this many characters.
+constexpr int kCodePointText = 32;
 
 struct BuiltInGlyph {
     int rows[8];
@@ -45,17 +48,6 @@ int textCharacter(const ProgramMemory& program, uint32_t first, int index)
     return 0;
 }
 
-int hexDigit(int c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 }
 
 int glyphRow(const ProgramMemory& program, bool builtInOnly, int character, int row)
@@ -75,12 +67,16 @@ int glyphCodePoint(const ProgramMemory& program, bool builtInOnly, int character
     const int64_t record = glyphRecord(program, builtInOnly, character);
     if (record < 0)
         return character < 3 ? kBuiltIn[character].codePoint : -1;
-    int codePoint = 0;
-    for (int i = 0; i < 4; ++i) {
-        const int digit = hexDigit(textCharacter(program, static_cast<uint32_t>(record) + 4, i));
-        if (digit < 0)
-            return -1;
-        codePoint = codePoint * 16 + digit;
+    // The code point is read as "%04X" reads it: leading blanks skipped, then up to four characters
+    // of a hexadecimal number, ending at the first one that does not belong to it.
+    char text[kCodePointText + 1] = {};
+    for (int i = 0; i < kCodePointText; ++i) {
+        text[i] = static_cast<char>(textCharacter(program, static_cast<uint32_t>(record) + 4, i));
+        if (text[i] == 0)
+            break;
     }
-    return codePoint;
+    unsigned int codePoint = 0;
+    if (std::sscanf(text, "%04X", &codePoint) != 1)
+        return -1;
+    return static_cast<int>(codePoint);
 }

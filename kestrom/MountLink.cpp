@@ -9,7 +9,9 @@
 #include "SerialPort.h"
 #include "Timing.h"
 
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace {
 uint64_t millisecondsSince(uint64_t stamp)
@@ -260,8 +262,31 @@ int MountLink::probeDirectBus()
     return 0;
 }
 
+// Each probe knows the versions of its own kind of hand controller; any other version is accepted
+// as unknown.
+std::string MountLink::versionLogText(uint16_t version, bool varnHc)
+{
+    struct Known {
+        uint16_t version;
+        const char* text;
+    };
+    static const Known kPassThrough[] = {
+        {0x0102, "Got version 1.2\r\n"},  {0x0106, "Got version 1.6\r\n"},  {0x0202, "Got version 2.2\r\n"},
+        {0x0301, "Got version 3.01\r\n"}, {0x0303, "Got version 3.03\r\n"}, {0x0304, "Got version 3.04\r\n"},
+    };
+    static const Known kVarn[] = {{0x0403, "Got version 4.03\r\n"}, {0x6800, "Got version 104.0\r\n"}};
+    const Known* first = varnHc ? std::begin(kVarn) : std::begin(kPassThrough);
+    const Known* last = varnHc ? std::end(kVarn) : std::end(kPassThrough);
+    for (const Known* known = first; known != last; ++known)
+        if (known->version == version)
+            return known->text;
+    char text[48];
+    std::snprintf(text, sizeof text, "unknown version: %d.%d\r\n", version >> 8, version & 0xFF);
+    return text;
+}
+
 // 0 with the version known, -3 when the request was never written, -5 without an answer.
-int MountLink::exchangeVersion(int tries)
+int MountLink::exchangeVersion(int tries, bool varnHc)
 {
     for (int attempt = 0; attempt < tries; ++attempt) {
         emptyReceiveRing();
@@ -302,17 +327,7 @@ int MountLink::exchangeVersion(int tries)
         if (hash >= read + waiting || hash < 2)
             continue;
         m_hcVersion = static_cast<uint16_t>((m_rx1[(hash - 2) % kRing] << 8) | m_rx1[(hash - 1) % kRing]);
-        switch (m_hcVersion) {
-        case 0x0102: log(0, "Got version 1.2\r\n"); break;
-        case 0x0106: log(0, "Got version 1.6\r\n"); break;
-        case 0x0202: log(0, "Got version 2.2\r\n"); break;
-        case 0x0301: log(0, "Got version 3.01\r\n"); break;
-        case 0x0303: log(0, "Got version 3.03\r\n"); break;
-        case 0x0304: log(0, "Got version 3.04\r\n"); break;
-        case 0x0403: log(0, "Got version 4.03\r\n"); break;
-        case 0x6800: log(0, "Got version 104.0\r\n"); break;
-        default: log(0, "unknown version: %d.%d\r\n", m_hcVersion >> 8, m_hcVersion & 0xFF); break;
-        }
+        log(0, "%s", versionLogText(m_hcVersion, varnHc).c_str());
         return 0;
     }
     log(0, "No Version response received!  Aborting!\r\n");
@@ -324,7 +339,7 @@ int MountLink::probeHcLink(int tries, bool varnHc)
     if (!openPort(varnHc ? kVarnHc : kHcPassThrough, 9600))
         return -1;
     m_writeDone = false;
-    const int exchanged = exchangeVersion(tries);
+    const int exchanged = exchangeVersion(tries, varnHc);
     if (exchanged != 0) {
         closeSerial();
         return exchanged;

@@ -93,6 +93,9 @@ public:
     void cvtRxHcChars(const uint8_t* bytes, int count);
     void cvtRxVarnChars(const uint8_t* bytes, int count);
     static int expectedReplyLength(int device, int command, int source, bool longReplies);
+    // The log line of a hand controller's version as a probe of the pass-through (`varnHc` false) or
+    // the Varn hand-controller link reports it.
+    static std::string versionLogText(uint16_t version, bool varnHc);
     // The message last queued (for tests of the translation).
     const uint8_t* queueSlot(int index) const { return m_queue[index % kQueueSlots]; }
     int queueWriteIndex() const { return m_queueWrite.load(); }
@@ -115,7 +118,7 @@ private:
     void probeSucceeded();
     int probeDirectBus();
     int probeHcLink(int tries, bool varnHc);
-    int exchangeVersion(int tries);
+    int exchangeVersion(int tries, bool varnHc);
     int probeVarnLink();
     bool writeDirect(const uint8_t* bytes, int count);
     void emptyReceiveRing();

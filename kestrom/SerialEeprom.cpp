@@ -77,33 +77,47 @@ bool SerialEeprom::loadFile()
 bool SerialEeprom::createBlankFile()
 {
     std::memset(m_image, 0xFF, sizeof m_image);
-    return save() == 0;
+    return writeFile(true) == 0;
 }
 
-// Writes a temporary file beside the seep file and swaps it in, so that the file on disk is always
-// a whole image: the old one or the new one.
 int SerialEeprom::save()
 {
     if (!m_initialised)
         return -1;
+    return writeFile(false);
+}
+
+// Writes a temporary file beside the seep file and swaps it in, so that the file on disk is always
+// a whole image: the old one or the new one. The blank file of the start reports its failures in
+// texts of its own.
+int SerialEeprom::writeFile(bool blank)
+{
     EnterCriticalSection(&m_fileLock);
     int result = 0;
     const std::string temporary = m_path + ".tmp";
     FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) {
-        log(0, "Error opening seep file %s for writing.\r\n", m_path.c_str());
+        if (blank)
+            log(0, "Error opening seep file %s for writing.\n", m_path.c_str());
+        else
+            log(0, "Error opening seep file %s for writing.\r\n", m_path.c_str());
         result = -1;
     } else {
         const bool written = std::fwrite(m_image, 1, kSize, file) == kSize;
         const bool closed = std::fclose(file) == 0;
-        if (!written || !closed) {
-            log(0, "Error writing seep file %s\r\n", m_path.c_str());
+        const bool replaced = written && closed &&
+                              MoveFileExA(temporary.c_str(), m_path.c_str(),
+                                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        if (!replaced) {
+            const DWORD replaceError = GetLastError();
             DeleteFileA(temporary.c_str());
             result = -1;
-        } else if (!MoveFileExA(temporary.c_str(), m_path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            log(0, "Error writing seep file %s (replace failed: %lu)\r\n", m_path.c_str(), GetLastError());
-            DeleteFileA(temporary.c_str());
-            result = -1;
+            if (blank)
+                log(0, "Error writing seep file %s.\n", m_path.c_str());
+            else if (!written || !closed)
+                log(0, "Error writing seep file %s\r\n", m_path.c_str());
+            else
+                log(0, "Error writing seep file %s (replace failed: %lu)\r\n", m_path.c_str(), replaceError);
         }
     }
     LeaveCriticalSection(&m_fileLock);

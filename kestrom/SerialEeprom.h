@@ -44,6 +44,7 @@ private:
 
     bool loadFile();
     bool createBlankFile();
+    int writeFile(bool blank);
     void log(int option, const char* format, ...) __attribute__((format(printf, 3, 4)));
     static void sspcon2Read(Pic17Cpu& cpu, RegisterRecord& record, void* self);
     static void sspcon2Written(Pic17Cpu& cpu, RegisterRecord& record, void* self);

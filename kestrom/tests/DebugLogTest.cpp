@@ -72,6 +72,28 @@ TEST(DebugLog, AFullRingWaitsForTheWriterInsteadOfLosingLines)
     EXPECT_EQ(lines.back(), "line 3071");
 }
 
+TEST(DebugLog, UnloadingWaitsAShortWhileForAWriterThatCannotFinish)
+{
+    // The file is a pipe nobody reads: once its buffer is full the writer blocks in its write.
+    const std::string name = "\\\\.\\pipe\\kestrom-log-test-" + std::to_string(GetCurrentProcessId());
+    HANDLE pipe = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 1, 1, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    DebugLog log;
+    ASSERT_TRUE(log.start(name.c_str(), nullptr));
+    const std::string line(1000, 'x');
+    for (int i = 0; i < 200; ++i)
+        log.write(false, 0, "%s\r\n", line.c_str());
+    Sleep(200);
+    ASSERT_TRUE(log.writerRunning());
+    const ULONGLONG start = GetTickCount64();
+    log.stop(DebugLog::StopMode::LoaderLockHeld);
+    const ULONGLONG waited = GetTickCount64() - start;
+    EXPECT_GE(waited + 20, DebugLog::kUnloadWaitMs);
+    EXPECT_LT(waited, 10 * DebugLog::kUnloadWaitMs);
+    EXPECT_FALSE(log.writerRunning()) << "the writer is ended, not left running";
+    CloseHandle(pipe);
+}
+
 TEST(Timing, WaitForEndsWhenThePredicateHolds)
 {
     initTiming();

@@ -224,6 +224,25 @@ TEST_F(MountLinkTest, PassThroughRequestAndReply)
     EXPECT_EQ(received(), BusPacket::make(0x10, 0x0D, 0x01, {0x12, 0x34, 0x56}));
 }
 
+TEST(MountLinkVersions, EachProbeNamesOnlyItsOwnHandControllerVersions)
+{
+    const struct {
+        uint16_t version;
+        bool varnHc;
+        const char* text;
+    } cases[] = {
+        {0x0102, false, "Got version 1.2\r\n"},  {0x0106, false, "Got version 1.6\r\n"},
+        {0x0202, false, "Got version 2.2\r\n"},  {0x0301, false, "Got version 3.01\r\n"},
+        {0x0303, false, "Got version 3.03\r\n"}, {0x0304, false, "Got version 3.04\r\n"},
+        {0x0403, true, "Got version 4.03\r\n"},  {0x6800, true, "Got version 104.0\r\n"},
+        {0x0403, false, "unknown version: 4.3\r\n"}, {0x6800, false, "unknown version: 104.0\r\n"},
+        {0x0106, true, "unknown version: 1.6\r\n"},  {0x0304, true, "unknown version: 3.4\r\n"},
+        {0x0105, false, "unknown version: 1.5\r\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MountLink::versionLogText(c.version, c.varnHc), c.text) << std::hex << c.version << " " << c.varnHc;
+}
+
 TEST_F(MountLinkTest, PassThroughCutsDataToThreeBytesAndKnowsReplyLengths)
 {
     link.translateBusPacket(BusPacket::make(0x0D, 0x11, 0x06, {1, 2, 3, 4, 5}).data(), 11);

@@ -1,8 +1,10 @@
+#include "DebugLog.h"
 #include "Keypad.h"
 #include "Lcd.h"
 #include "LcdGlyphs.h"
 #include "Pic17Cpu.h"
 #include "PortG.h"
+#include "TestFiles.h"
 #include "Timers.h"
 
 #include <gtest/gtest.h>
@@ -257,6 +259,24 @@ TEST_F(LcdTest, PortGShiftsDataAndCommandsIn)
     EXPECT_EQ(lcd.cursorLine(), 0);
 }
 
+TEST_F(LcdTest, TheLogShowsAllSixteenCharactersOfEachLine)
+{
+    // Character 0 is a glyph of the character generator, not the end of the line.
+    TempFolder folder;
+    DebugLog log;
+    ASSERT_TRUE(log.start(folder.file("debug.txt").c_str(), nullptr));
+    log.setOption(true, 1);
+    lcd.init(&log);
+    lcd.write(true, 'A');
+    lcd.write(true, 0x00);
+    lcd.write(true, 'B');
+    log.stop();
+    const std::string text = readFile(folder.file("debug.txt"));
+    const std::string last = std::string("LCD1:[A") + '\0' + "B             ]\r\nLCD2:[                ]\r\n";
+    ASSERT_GE(text.size(), last.size());
+    EXPECT_EQ(text.substr(text.size() - last.size()), last);
+}
+
 TEST_F(LcdTest, ResetEdgeRestartsTheShiftRegister)
 {
     firmwareWrite(*cpu, Reg::PORTG, 0x14 | 0x20);
@@ -319,4 +339,28 @@ TEST(LcdGlyphs, BuiltInAndFirmwareGlyphs)
     program[0x1F447 - 'B'] = 0xFFFF;
     EXPECT_EQ(glyphRow(program, false, 'B', 0), -1);
     EXPECT_EQ(glyphRow(program, false, 256, 0), -1);
+}
+
+// The code point after the eight rows is read as "%04X" reads it.
+TEST(LcdGlyphs, CodePointTextReadAsAFourCharacterHexNumber)
+{
+    const struct {
+        const char* text;
+        int codePoint;
+    } cases[] = {
+        {"2195", 0x2195}, {"00e9", 0x00E9}, {"41", 0x41},   {"41 x", 0x41}, {"12G4", 0x12},
+        {" 5C", 0x5C},    {"004142", 0x41}, {"G123", -1},   {"", -1},       {"  ", -1},
+    };
+    for (const auto& c : cases) {
+        ProgramMemory program;
+        for (auto& word : program.words)
+            word = 0;
+        program[0x1F447 - 'A'] = 0x0100;
+        const std::string record = std::string("01234567") + c.text;
+        for (size_t i = 0; i < record.size(); i += 2)
+            program[0x10100 + static_cast<uint32_t>(i / 2)] =
+                static_cast<uint16_t>(static_cast<uint8_t>(record[i]) |
+                                      (i + 1 < record.size() ? static_cast<uint8_t>(record[i + 1]) << 8 : 0));
+        EXPECT_EQ(glyphCodePoint(program, false, 'A'), c.codePoint) << '"' << c.text << '"';
+    }
 }

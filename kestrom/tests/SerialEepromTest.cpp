@@ -1,3 +1,4 @@
+#include "DebugLog.h"
 #include "Pic17Cpu.h"
 #include "SeepStartPatches.h"
 #include "SerialEeprom.h"
@@ -49,6 +50,26 @@ TEST_F(SerialEepromTest, MissingOrShortFileBecomesABlankFile)
     SerialEeprom second;
     ASSERT_EQ(second.init(nullptr, path.c_str(), nullptr), 0);
     EXPECT_EQ(readFile(path), std::string(SerialEeprom::kSize, '\xFF'));
+}
+
+TEST_F(SerialEepromTest, ABlankFileThatCannotBeMadeIsReportedInItsOwnTexts)
+{
+    // A folder that does not exist cannot take the file; a path that names a folder cannot be written.
+    const std::string unopenable = folder.file("no such folder\\seep.bin");
+    const std::string unwritable = folder.file("a folder");
+    CreateDirectoryA(unwritable.c_str(), nullptr);
+    DebugLog log;
+    ASSERT_TRUE(log.start(folder.file("debug.txt").c_str(), nullptr));
+    SerialEeprom first;
+    EXPECT_EQ(first.init(nullptr, unopenable.c_str(), &log), -1);
+    SerialEeprom second;
+    EXPECT_EQ(second.init(nullptr, unwritable.c_str(), &log), -1);
+    log.stop();
+    const std::string expected = "Error loading seep file " + unopenable + ".  Creating a blank one.\n" +
+                                 "Error opening seep file " + unopenable + " for writing.\n" +
+                                 "Error loading seep file " + unwritable + ".  Creating a blank one.\n" +
+                                 "Error writing seep file " + unwritable + ".\n";
+    EXPECT_EQ(readFile(folder.file("debug.txt")), expected);
 }
 
 TEST_F(SerialEepromTest, FullFileIsLoaded)
