@@ -1,36 +1,47 @@
 #include "CFolderPicker.h"
 
-#include <shlobj.h>
+#include <cstring>
 
-namespace {
+CString CFolderPicker::s_StartFolder;
 
-// Selects the starting folder once the chooser has opened.
-int CALLBACK SelectStart(HWND window, UINT message, LPARAM, LPARAM start)
+CFolderPicker::CFolderPicker() = default;
+
+void CFolderPicker::SetFlags(UINT bits, UINT mask)
 {
-    if (message == BFFM_INITIALIZED && start)
-        SendMessageA(window, BFFM_SETSELECTIONA, TRUE, start);
-    return 0;
+    m_Flags = (m_Flags & ~mask) | bits;
 }
 
-}  // namespace
-
-bool CFolderPicker::Choose(HWND owner, const char* title, UINT flags, CString& folder)
+void CFolderPicker::SetTitle(const char* text)
 {
-    char chosen[MAX_PATH] = {};
+    std::strncpy(m_Title, text ? text : "", MAX_PATH - 1);
+    m_Title[MAX_PATH - 1] = '\0';
+}
+
+int CFolderPicker::Browse(HWND owner, char* path)
+{
+    if (!path)
+        return kNoPath;
+    s_StartFolder = path;
     BROWSEINFOA info{};
     info.hwndOwner = owner;
-    info.pszDisplayName = chosen;
-    info.lpszTitle = title;
-    info.ulFlags = flags;
-    info.lpfn = &SelectStart;
-    info.lParam = reinterpret_cast<LPARAM>(folder.GetString());
+    info.pidlRoot = m_Root;
+    info.pszDisplayName = m_DisplayName;
+    info.lpszTitle = m_Title;
+    info.ulFlags = m_Flags;
+    info.lpfn = &BrowseCallback;
+    info.lParam = 0;
     LPITEMIDLIST item = SHBrowseForFolderA(&info);
     if (!item)
-        return false;
-    const bool isFolder = SHGetPathFromIDListA(item, chosen) != FALSE;
+        return kCancelled;
+    const int result = SHGetPathFromIDListA(item, path) ? kChosen : kNoPath;
+    // The shell allocates the item with the COM task allocator.
     CoTaskMemFree(item);
-    if (!isFolder)
-        return false;
-    folder = chosen;
-    return true;
+    return result;
+}
+
+int CALLBACK CFolderPicker::BrowseCallback(HWND dialog, UINT message, LPARAM, LPARAM)
+{
+    if (message == BFFM_INITIALIZED && !s_StartFolder.IsEmpty())
+        SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(s_StartFolder.GetString()));
+    return 0;
 }

@@ -70,14 +70,15 @@ void CSettingsForm::CreateDrop(CDropButton& button, UINT id, const CRect& rect, 
         list->SetSelectionColour(Word(39));
 }
 
-void CSettingsForm::AddRows(CDropButton& button, const char* header, std::initializer_list<Row> rows)
+void CSettingsForm::AddRows(CDropButton& button, const char* header, std::initializer_list<Row> rows,
+                            int headerData)
 {
     CDropList* list = button.GetList();
     if (!list)
         return;
     const int index = list->AddDropItem(header, 0, Word(41), Word(41));
     if (index >= 0)
-        list->SetItemData(index, static_cast<DWORD_PTR>(-1));
+        list->SetItemData(index, static_cast<DWORD_PTR>(static_cast<INT_PTR>(headerData)));
     for (const Row& row : rows)
         AddRow(button, row.text, row.data);
 }
@@ -98,7 +99,7 @@ bool CSettingsForm::ChosenData(const CDropButton& button, int& value)
     if (!list || !list->GetSafeHwnd())
         return false;
     const int index = list->GetCurSel();
-    if (index < 0 || list->IsHeader(index))
+    if (index < 0)
         return false;
     value = static_cast<int>(static_cast<INT_PTR>(list->GetItemData(index)));
     return true;
@@ -126,7 +127,7 @@ bool CSettingsForm::SelectData(CDropButton& button, int value, const char* prefi
 bool CSettingsForm::ShowChoice(CDropButton& button, int index, const char* prefix)
 {
     CDropList* list = button.GetList();
-    if (!list || index < 0 || index >= list->GetCount() || list->IsHeader(index))
+    if (!list || index < 0 || index >= list->GetCount())
         return false;
     list->SetCurSel(index);
     list->m_Choice = index;

@@ -4,8 +4,10 @@
 // relay, the painted labels, and the builders of the skinned drop-downs, edits and "v" check buttons
 // they are made of. Every control is made in code from the client rectangle.
 //
-// Drop-downs carry their value as the item data of the selected row; their first row is a header
-// that is never a value. A choice only changes the caption; the value is read at OK.
+// Drop-downs carry their value as the item data of the selected row; their first row is a header,
+// which carries 0 unless a form gives it another value, and which counts as a row like any other: a
+// header left as the list's current row is read as its item data at OK. A choice only changes the
+// caption; the value is read at OK.
 #include "CDropButton.h"
 #include "CMyEdit.h"
 #include "CPanelFrame.h"
@@ -33,7 +35,7 @@ public:
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
     HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT ctlColor) override;
 
-    // The value of a drop-down: false when no row, or only the header, is selected.
+    // The item data of a drop-down's current row (the header's included): false when no row is selected.
     static bool ChosenData(const CDropButton& button, int& value);
     // Trimmed text of a window.
     static CString TrimmedText(const CWnd& window);
@@ -44,13 +46,13 @@ protected:
     void AddFrame(CPanelFrame& frame, const char* text, const CRect& rect, int style, CFont* font);
     void CreateDrop(CDropButton& button, UINT id, const CRect& rect, const char* caption, int popupWidth,
                     int popupHeight);
-    void AddRows(CDropButton& button, const char* header, std::initializer_list<Row> rows);
+    void AddRows(CDropButton& button, const char* header, std::initializer_list<Row> rows, int headerData = 0);
     void AddRow(CDropButton& button, const char* text, int data);
     // Selects the row carrying `value` and shows `prefix` + its text; false (nothing changed) when no
     // row carries it.
     bool SelectData(CDropButton& button, int value, const char* prefix);
-    // A choice posted by the drop-down: a header row or a bad index changes nothing; else the row is
-    // selected and the caption shows `prefix` + its text. False when ignored.
+    // A choice posted by the drop-down: the row is selected and the caption shows `prefix` + its text,
+    // a header's text too. False (nothing changed) for an index outside the list.
     bool ShowChoice(CDropButton& button, int index, const char* prefix);
     void CreateEdit(CMyEdit& edit, UINT id, const CRect& rect, int kind, int limit, const CString& text,
                     bool tellsPage);

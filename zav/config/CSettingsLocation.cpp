@@ -50,7 +50,8 @@ void CSettingsLocation::BuildControls()
 
     CreateDrop(m_LocationButton, LocationId, CRect(10, 75, 295, 99),
                CString("Location : ") + m_Locations[m_SelectedLocation].m_SiteName, 295, 285);
-    AddRows(m_LocationButton, "Locations", {});
+    // The heading carries -1: it is no slot.
+    AddRows(m_LocationButton, "Locations", {}, -1);
     for (int slot = 0; slot < kSlotCount; ++slot)
         AddRow(m_LocationButton, m_Locations[slot].m_SiteName, slot);
     SelectData(m_LocationButton, m_SelectedLocation, "Location : ");

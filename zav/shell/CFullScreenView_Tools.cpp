@@ -397,5 +397,13 @@ bool CFullScreenView::ChooseFolder(const char* title, CString& folder)
 {
     // The settings dialog's chooser belongs to that dialog while it is open.
     HWND owner = m_pSettings ? m_pSettings->GetSafeHwnd() : m_pToolsDialog ? m_pToolsDialog->GetSafeHwnd() : m_hWnd;
-    return CFolderPicker::Choose(owner, title, BIF_NEWDIALOGSTYLE, folder);
+    CFolderPicker picker;
+    picker.SetFlags(BIF_NEWDIALOGSTYLE, BIF_NEWDIALOGSTYLE);
+    picker.SetTitle(title);
+    char path[MAX_PATH] = {};
+    lstrcpynA(path, folder.GetString(), MAX_PATH);
+    if (picker.Browse(owner, path) != CFolderPicker::kChosen)
+        return false;
+    folder = path;
+    return true;
 }

@@ -155,7 +155,8 @@ TEST_F(GuideSettingsDialog, ADistanceStepWithoutARowIsKeptWithinTheSteps)
 
     host.configuration.m_DitherCommand = 4;
     Open();
-    Choose(dialog->m_DistanceButton, 0);   // the heading row chooses nothing
+    Choose(dialog->m_DistanceButton, 0);   // the heading row: 0, which is no step
+    EXPECT_STREQ(Caption(dialog->m_DistanceButton), "Dithering Distance : Dithering Distance");
     Choose(dialog->m_AutoDitherButton, 1);
     EXPECT_STREQ(Caption(dialog->m_AutoDitherButton), "Auto Dithering : OFF");
     Ok();

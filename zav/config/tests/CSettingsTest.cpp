@@ -232,14 +232,48 @@ TEST_F(SettingsDialog, ChoosersWithoutARowKeepTheSetting)
     EXPECT_EQ(SelectedRow(adv->m_PlanDelayButton), -1);
     EXPECT_STREQ(Caption(main->m_SuffixButton), "ImageName Suffix : No");
     EXPECT_STREQ(Caption(location->m_HemisphereButton), "Hemisphere : Northern");
-    // A heading row is no value: choosing it changes nothing.
-    Choose(main->m_GroupingButton, 0);
-    EXPECT_STREQ(Caption(main->m_GroupingButton), "Images Grouping : OFF");
     Ok();
     EXPECT_EQ(host.settings.m_PlanDelay, 90);
     EXPECT_EQ(host.settings.m_ImageNameSuffix, 9);
     EXPECT_EQ(host.settings.m_Hemisphere, 7);
-    EXPECT_EQ(host.settings.m_FilesGrouping, 0);
+}
+
+TEST_F(SettingsDialog, AHeadingRowIsAValueOfZero)
+{
+    host.settings.m_FilesGrouping = 3;
+    host.settings.m_ImageNamePrefix = 2;
+    host.settings.m_ImageNameSuffix = 5;
+    host.settings.m_TemperaturesCorF = 1;
+    host.settings.m_UseExifTemp = 2;
+    host.settings.m_Debayer = 4;
+    host.settings.m_Hemisphere = 1;
+    host.settings.m_PlanDelay = 30;
+    Open();
+    struct Case {
+        CDropButton& button;
+        const char* caption;
+        int& setting;
+    } cases[] = {
+        {main->m_GroupingButton, "Images Grouping : Images Grouping", host.settings.m_FilesGrouping},
+        {main->m_PrefixButton, "ImageName Prefix : ImageName Auto Prefix", host.settings.m_ImageNamePrefix},
+        {main->m_SuffixButton, "ImageName Suffix : ImageName Auto Suffix", host.settings.m_ImageNameSuffix},
+        {main->m_TemperatureUnitButton, "Temperatures in : Show temperatures in", host.settings.m_TemperaturesCorF},
+        {main->m_ExifTempButton, "EXIF / CCD Temperature : Use the EXIF / CCD Temperature reading",
+         host.settings.m_UseExifTemp},
+        {main->m_BayerButton, "Bayer Filter : Bayer Filter", host.settings.m_Debayer},
+        {location->m_HemisphereButton, "Hemisphere : Hemisphere", host.settings.m_Hemisphere},
+    };
+    for (const Case& c : cases) {
+        Choose(c.button, 0);
+        EXPECT_STREQ(Caption(c.button), c.caption);
+    }
+    // A click on a heading posts nothing: it only leaves the heading as the list's current row.
+    adv->m_PlanDelayButton.GetList()->SetCurSel(0);
+    EXPECT_STREQ(Caption(adv->m_PlanDelayButton), "Plans Start Delay : 30s");
+    Ok();
+    for (const Case& c : cases)
+        EXPECT_EQ(c.setting, 0) << c.caption;
+    EXPECT_EQ(host.settings.m_PlanDelay, 0);
 }
 
 TEST_F(SettingsDialog, PagesShowTheSettings)
