@@ -139,9 +139,9 @@ bool CCameraCCD::ConnectCamera(bool connect, bool choose)
     m_pCamera->Connect();
     if (!m_pCamera->m_Connected.GetBool()) {
         const std::string error = m_pCamera->TakeError();
-        // A driver that was tried (the saved one or the chosen one) failed: say so, rather than
-        // claiming that none was selected.
-        if (!m_pCamera->GetProgId().empty()) {
+        // Only a driver chosen in this connect counts as selected: a saved driver that fails to
+        // connect is reported as "Camera not selected!".
+        if (!m_ProgId.IsEmpty()) {
             CString text;
             text.Format("Cannot connected to Camera. %s", error.c_str());
             Log(text, 1);
@@ -310,12 +310,11 @@ void CCameraCCD::ShowSetupDialog()
     m_pCamera->m_Connected.PutBool(true);
 }
 
+// The reset empties the ProgID too, so an interface-1 camera, which is named by its ProgID, has
+// neither a ProgID nor a name afterwards.
 void CCameraCCD::RereadProperties()
 {
-    // The reset empties the ProgID, which an interface-1 driver's name is taken from.
-    const CString progId = m_ProgId;
     ResetState();
-    m_ProgId = progId;
     ReadProperties();
 }
 

@@ -37,7 +37,7 @@ public:
     bool ChooseAndConnect(CString progId);
     bool CheckError(const char* label);
     bool ReadProperties();
-    // The driver's setup dialog, then the cache read anew; the driver's ProgID is kept across.
+    // The driver's setup dialog; after it the panel has the cache reset and read anew.
     void ShowSetupDialog();
     void RereadProperties();
 

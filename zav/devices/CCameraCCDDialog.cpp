@@ -362,7 +362,6 @@ void CCameraCCDDialog::OnSettings()
     if (!SkinMessageBox("Warning", kSettingsWarning, MB_OKCANCEL))
         return;
     camera->ShowSetupDialog();
-    // Read anew with the driver's ProgID kept: an interface-1 camera is named by it.
     camera->RereadProperties();
 }
 

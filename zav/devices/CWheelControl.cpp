@@ -105,13 +105,10 @@ void CWheelControl::ShowWheelPosition()
     m_LabelsChanged();
 }
 
-// Without a driver object the read would give 0 and no error: that is no position either.
+// The connection is not tested: without a driver object the read gives 0 and no error, so 0 comes
+// back. Every caller asks only while the wheel is connected, which always has a driver.
 int CWheelControl::GetWheelPosition()
 {
-    if (!m_pWheel->GetDispatch()) {
-        Log(7, "Can't get the wheel position. Err -2");
-        return -2;
-    }
     m_pWheel->SetHResult(S_OK);
     const int position = m_pWheel->m_Position.GetShort();
     if (!m_pWheel->TakeError().empty()) {

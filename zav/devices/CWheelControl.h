@@ -5,7 +5,7 @@
 // runner, which moves an absolute focuser by the difference of the two slots' focus offsets.
 //
 // Slot numbers are zero-based; Position -1 means the wheel turns, and GetWheelPosition adds -2 for a
-// position it could not read. A slot outside the offsets list counts as offset 0.
+// position it could not read (a wheel without a driver reads as slot 0). A slot outside the offsets list counts as offset 0.
 #include "ASCOMWheel.h"
 #include "CAscomHost.h"
 

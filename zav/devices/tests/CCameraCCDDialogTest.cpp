@@ -230,7 +230,7 @@ TEST_F(CcdPanelTest, SetPointInFahrenheitIsStoredInTenthsOfCelsius)
     EXPECT_EQ(host.configurationSaves, 1);
 }
 
-TEST_F(CcdPanelTest, DriverSettingsKeepTheNameOfAnInterfaceOneCamera)
+TEST_F(CcdPanelTest, DriverSettingsLeaveAnInterfaceOneCameraWithoutProgIdAndName)
 {
     Build();
     panel->OnSettings();
@@ -243,8 +243,10 @@ TEST_F(CcdPanelTest, DriverSettingsKeepTheNameOfAnInterfaceOneCamera)
     answer = 1;
     panel->OnSettings();
     EXPECT_TRUE(JournalHas("CALL SetupDialog"));
-    EXPECT_EQ(camera->m_ProgId, "ZAVSim.Camera");
-    EXPECT_EQ(camera->m_CameraName, "ZAVSim.Camera");
+    // The reset empties the ProgID, and an interface-1 camera is named by its ProgID.
+    EXPECT_EQ(camera->m_ProgId, "");
+    EXPECT_EQ(camera->m_CameraName, "");
+    EXPECT_EQ(camera->m_InterfaceVersion, 1);
 }
 
 TEST_F(CcdPanelTest, BulbSecondsAndObjectNameGoToTheSettingsAndTheDslrPanel)

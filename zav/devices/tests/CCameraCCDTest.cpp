@@ -107,7 +107,7 @@ TEST_F(CcdCameraTest, ConnectsTheSavedDriverAndCachesItsProperties)
     EXPECT_EQ(m_host.saves, 0) << "a saved driver is not saved again";
 }
 
-TEST_F(CcdCameraTest, InterfaceOneDriverIsNamedByItsProgIdAlsoAfterTheSettingsDialog)
+TEST_F(CcdCameraTest, InterfaceOneDriverIsNamedByItsProgIdUntilTheSettingsDialog)
 {
     m_host.settings.m_LastCamera = "ZAVSim.Camera1";
     Knob("Camera", "SensorType", "2");
@@ -121,7 +121,8 @@ TEST_F(CcdCameraTest, InterfaceOneDriverIsNamedByItsProgIdAlsoAfterTheSettingsDi
 
     camera.ShowSetupDialog();
     camera.RereadProperties();
-    EXPECT_EQ(camera.m_CameraName, "ZAVSim.Camera1");
+    EXPECT_EQ(camera.m_ProgId, "");
+    EXPECT_EQ(camera.m_CameraName, "");
 }
 
 TEST_F(CcdCameraTest, ChooserChoiceIsSavedAndACancelEndsWithCameraNotSelected)
@@ -144,14 +145,23 @@ TEST_F(CcdCameraTest, ChooserChoiceIsSavedAndACancelEndsWithCameraNotSelected)
     EXPECT_FALSE(m_camera->m_Connected);
 }
 
-TEST_F(CcdCameraTest, SavedDriverThatRefusesToConnectIsReportedAsTried)
+TEST_F(CcdCameraTest, RefusedConnectTextDependsOnWhetherTheChooserPickedTheDriver)
 {
+    // Only a driver chosen in this connect counts as selected: the saved one that refuses reports
+    // "Camera not selected!".
     Knob("Camera", "RefuseConnect", "1");
     CCameraCCD& camera = Connect();
     EXPECT_FALSE(m_connected);
+    EXPECT_TRUE(m_host.Logged("Camera not selected!", -1));
+    EXPECT_FALSE(m_host.LoggedStart("Cannot connected to Camera. ", 1));
+    EXPECT_EQ(camera.m_pCamera->GetDispatch(), nullptr) << "a fresh wrapper after a failed connect";
+
+    m_host.lines.clear();
+    Knob("Chooser", "Camera", "ZAVSim.Camera");
+    Connect(true);
+    EXPECT_FALSE(m_connected);
     EXPECT_TRUE(m_host.LoggedStart("Cannot connected to Camera. ", 1));
     EXPECT_FALSE(m_host.Logged("Camera not selected!", -1));
-    EXPECT_EQ(camera.m_pCamera->GetDispatch(), nullptr) << "a fresh wrapper after a failed connect";
 }
 
 TEST_F(CcdCameraTest, UnknownSavedDriverLogsConnectionErrorSixAndItsProgId)
