@@ -289,8 +289,18 @@ bool DownloadFileAU(const std::string& baseIn, const std::string& nameIn, Update
     std::string content;
     if (exists) {
         content = ReadFileSlice(source, 0, 0);
-        if (kind != kFileInfo && !content.empty())
+        if (kind != kFileInfo && !content.empty()) {
             WriteFileChunked(target, content, 0, false);
+            // A copy is quick: the shown window's bar still runs, so the user sees the step.
+            if (show) {
+                ReportProgress(0, 0, 10, 0, 1, "");
+                for (int step = 0; step < 10; ++step) {
+                    DelayPumping(300);
+                    ReportProgress(1, 0, 0, 0, 0, "");
+                }
+                ReportProgress(0, 0, 10, 0, 1, "");
+            }
+        }
     } else if (!agent.testMode && InetConnected(nullptr)) {
         DelayPumping(500);
         source = base + "/" + name;

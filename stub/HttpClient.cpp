@@ -160,6 +160,11 @@ int64_t HTTP_GetFileSize(const std::string& url)
     return size;
 }
 
+int ProgressSteps(int64_t bytes, int64_t chunk)
+{
+    return static_cast<int>((2 * bytes + chunk) / (2 * chunk));
+}
+
 bool HTTP_DownloadFile_Incremental(HWND window, const std::string& url, const std::string& target,
                                    std::string& error, bool progress, std::string* memory)
 {
@@ -174,11 +179,12 @@ bool HTTP_DownloadFile_Incremental(HWND window, const std::string& url, const st
     } else {
         const DWORD flags = target.empty() ? INTERNET_FLAG_RELOAD : INTERNET_FLAG_RESYNCHRONIZE;
         InetHandle request(OpenUrl(session.Get(), url, flags));
-        const DWORD status = request.Get() ? StatusCode(request.Get()) : 0;
         if (!request.Get()) {
             error = "Unable to open Internet Connection <P>URL: " + url;
         } else {
-            const int64_t size = status >= 400 ? -1 : InetContentLength(request.Get());
+            // The status is not looked at: a server's error page is downloaded like any file, and the
+            // caller's check of what arrived names it (CheckErrorPage) or refuses it.
+            const int64_t size = InetContentLength(request.Get());
             const DWORD lastModified = InetLastModified(request.Get());
             DebugLine("HTTP_DownloadFile_Incremental FileSize=" + std::to_string(size) + "  " + url);
             if (size <= 0) {
@@ -195,7 +201,7 @@ bool HTTP_DownloadFile_Incremental(HWND window, const std::string& url, const st
                 }
                 const DWORD chunk = static_cast<DWORD>(std::min<int64_t>(size / 10, kReadBuffer));
                 if (progress && chunk > 0)
-                    ReportProgress(0, 0, static_cast<int>(size / chunk + 1), static_cast<int>(done / chunk), 1, "");
+                    ReportProgress(0, 0, ProgressSteps(size, chunk) + 1, ProgressSteps(done, chunk), 1, "");
                 std::vector<char> buffer(kReadBuffer);
                 DWORD read = 0;
                 BOOL ok = FALSE;

@@ -5,6 +5,7 @@
 // server cannot continue a partial file (resuming fails), the download starts again from zero.
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 bool InetConnected(std::string* errorText);
@@ -14,4 +15,7 @@ int64_t HTTP_GetFileSize(const std::string& url);
 bool HTTP_DownloadFile_Incremental(HWND window, const std::string& url, const std::string& target,
                                    std::string& error, bool progress, std::string* memory);
 void FreeInetLibrary();
+// Reads of `chunk` bytes that `bytes` make, rounded to the nearest whole read: the download's progress
+// bar counts in reads.
+int ProgressSteps(int64_t bytes, int64_t chunk);
 std::string PartialFileName(const std::string& target, int64_t size, DWORD lastModified);

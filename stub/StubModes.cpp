@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "AgentLog.h"
+#include "AutoUpdateAgent.h"
 #include "DebugChannel.h"
 #include "StubFiles.h"
 #include "StubMainWindow.h"
@@ -161,6 +162,9 @@ void DoRunStubWin()
         if (IsPlainAgentExe()) {
             CreateAndRun_X_Exe();
         } else if (IsXAgentExe()) {
+            // The working copy reads the registry's test mode afresh before its first tick.
+            AgentLog("CheckTestMode");
+            CheckTestMode(true);
             AgentLog("WinMain");
             StubWinMain();
             AgentLog("DeleteMySelf");

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
+
+#include <windows.h>
+
+#include <commctrl.h>
 
 #include "AutoUpdateAgent.h"
 #include "BoxDriver.h"
@@ -8,8 +13,11 @@
 #include "FileDigest.h"
 #include "InformWindow.h"
 #include "PackageBuilder.h"
+#include "PackageFormat.h"
 #include "StubMainWindow.h"
+#include "StubPaths.h"
 #include "StubRegistry.h"
+#include "StubReport.h"
 #include "StubSettings.h"
 #include "StubState.h"
 #include "StubProcesses.h"
@@ -146,6 +154,63 @@ TEST_F(AgentFiles, UpdateDescriptionIsFetchedFromTheTestFolder)
     EXPECT_FALSE(DownloadFileAU("http://unused", "ZavAgentTest.info", kFileInfo, error));
 }
 
+namespace {
+
+// Stands in for the main window's progress bar: counts the set-ups and the steps it is sent.
+struct RecordedBar {
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == PBM_SETRANGE32)
+            s_ranges.push_back(static_cast<int>(lParam));
+        else if (message == PBM_STEPIT)
+            ++s_steps;
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    RecordedBar()
+    {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = Proc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "StubRecordedBar";
+        RegisterClassA(&windowClass);
+        window = CreateWindowExA(0, "StubRecordedBar", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        s_ranges.clear();
+        s_steps = 0;
+        SetProgressBars(window, nullptr);
+    }
+    ~RecordedBar()
+    {
+        SetProgressBars(nullptr, nullptr);
+        DestroyWindow(window);
+    }
+    HWND window = nullptr;
+    static inline std::vector<int> s_ranges;
+    static inline int s_steps = 0;
+};
+
+}  // namespace
+
+TEST_F(AgentFiles, ALocalUpdateCopyRunsTheShownProgressBarInTenSteps)
+{
+    PackageRecipe recipe;
+    recipe.autoUpdate = {"", "ZavAgentTest.info", "AutoUpd.exe", BuilderToken("PKG"), "0"};
+    WriteBytes(*m_folder / "update.bin", BuildPackage(recipe));
+    const std::string target = ExeFolder(true) + "update.bin";
+    std::string error;
+    {
+        RecordedBar bar;
+        EXPECT_TRUE(DownloadFileAU("http://unused", "update.bin", kFileUpdate, error));
+        EXPECT_EQ(bar.s_steps, 0) << "no bar without the download question";
+        Info("RequestConfirmationBeforeDownload", "1");
+        EXPECT_TRUE(DownloadFileAU("http://unused", "update.bin", kFileUpdate, error));
+        EXPECT_EQ(bar.s_ranges, (std::vector<int>{10, 10}));
+        EXPECT_EQ(bar.s_steps, 10);
+    }
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(ReadBytes(target), ReadBytes(*m_folder / "update.bin"));
+    DeleteFileA(target.c_str());
+}
+
 TEST(AgentProcess, TestModeUpdateShutsDownInstallsAndRestarts)
 {
     StubTestFolder folder("stub agent run");
@@ -180,6 +245,7 @@ TEST(AgentProcess, TestModeUpdateShutsDownInstallsAndRestarts)
     PackageRecipe agent = update;
     agent.entries.clear();
     agent.isAgent = 1;
+    agent.flags |= kFlagAgentLog;
     WriteBytes(folder / "AutoUpd.exe", BuildPackage(agent));
     WriteRegistryString("Software\\Corvadel\\Brimsel\\AutoUpdate", "TestMode", "1");
     WriteRegistryString("Software\\Corvadel\\Brimsel\\AutoUpdate", "TestModeURL", folder / "updates");
@@ -216,6 +282,14 @@ TEST(AgentProcess, TestModeUpdateShutsDownInstallsAndRestarts)
         Sleep(200);
     RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Corvadel");
     SetEnvironmentVariableA("FAKE_ENGINE_LOG", nullptr);
+
+    // The working copy reads the test mode afresh before it runs its window.
+    const std::string agentLog = ReadFileSlice(folder / "X_AutoUpd.log", 0, 0);
+    const size_t isCopy = agentLog.find("ThisIs_X_AutoUpdate_Exe=TRUE");
+    ASSERT_NE(isCopy, std::string::npos) << agentLog;
+    const size_t check = agentLog.find("CheckTestMode", isCopy);
+    ASSERT_NE(check, std::string::npos) << agentLog;
+    EXPECT_NE(agentLog.find("WinMain", check), std::string::npos) << agentLog;
 }
 
 TEST(InformWindow, BodyWithoutLinkHasNoButtonAndEndsOnClose)

@@ -92,9 +92,39 @@ TEST_F(WebServer, DownloadsToFilesAndMemoryAndRestartsAStalePartialFile)
     EXPECT_EQ(ReadBytes(target), body);
     EXPECT_FALSE(FileExists(partial));
 
-    EXPECT_FALSE(HTTP_DownloadFile_Incremental(nullptr, m_url + "/missing.bin", target + "2", error, false, nullptr));
-    EXPECT_EQ(error, m_url + "/missing.bin<P><P>File Not Found !");
+    // Only an answer without content is "not found" here; a server's error page arrives like a file.
+    Serve("empty.bin", "");
+    EXPECT_FALSE(HTTP_DownloadFile_Incremental(nullptr, m_url + "/empty.bin", target + "2", error, false, nullptr));
+    EXPECT_EQ(error, m_url + "/empty.bin<P><P>File Not Found !");
     EXPECT_FALSE(FileExists(target + "2"));
+    EXPECT_TRUE(HTTP_DownloadFile_Incremental(nullptr, m_url + "/missing.bin", target + "3", error, false, nullptr));
+    EXPECT_EQ(error, "");
+    EXPECT_NE(ReadBytes(target + "3").find("<title>404 File not found</title>"), std::string::npos);
+}
+
+TEST_F(WebServer, AMissingSetupShowsTheServersNotFoundPage)
+{
+    DeleteFileA((m_root + "\\realsetup.exe").c_str());
+    ChildProcess run;
+    ASSERT_TRUE(run.Start(WebStub("WEB1", std::string(64, 'a')), "/hide"));
+    BoxDriver driver([](const BoxView& view) { PostMessageA(view.buttons.at(0), BM_CLICK, 0, 0); }, run.Id());
+    ASSERT_TRUE(run.WaitForExit(60000));
+    EXPECT_NE(driver.seen.body.find("404 File Not Found"), std::string::npos) << driver.seen.body;
+    EXPECT_EQ(driver.seen.body.find("File Not Found !"), std::string::npos) << driver.seen.body;
+    EXPECT_FALSE(FileExists(TempFolder(true) + "realsetup.exe"));
+}
+
+TEST(DownloadProgress, ReadsAreCountedToTheNearestWholeRead)
+{
+    const struct {
+        int64_t bytes, chunk;
+        int steps;
+    } cases[] = {
+        {100, 10, 10}, {109, 10, 11}, {104, 10, 10}, {105, 10, 11}, {0, 10, 0},
+        {4, 10, 0},    {5, 10, 1},    {50000, 5000, 10}, {1000000, 10240, 98},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProgressSteps(c.bytes, c.chunk), c.steps) << c.bytes << " / " << c.chunk;
 }
 
 TEST_F(WebServer, WebStubRunsADownloadedSetupOnlyWhenItsDigestMatches)

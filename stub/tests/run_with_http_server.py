@@ -16,6 +16,10 @@ import threading
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    # Error pages as common web servers send them: the status in the page's title.
+    error_message_format = ("<html><head><title>%(code)d %(message)s</title></head>"
+                            "<body><h1>%(message)s</h1><p>%(explain)s</p></body></html>")
+
     def log_message(self, *args):
         pass
 
