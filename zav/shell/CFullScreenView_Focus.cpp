@@ -58,12 +58,15 @@ bool CFullScreenView::FocusScoreShown() const
 void CFullScreenView::ShowScoreLabel()
 {
     const bool shown = FocusScoreShown();
-    if (shown && !m_ScoreLabel.m_hWnd) {
-        // Over the status lines, below the plan's progress and remaining time.
+    if (shown) {
+        // Over the status lines, below the plan's progress and remaining time, wherever the last layout
+        // put them.
         const CRect area = m_Layout.Slot(21).Rect();
-        const CRect first = m_Layout.Slot(22).Rect();
-        const CRect rect(area.left + 4, first.top, area.right - 4, area.bottom - 4);
-        m_ScoreLabel.CreateIn(this, rect, m_BackgroundColour, m_TextColour, &m_ViewFonts[1].m_Font);
+        const CRect rect(area.left + 4, m_Layout.Slot(22).Rect().top, area.right - 4, area.bottom - 4);
+        if (!m_ScoreLabel.m_hWnd)
+            m_ScoreLabel.CreateIn(this, rect, m_BackgroundColour, m_TextColour, &m_ViewFonts[1].m_Font);
+        else
+            m_ScoreLabel.Place(rect);
     }
     const bool wasShown = m_ScoreLabel.m_hWnd && m_ScoreLabel.IsWindowVisible();
     m_ScoreLabel.Show(shown, m_PictureBox.Effects().ScoreLabel().c_str());

@@ -15,6 +15,17 @@ bool CScoreLabel::CreateIn(CWnd* parent, const RECT& rect, COLORREF background, 
     return true;
 }
 
+void CScoreLabel::Place(const RECT& rect)
+{
+    if (!m_hWnd)
+        return;
+    RECT now{};
+    GetWindowRect(&now);
+    ::MapWindowPoints(nullptr, ::GetParent(m_hWnd), reinterpret_cast<POINT*>(&now), 2);
+    if (!EqualRect(&now, &rect))
+        MoveWindow(&rect);
+}
+
 void CScoreLabel::Show(bool shown, const char* label)
 {
     if (!m_hWnd)

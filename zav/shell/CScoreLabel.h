@@ -10,6 +10,8 @@ class CScoreLabel : public CStatic {
 public:
     // Made hidden, in `rect` of `parent`, with the colours of the area it covers.
     bool CreateIn(CWnd* parent, const RECT& rect, COLORREF background, COLORREF text, CFont* font);
+    // Moves the label to `rect` of its parent when it stands elsewhere.
+    void Place(const RECT& rect);
     // Shows `label` when `shown`, hidden otherwise; the text changes only when it differs, so a steady
     // score does not flicker.
     void Show(bool shown, const char* label);
