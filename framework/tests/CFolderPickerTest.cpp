@@ -6,6 +6,8 @@
 
 #include <objbase.h>
 
+#include <commctrl.h>
+
 #include <string>
 
 namespace {
@@ -13,6 +15,8 @@ namespace {
 struct Seen {
     bool titleShown = false;
     UINT answer = IDCANCEL;
+    const char* waitFor = nullptr;
+    int ticks = 0;
     bool answered = false;
 };
 Seen* g_seen = nullptr;
@@ -37,12 +41,43 @@ BOOL CALLBACK FindDialog(HWND window, LPARAM found)
     return FALSE;
 }
 
-// Runs inside the browse dialog's modal loop.
+BOOL CALLBACK FindTree(HWND child, LPARAM found)
+{
+    char name[32] = {};
+    GetClassNameA(child, name, sizeof name);
+    if (std::string(name) != WC_TREEVIEWA)
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = child;
+    return FALSE;
+}
+
+// The text of the tree's selected folder: the dialog walks to the start folder item by item.
+std::string SelectedFolder(HWND dialog)
+{
+    HWND tree = nullptr;
+    EnumChildWindows(dialog, FindTree, reinterpret_cast<LPARAM>(&tree));
+    HTREEITEM item = tree ? TreeView_GetSelection(tree) : nullptr;
+    char text[MAX_PATH] = {};
+    TVITEMA data{};
+    data.mask = TVIF_TEXT;
+    data.hItem = item;
+    data.pszText = text;
+    data.cchTextMax = MAX_PATH;
+    if (!item || !SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data)))
+        return "";
+    return text;
+}
+
+// Runs inside the browse dialog's modal loop; an OK waits until the start folder is selected (or
+// two seconds have passed).
 void CALLBACK PlayUser(HWND, UINT, UINT_PTR timer, DWORD)
 {
     HWND dialog = nullptr;
     EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&dialog));
     if (!dialog || g_seen->answered)
+        return;
+    if (g_seen->answer == IDOK && g_seen->waitFor && SelectedFolder(dialog) != g_seen->waitFor &&
+        ++g_seen->ticks < 40)
         return;
     KillTimer(nullptr, timer);
     EnumChildWindows(dialog, FindTitle, 0);
@@ -90,6 +125,7 @@ TEST_F(FolderPicker, OkOnThePreselectedFolderWritesItBack)
     picker.SetFlags(BIF_NEWDIALOGSTYLE, BIF_NEWDIALOGSTYLE);
     picker.SetTitle("Select Images Path");
     g_title = "Select Images Path";
+    m_seen.waitFor = "zav picker test";
     char path[MAX_PATH] = {};
     lstrcpynA(path, m_folder, MAX_PATH);
     EXPECT_EQ(Browse(picker, path, IDOK), CFolderPicker::kChosen);

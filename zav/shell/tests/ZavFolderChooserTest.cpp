@@ -5,6 +5,10 @@
 #include "ChildProcess.h"
 #include "ShellTestSupport.h"
 
+#include <windows.h>
+
+#include <commctrl.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -82,6 +86,34 @@ HWND FindShownTopLevel(DWORD processId, const std::function<bool(HWND)>& wanted)
     return search.found;
 }
 
+// The text of the selected item of a tree view in another process: the item is read into memory
+// of that process.
+std::string SelectedTreeText(HWND tree, DWORD processId)
+{
+    HTREEITEM item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    HANDLE process = item ? OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId)
+                          : nullptr;
+    if (!process)
+        return "";
+    std::string text;
+    const SIZE_T size = sizeof(TVITEMA) + MAX_PATH;
+    if (auto* remote = static_cast<char*>(VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE))) {
+        TVITEMA data{};
+        data.mask = TVIF_TEXT;
+        data.hItem = item;
+        data.pszText = remote + sizeof(TVITEMA);
+        data.cchTextMax = MAX_PATH;
+        char buffer[MAX_PATH] = {};
+        if (WriteProcessMemory(process, remote, &data, sizeof data, nullptr) &&
+            SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote)) &&
+            ReadProcessMemory(process, remote + sizeof(TVITEMA), buffer, MAX_PATH - 1, nullptr))
+            text = buffer;
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(process);
+    return text;
+}
+
 bool Answer(const ChildProcess& zav, const char* caption, int id)
 {
     HWND box = zav.WaitForWindow(caption, 20000);
@@ -141,7 +173,15 @@ TEST(ZavFolderChooser, TheBrowseButtonOpensOnTheShownFolderAndWritesTheChoiceBac
             return chooser != nullptr;
         },
         20000));
-    // OK takes the folder the chooser opened on: the one the page showed.
+    // The chooser walks its tree to the folder the page showed; OK then takes that folder.
+    HWND tree = FindDescendant(chooser, [](HWND window) {
+        char name[32] = {};
+        GetClassNameA(window, name, sizeof name);
+        return std::string(name) == WC_TREEVIEWA;
+    });
+    ASSERT_NE(tree, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return SelectedTreeText(tree, zav.Id()) == "pictures"; }, 10000))
+        << SelectedTreeText(tree, zav.Id());
     PostMessageA(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(chooser); }, 20000));
     EXPECT_TRUE(WaitFor([&] { return _stricmp(ControlText(path).c_str(), shellPath) == 0; }, 10000))
