@@ -104,9 +104,13 @@ public:
     CString m_SensorName;
     bool m_ImageReady = false;
 
-    // The frame being taken, written by the plan runner and the view.
+    // The frame being taken, written by the plan runner and the view: the time-stamp format of the
+    // name (strftime; empty for none) and the folder grouping (0 none, 1 by frame kind, 2 by object,
+    // 3 by both) are those of the start, so a single shot is stored ungrouped whatever the setting.
     bool m_Stopped = false;
     int m_FrameKind = 0;
+    CString m_TimeFormat;
+    int m_Grouping = 0;
     CString m_LastFile;
     CString m_SettingsPart;
     CString m_FilterName;

@@ -98,7 +98,7 @@ CString CCameraCCD::FrameFolder(int planType) const
     CString folder = m_pView->GetImageFolder() + "\\" + LocalTime(m_ConnectTime, "%Y-%m-%d");
     if (planType == 5)
         return folder;
-    const int grouping = m_pView->Settings().m_FilesGrouping;
+    const int grouping = m_Grouping;
     const CString object = CleanNamePart(m_ObjectPrefix);
     if ((grouping == 2 || grouping == 3) && !object.IsEmpty())
         folder += "\\" + object.Left(object.GetLength() - 1);
@@ -113,7 +113,10 @@ CString CCameraCCD::FrameFileName(time_t now)
     m_FilterName.Remove(' ');
     const CString filter = CleanNamePart(m_FilterName);
     const CString settingsPart = CleanNamePart(m_SettingsPart);
+    // The time stamp of the naming setting follows the kind tag, as on a DSLR's file names.
     CString name = CleanNamePart(m_FramePrefix);
+    if (!m_TimeFormat.IsEmpty())
+        name += CleanNamePart(LocalTime(now, m_TimeFormat));
     if (!filter.IsEmpty())
         name += filter + "_";
     name += CleanNamePart(m_ObjectPrefix);

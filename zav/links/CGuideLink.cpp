@@ -375,14 +375,13 @@ void CGuideLink::OnDitherReply(unsigned char guideSeconds)
     // A reply that comes after Stop ended the wait starts nothing.
     if (m_DitherState != DITHER_RUNNING)
         return;
-    if (guideSeconds == 0) {
-        // Refused: the program is not guiding, so its distances mean nothing and never settle the
-        // dither; the time-out (or Stop) ends the wait.
+    // A reply of 0 means the program did not dither (it is not guiding). The wait goes on as for any
+    // reply: the distance is asked for at once and continuously (a period of 0 is raised to the
+    // system's shortest), and the first distance within the settle threshold ends it.
+    if (guideSeconds == 0)
         m_Host.Log("PHD Guiding can't dither: it is not guiding.", 8);
-    } else {
-        m_DitherAccepted = true;
-        m_Host.StartTimer(TIMER_DITHER_REPLY, guideSeconds * 2000u);
-    }
+    m_DitherAccepted = true;
+    m_Host.StartTimer(TIMER_DITHER_REPLY, guideSeconds * 2000u);
     if (Config().m_DitherTimeMax != 0)
         m_Host.StartTimer(TIMER_DITHER_TIMEOUT, Milliseconds(Config().m_DitherTimeMax));
 }

@@ -33,7 +33,7 @@ public:
     virtual int RunningPlanType() const = 0;
     virtual void StepRunner(int event) = 0;
     // Marks the running DSLR exposure as aborted: its frame is stored as incomplete. The stopped flag
-    // that does it is cleared again after the frame's download unless the user asked for a Stop.
+    // that does it is cleared again when the next exposure starts, unless the user asked for a Stop.
     virtual void MarkExposureAborted() = 0;
 
     // ZAV's own dithering: the telescope panel's connection, the tools tab's focal length text, the

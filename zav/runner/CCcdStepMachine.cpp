@@ -3,6 +3,7 @@
 #include "CAppSettings.h"
 #include "CCameraCCD.h"
 #include "CPlanCCD.h"
+#include "CSingleExposure.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -135,10 +136,15 @@ bool CCcdStepMachine::StartWithPlan(CPlanCCD* plan, const char* banner, bool set
     m_Run.m_Wait = kWaitRunOn;
     m_Run.m_Step = m_Run.m_Frame = m_Run.m_FramesDone = m_Run.m_PhaseSeconds = 0;
     m_Host.Log(CString(banner) + plan->m_Name, 2);
+    // Both starts stamp the names as the setting says; a single shot keeps the kind and grouping its
+    // own start gave the controller.
+    if (const char* format = CSingleExposure::TimeFormat(m_Host.Settings().m_ImageNamePrefix))
+        camera->m_TimeFormat = format;
     if (setKind) {
         CString object = m_Host.Settings().m_MainPrefix;
         object.Trim();
         camera->m_FrameKind = plan->m_PlanType;
+        camera->m_Grouping = m_Host.Settings().m_FilesGrouping;
         // The API client's light frames are told apart from the user's.
         camera->m_FramePrefix = m_ApiRun && plan->m_PlanType == kLight ? "ATL_" : FramePrefixOf(plan->m_PlanType);
         camera->m_ObjectPrefix = object.IsEmpty() ? object : object + "_";
@@ -340,7 +346,7 @@ CCcdStepMachine::Outcome CCcdStepMachine::StateFirstFilter(int event)
         SetFilterName(-1);
         return toExposure();
     }
-    m_Run.m_State = 21;
+    m_Run.m_State = kStateWheelFirst;
     m_Run.m_Wait = kWaitEvent;
     SetFilterName(slot);
     m_Host.SetViewTimer(TIMER_FILTER_WAIT, kFilterWaitMs);
@@ -512,7 +518,7 @@ CCcdStepMachine::Outcome CCcdStepMachine::StateAfterFrame(int event)
         if (lastFrame && m_Run.m_Step + 1 < m_Run.m_pPlanCCD->m_Steps.GetSize()) {
             m_Host.Log("FilterChangePrePause", 7);
             if (ChangeFilter()) {
-                m_Run.m_State = 22;
+                m_Run.m_State = kStateWheelNext;
                 m_Run.m_Wait = kWaitEvent;
                 return Done(true);
             }
@@ -586,12 +592,20 @@ bool CCcdStepMachine::OnTimer(UINT_PTR id)
         OnImagePoll();
         return true;
     case TIMER_FILTER_WAIT:
-    case TIMER_FILTER_WAIT2:
+    case TIMER_FILTER_WAIT2: {
+        const bool first = id == TIMER_FILTER_WAIT;
+        m_Host.Log(first ? "Filter timer" : "Filter timer2", 7);
+        // A wheel wait left over from a stopped plan must not step the plan that runs now.
+        if (m_Run.m_State != (first ? kStateWheelFirst : kStateWheelNext)) {
+            m_Host.Log(first ? "Unstopped filter timer!" : "Unstopped filter timer2!", 7);
+            m_Host.KillViewTimer(id);
+            return true;
+        }
         // The exposure waits for the wheel and for the focuser's offset move.
         if (m_Host.GetWheelPosition() == -1 || m_Host.IsFocuserMoving())
             return true;
         m_Host.KillViewTimer(id);
-        if (id == TIMER_FILTER_WAIT) {
+        if (first) {
             m_Run.m_State = 15;
             m_Run.m_Wait = kWaitRunOn;
             StepCCD(kEventExposureStart);
@@ -600,6 +614,7 @@ bool CCcdStepMachine::OnTimer(UINT_PTR id)
             StepCCD(kEventFilterReached);
         }
         return true;
+    }
     case TIMER_FRAME_PAUSE:
         m_Host.KillViewTimer(id);
         StepCCD(kEventNextFrame);

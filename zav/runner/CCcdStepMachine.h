@@ -36,6 +36,9 @@ public:
     static constexpr int kWaitRunOn = 12;
     static constexpr int kWaitEvent = 13;
     static constexpr int kWaitDownload = 14;
+    // The states that wait for the filter wheel: the first step's filter, the next step's filter.
+    static constexpr int kStateWheelFirst = 21;
+    static constexpr int kStateWheelNext = 22;
     // The view's timers this machine sets and handles.
     static constexpr UINT_PTR TIMER_FRAME_PAUSE = 11003;
     static constexpr UINT_PTR TIMER_FILTER_WAIT = 11022;

@@ -71,7 +71,6 @@ bool CPlanRunner::RunGuarded(int event)
         RunChain(queued);
     }
     m_Stepping = false;
-    UpdateWatchdog();
     return result;
 }
 
@@ -125,7 +124,6 @@ void CPlanRunner::KillPlanTimers()
     m_Host.KillViewTimer(TIMER_AV_PAUSE);
     m_Host.KillViewTimer(TIMER_FRAME_PAUSE);
     m_Host.KillViewTimer(TIMER_EXPOSURE_END);
-    DisarmWatchdog();
 }
 
 void CPlanRunner::Stop()
@@ -161,57 +159,6 @@ void CPlanRunner::RequestStop()
     }
 }
 
-// ---- watchdog ---------------------------------------------------------------------------------
-
-bool CPlanRunner::WaitingForCamera() const
-{
-    if (m_Wait == kWaitDownload)
-        return true;
-    if (m_Wait != kWaitEvent)
-        return false;
-    return m_State == 1 || m_State == 17 || m_State == 2 || m_State == 3 || m_State == 5 || m_State == 11;
-}
-
-void CPlanRunner::UpdateWatchdog()
-{
-    if (!WaitingForCamera() || !m_pPlan) {
-        DisarmWatchdog();
-        return;
-    }
-    if (m_WatchState == m_State && m_WatchWait == m_Wait)
-        return;
-    double seconds = 60;
-    if (m_Wait == kWaitEvent && m_State == 3)
-        seconds += m_Host.AntiVibrationSeconds();
-    else if (m_Wait == kWaitEvent && (m_State == 5 || m_State == 11))
-        seconds += std::max(0.0, CurrentStep().m_ExpSeconds);
-    m_WatchState = m_State;
-    m_WatchWait = m_Wait;
-    m_Host.SetViewTimer(TIMER_PLAN_WATCHDOG, static_cast<UINT>(std::min(seconds, 86400.0) * 1000));
-}
-
-void CPlanRunner::DisarmWatchdog()
-{
-    if (m_WatchState == 0 && m_WatchWait == 0)
-        return;
-    m_WatchState = 0;
-    m_WatchWait = 0;
-    m_Host.KillViewTimer(TIMER_PLAN_WATCHDOG);
-}
-
-void CPlanRunner::OnWatchdog()
-{
-    m_Host.KillViewTimer(TIMER_PLAN_WATCHDOG);
-    m_WatchState = 0;
-    m_WatchWait = 0;
-    if (!IsBusy() || !WaitingForCamera())
-        return;
-    CString line;
-    line.Format("The camera did not answer (state %d). The plan is stopped.", m_State);
-    m_Host.Log(line, 1);
-    Stop();
-}
-
 bool CPlanRunner::OnTimer(UINT_PTR id)
 {
     if (CcdKind() && m_Ccd.OnTimer(id))
@@ -228,9 +175,6 @@ bool CPlanRunner::OnTimer(UINT_PTR id)
     case TIMER_EXPOSURE_END:
         m_Host.KillViewTimer(id);
         StepDSLR(kEventExposureOver);
-        return true;
-    case TIMER_PLAN_WATCHDOG:
-        OnWatchdog();
         return true;
     default:
         return false;

@@ -11,9 +11,9 @@
 //   runs to its end without the stack growing. A StepDSLR or ContinueAfterDownload that arrives while
 //   a chain runs (a camera that answers inside FireAction, an endless plan restarted from Stop) is
 //   queued and run by the same loop once the current state is done.
-// - Waiting for the camera is never endless: RequestStop ends a run that waits for a property report
-//   or a transfer at once, and while the runner waits for the camera TIMER_PLAN_WATCHDOG runs
-//   (60 s, or the exposure plus 60 s); its expiry logs a level-1 line and stops the plan.
+// - The runner waits for the camera as long as the camera takes (a long bulb frame with in-camera
+//   noise reduction delivers its image only after a dark frame of the same length): the user ends a
+//   wait with Stop, and RequestStop ends a run that waits for a property report or a transfer at once.
 #include "CCcdStepMachine.h"
 #include "CPlanRunFields.h"
 #include "CString.h"
@@ -92,10 +92,7 @@ public:
     // waiting for a property report or a transfer, or a paused plan. A running bulb exposure is ended
     // (event 7), a pause between frames cut short (event 9); the states then stop at their checks.
     void RequestStop();
-    // TIMER_PLAN_WATCHDOG expired.
-    void OnWatchdog();
-    // The runner's own view timers: the anti-vibration pause, the frame pause, the exposure end and
-    // the watchdog. Each stops itself (a one-shot) and steps the machine. False for other ids.
+    // The runner's own view timers: the anti-vibration pause, the frame pause and the exposure end. Each stops itself (a one-shot) and steps the machine. False for other ids.
     bool OnTimer(UINT_PTR id);
 
     // The code of the shutter-speed row for an exposure text (and its twin), or -1.
@@ -149,9 +146,6 @@ private:
     Outcome OpenShutter();
     CString FrameLine() const;
 
-    bool WaitingForCamera() const;
-    void UpdateWatchdog();
-    void DisarmWatchdog();
     void KillPlanTimers();
 
     const CPlanStep& CurrentStep() const;
@@ -162,7 +156,5 @@ private:
     CCcdStepMachine m_Ccd{m_Host, *this};
     bool m_Stepping = false;
     std::deque<int> m_Queued;           // StepDSLR events that arrived while a chain ran
-    int m_WatchState = 0;               // the (state, wait) the watchdog was armed for
-    int m_WatchWait = 0;
     uint32_t m_Code = 0;                // storage of the value the last set_ action pointed at
 };

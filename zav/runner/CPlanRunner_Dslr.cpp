@@ -405,6 +405,9 @@ CPlanRunner::Outcome CPlanRunner::StateExposureStart(int event)
 
 CPlanRunner::Outcome CPlanRunner::OpenShutter()
 {
+    // A frame the guiding link cut short was stored as incomplete; the frames after it are whole again.
+    if (CameraModel* camera = m_Host.Camera(); camera && !m_StopRequested)
+        camera->m_captureSettings.m_bStopped = false;
     const CPlanStep& step = CurrentStep();
     const bool simpleFlat = m_pPlan->m_PlanType == kPlanFlat && m_Host.Settings().m_AdvancedFlatBias == 0;
     const bool bulb = m_Bulb && !simpleFlat;

@@ -1,6 +1,8 @@
 #include "CFullScreenView.h"
 
 #include "CAscom.h"
+#include "CCameraCCDDialog.h"
+#include "CCameraDialog.h"
 #include "CCameraLog.h"
 #include "CConfigurationFile.h"
 #include "CDslrConnection.h"
@@ -30,6 +32,11 @@
 
 namespace {
 const char kDefaultImagesPath[] = "C:\\ZAV_Images\\";
+// The telescope panel's Guide and Objects buttons, and the tools tab's Objects and "ZAV Settings".
+constexpr int kGuideButtonSlot = 94;
+constexpr int kScopeObjectsSlot = 108;
+constexpr int kToolsObjectsSlot = 212;
+constexpr int kToolsSettingsSlot = 171;
 // How long "Clear skies !" stays on the splash screen before it closes.
 constexpr DWORD kLastSplashTextMs = 700;
 
@@ -111,7 +118,7 @@ CFullScreenView::CFullScreenView()
     CBuiltInPlans::Fill(m_AstroTortillaPlanCCD, "Sys:AstroTortillaCCD", 1, "");
     CBuiltInPlans::Fill(m_BulbShootPlanCCD, "Bulb Shoot", 0, "0");
     // The plan runner lives as long as the view, and so do its timers.
-    for (UINT_PTR id : {TIMER_AV_PAUSE, TIMER_FRAME_PAUSE, TIMER_EXPOSURE_END, TIMER_PLAN_WATCHDOG})
+    for (UINT_PTR id : {TIMER_AV_PAUSE, TIMER_FRAME_PAUSE, TIMER_EXPOSURE_END})
         m_TimerHub.Register(id, [this](UINT_PTR expired) { m_PlanRunner.OnTimer(expired); });
 }
 
@@ -157,7 +164,8 @@ void CFullScreenView::OnInitialUpdate()
         CCameraLog::WriteTo(m_pCameraLog, "Can't init sockets.", 7);
     m_pLinks = std::make_unique<CViewLinks>(CViewLinks::ViewParts{m_hWnd, m_pCameraLog, *m_pConfiguration, theApp,
                                                                   m_Instance, m_AstroTortillaPlan,
-                                                                  m_AstroTortillaPlanCCD, [this] { OnMinimize(); }});
+                                                                  m_AstroTortillaPlanCCD, [this] { OnMinimize(); },
+                                                                  *this});
     OpenApiSocket();
     if (m_pConfiguration->m_GuideProgram == CGuideLink::PROGRAM_PHD) {
         theApp.m_Splash.SetProgressText(10, L"Connecting to PHD...");
@@ -494,11 +502,16 @@ void CFullScreenView::OnGuide()
     auto dialog = std::make_unique<CGuideSettings>(*this);
     if (!dialog->CreatePopup(this))
         return;
+    EnableGuideSettingsButtons(false);
+    // Centred across and an eighth down the desktop, in the frame's client co-ordinates.
     CRect desktop;
     ::GetWindowRect(::GetDesktopWindow(), &desktop);
+    CPoint place((desktop.right - 540) / 2, desktop.bottom / 4 / 2);
+    if (CWnd* frame = GetParent())
+        frame->ClientToScreen(&place);
     dialog->BuildControls();
-    dialog->SetWindowPos(HWND_TOP, (desktop.right - 540) / 2, desktop.bottom / 4 / 2, CGuideSettings::kWidth,
-                         CGuideSettings::kHeight, SWP_SHOWWINDOW);
+    dialog->SetWindowPos(HWND_TOP, place.x, place.y, CGuideSettings::kWidth, CGuideSettings::kHeight,
+                         SWP_SHOWWINDOW);
     m_pGuideSettings = std::move(dialog);
 }
 
@@ -506,6 +519,10 @@ LRESULT CFullScreenView::OnGuideSettingsClosed(WPARAM ok)
 {
     if (ok == 1) {
         SaveConfiguration();
+        if (m_pAscom) {
+            if (CRoundButton2* button = m_pAscom->Button(kGuideButtonSlot))
+                button->SetWindowText(CGuideLink::GuideButtonCaption(*m_pConfiguration));
+        }
         if (m_pLinks)
             m_pLinks->Guide().FollowProgram();
     }
@@ -513,7 +530,36 @@ LRESULT CFullScreenView::OnGuideSettingsClosed(WPARAM ok)
         m_pGuideSettings->DestroyWindow();
         m_pClosedDialog = std::move(m_pGuideSettings);
     }
+    EnableGuideSettingsButtons(true);
     return 1;
+}
+
+// What must not be used while the guide settings are open: the Guide button, the camera panel's Start
+// and Edit, and the Objects buttons of the tools tab and the telescope panel.
+void CFullScreenView::EnableGuideSettingsButtons(bool enable)
+{
+    // Start comes back for a connected camera without live view; Edit and the settings stay locked
+    // while a plan runs, as the plan start left them.
+    const bool planRuns = m_PlanRunner.IsBusy();
+    const BOOL start = enable ? (m_CameraConnected && !m_LiveViewOn) : FALSE;
+    const BOOL edit = enable ? !planRuns : FALSE;
+    CCameraPanel* panel = theApp.m_CameraType == 1 ? static_cast<CCameraPanel*>(CcdPanel())
+                                                     : static_cast<CCameraPanel*>(m_pDslrPanel);
+    if (panel && panel->m_Start.GetSafeHwnd())
+        panel->m_Start.EnableWindow(start);
+    if (panel && panel->m_Edit.GetSafeHwnd())
+        panel->m_Edit.EnableWindow(edit);
+    if (m_pToolsDialog) {
+        m_pToolsDialog->Button(kToolsObjectsSlot).EnableWindow(enable);
+        if (enable && !planRuns && !m_pSettings)
+            m_pToolsDialog->Button(kToolsSettingsSlot).EnableWindow(TRUE);
+    }
+    if (m_pAscom) {
+        for (int slot : {kGuideButtonSlot, kScopeObjectsSlot}) {
+            if (CRoundButton2* button = m_pAscom->Button(slot))
+                button->EnableWindow(enable);
+        }
+    }
 }
 
 void CFullScreenView::ShowSensorValues()

@@ -204,6 +204,7 @@ public:
     // The Guide button: the guiding program's window, or with Shift the guide settings.
     void OnGuide() override;
     LRESULT OnGuideSettingsClosed(WPARAM ok);
+    void EnableGuideSettingsButtons(bool enable);
     // What the settings dialogs ask of the view (Settings, ToolTipText and ChooseFolder are the tools
     // tab's too, Configuration the plans editor's).
     CViewEffectState EffectState() override;
@@ -474,8 +475,8 @@ public:
     void RestartCcdPlan();
     // The CCD plan of the panel's chosen row, null without one.
     CPlanCCD* SelectedPlanCCD();
-    // A row of the CCD panel's plan choice was picked.
-    void OnCcdPlanChosen();
+    // Row `index` of the CCD panel's plan choice was picked (-1: the row already chosen).
+    void OnCcdPlanChosen(int index = -1);
     CViewLinks* Links() const { return m_pLinks.get(); }
     int m_LastPlanType = 1;
     bool m_EndlessPlan = false;
@@ -523,6 +524,8 @@ public:
     bool RunningStepFrames(int& done, int& count) override;
     // Locks (true) or unlocks the controls a running plan must not change.
     void LockPlanControls(bool lock);
+    // The Live View button, and the planetary window's capture buttons while it is open.
+    void EnableCaptureButtons(bool on);
     void RestoreCameraSettings(int iso, int tv, int qualityRow);
 
 private:
@@ -530,6 +533,7 @@ private:
     friend class CViewPlanHost;
     friend class CViewFocusHost;
     friend class CViewCcdLiveHost;
+    friend class CViewLinks;
     static float DarvDriftSetting();
     std::unique_ptr<CDialogSK> CreateFocusAid();
     void RegisterFocusTimers();

@@ -113,13 +113,17 @@ CPlanCCD* CFullScreenView::SelectedPlanCCD()
     return data == static_cast<DWORD_PTR>(-1) ? nullptr : reinterpret_cast<CPlanCCD*>(data);
 }
 
-void CFullScreenView::OnCcdPlanChosen()
+void CFullScreenView::OnCcdPlanChosen(int index)
 {
+    // The drop-down reports the row it chose, as on the DSLR panel; -1 keeps the row chosen.
+    CCameraCCDDialog* panel = CcdPanel();
+    CDropList* list = panel ? panel->m_PlanChoice.GetList() : nullptr;
+    if (list && index >= 0 && index < list->GetCount())
+        list->SetCurSel(index);
     CPlanCCD* plan = SelectedPlanCCD();
     // A heading chooses nothing.
     if (!plan)
         return;
-    CCameraCCDDialog* panel = CcdPanel();
     panel->m_PlanChoice.SetWindowText(CString("Plan : ") + plan->m_Name);
     ShowCcdPlanSteps(plan);
     CCameraLog::WriteTo(m_pCameraLog, CPlanChoices::DurationLine(*plan), 2);
@@ -350,6 +354,10 @@ void CFullScreenView::StartCcdPlan()
                                          "want to continue?",
                                          MB_OKCANCEL))
             return;
+        // After a light plan the guiding link comes up again for the dithers of this one.
+        if (m_pLinks && m_LastPlanType == 1 && m_pConfiguration->m_GuideProgram == CGuideLink::PROGRAM_PHD &&
+            m_pConfiguration->m_AutoDither && !m_pLinks->Guide().IsConnected() && !m_pLinks->Guide().IsConnecting())
+            m_pLinks->Guide().Connect();
     }
     CCameraLog::WriteTo(m_pCameraLog, "SP 3", 7);
     m_LastPlanType = type;
@@ -385,11 +393,11 @@ void CFullScreenView::LockCcdControls(bool locked)
     }
     if (m_pToolsDialog)
         m_pToolsDialog->Button(kZavSettingsButton).EnableWindow(enable);
+    if (locked)
+        EnableCaptureButtons(false);
     if (m_ScreenBuilt) {
         m_Buttons[kShootSlot].EnableWindow(enable);
-        if (locked)
-            m_Buttons[kLiveViewSlot].EnableWindow(FALSE);
-        else
+        if (!locked)
             m_Buttons[kLiveViewSlot].EnableWindow(m_CameraPanelState.m_LiveViewEnabled);
     }
 }
@@ -400,6 +408,9 @@ void CFullScreenView::StopCcdPlan()
     if (CCameraCCDDialog* panel = CcdPanel())
         panel->m_Start.SetWindowText("Start");
     CCameraLog::WriteTo(m_pCameraLog, "Stopping...", 2);
+    // The guiding waits end: a plan stopped while it waits for a dither stops at once.
+    if (m_pLinks)
+        m_pLinks->Guide().CancelDither();
     // A start still waiting for its delay is cancelled and the controls unlock.
     if (m_PlanStartStop.CancelDelayedStart())
         return;

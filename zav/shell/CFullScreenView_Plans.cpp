@@ -12,6 +12,7 @@
 #include "CFullScreenApp.h"
 #include "CObjectNameSync.h"
 #include "CPlanChoices.h"
+#include "CPlanetary.h"
 #include "CStatusDialog.h"
 #include "CToolsDialog.h"
 #include "CViewLinks.h"
@@ -152,9 +153,24 @@ void CFullScreenView::LockPlanControls(bool lock)
     m_Buttons[kShootSlot].EnableWindow(enable);
     const int row = m_CameraModelIndex;
     const bool liveView = row >= 0 && row < kCameraModelCount && CameraModelTable[row].liveView != 0;
-    m_Buttons[kLiveViewSlot].EnableWindow(!lock && liveView);
+    if (lock || liveView)
+        EnableCaptureButtons(!lock);
+    else
+        m_Buttons[kLiveViewSlot].EnableWindow(FALSE);
     if (!lock)
         UpdateViewLastButton();
+}
+
+void CFullScreenView::EnableCaptureButtons(bool on)
+{
+    if (m_ScreenBuilt)
+        m_Buttons[kLiveViewSlot].EnableWindow(on ? TRUE : FALSE);
+    // The planetary window records from the DSLR's live view only.
+    if (CPlanetary* planetary = PlanetaryWindow()) {
+        planetary->EnableLiveViewRecordStart(on && theApp.m_CameraType != 1);
+        planetary->EnableVideoStart(false);
+        planetary->TuneButton().EnableWindow(FALSE);
+    }
 }
 
 void CFullScreenView::UpdateViewLastButton()

@@ -133,7 +133,7 @@ void CViewCcdHost::OnPlansEditor()
 LRESULT CViewCcdHost::OnDropListSelect(UINT id, int index)
 {
     if (id == CCameraCCDDialog::kIdStart) {
-        m_View.OnCcdPlanChosen();
+        m_View.OnCcdPlanChosen(index);
         return 0;
     }
     m_View.OnDropListSelect(id, index);

@@ -16,7 +16,6 @@ namespace {
 // The view's Zoom - and Zoom + buttons and its Live View button (the capture buttons).
 constexpr int kZoomOutSlot = 18;
 constexpr int kZoomInSlot = 19;
-constexpr int kLiveViewSlot = 20;
 }  // namespace
 
 CFocusAid* CViewFocusHost::Aid()
@@ -146,9 +145,7 @@ void CViewFocusHost::ZoomOut()
 
 void CViewFocusHost::EnableCaptureButtons(bool enable)
 {
-    CRoundButton2& liveView = m_View.m_Buttons[kLiveViewSlot];
-    if (liveView.GetSafeHwnd())
-        liveView.EnableWindow(enable ? TRUE : FALSE);
+    m_View.EnableCaptureButtons(enable);
 }
 
 void CViewFocusHost::EnableZoomButtons(bool zoomIn, bool zoomOut)

@@ -1,5 +1,7 @@
 #pragma once
-// The main view's guiding link and API server, and the host both of them talk to.
+// The main view's guiding link and API server, and the host both of them talk to. The guiding link's
+// questions are answered by their owners in the view: the plan runner (DSLR and CCD), the telescope
+// panel's mount, the tools tab's focal length, camera model and CCD fields, the connected cameras.
 #include "CApiServer.h"
 #include "CAppSettings.h"
 #include "CConfiguration.h"
@@ -9,6 +11,7 @@
 #include <utility>
 
 class CCameraLog;
+class CFullScreenView;
 
 class CViewLinks : public CGuideLinkHost, public CApiServerHost {
 public:
@@ -24,6 +27,7 @@ public:
         CPlan& apiPlan;
         CPlanCCD& apiPlanCCD;
         std::function<void()> minimize;
+        CFullScreenView& owner;
     };
     explicit CViewLinks(const ViewParts& parts);
     ~CViewLinks() override;
@@ -48,17 +52,17 @@ public:
     void StopTimer(UINT id) override;
     const CConfiguration& Configuration() const override { return m_Configuration; }
     int InstanceNumber() const override { return m_Instance; }
-    int RunnerState() const override { return 0; }
-    int RunningPlanType() const override { return 0; }
-    void StepRunner(int) override {}
-    void MarkExposureAborted() override {}
-    bool TelescopeConnected() const override { return false; }
-    CString FocalLengthText() const override { return CString(); }
-    bool CameraModelSensor(double&, int&) const override { return false; }
-    CString CcdPixelSizeText() const override { return CString(); }
-    CString CcdSizeText() const override { return CString(); }
-    void DitherMount(float) override {}
-    void StopMountSlew() override {}
+    int RunnerState() const override;
+    int RunningPlanType() const override;
+    void StepRunner(int event) override;
+    void MarkExposureAborted() override;
+    bool TelescopeConnected() const override;
+    CString FocalLengthText() const override;
+    bool CameraModelSensor(double& widthMm, int& widthPixels) const override;
+    CString CcdPixelSizeText() const override;
+    CString CcdSizeText() const override;
+    void DitherMount(float arcSecondsPerPixel) override;
+    void StopMountSlew() override;
     void MinimizeMainWindow() override { m_Minimize(); }
 
     // The API server's host.
@@ -70,7 +74,7 @@ public:
     }
     CPlan& ApiPlan() override { return m_ApiPlan; }
     CPlanCCD& ApiPlanCCD() override { return m_ApiPlanCCD; }
-    int ApiIso() const override { return m_Settings.m_ATortillaISO; }
+    int ApiIso() const override;
     bool CanStartPlan() override { return m_PlanStart.canStart && m_PlanStart.canStart(); }
     void StartPlan() override
     {
@@ -90,6 +94,7 @@ public:
     void SetPlanStart(PlanStart start) { m_PlanStart = std::move(start); }
 
 private:
+    CFullScreenView& m_Owner;
     HWND m_View;
     CCameraLog* const& m_Log;
     const CConfiguration& m_Configuration;

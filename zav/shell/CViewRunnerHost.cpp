@@ -8,6 +8,8 @@
 #include "CFullScreenApp.h"
 #include "CFullScreenView.h"
 #include "CPlan.h"
+#include "CPlanCCD.h"
+#include "CPlanStepCCD.h"
 #include "CPlanetary.h"
 #include "CSeams.h"
 #include "CSkinMessage.h"
@@ -243,17 +245,31 @@ void CViewRunnerHost::StartDither()
         m_View.m_pLinks->Guide().StartDither();
 }
 
+// The command and its wait flag come from the running step of the plan of the camera kind in use.
 void CViewRunnerHost::RunAfterFrameCommand()
 {
-    const CPlan* plan = m_View.m_PlanRunner.m_pPlan;
-    const int step = m_View.m_PlanRunner.m_Step;
-    if (!plan || step < 0 || step >= plan->m_Steps.GetSize())
+    const CPlanRunner& runner = m_View.m_PlanRunner;
+    const int step = runner.m_Step;
+    const CString* command = nullptr;
+    bool wait = false;
+    if (CcdKind()) {
+        const CPlanCCD* plan = runner.m_pPlanCCD;
+        if (!plan || step < 0 || step >= plan->m_Steps.GetSize())
+            return;
+        const CPlanStepCCD* current = plan->m_Steps.GetAt(step);
+        command = &current->m_RunCommand;
+        wait = current->m_WaitCommand != 0;
+    } else {
+        const CPlan* plan = runner.m_pPlan;
+        if (!plan || step < 0 || step >= plan->m_Steps.GetSize())
+            return;
+        const CPlanStep* current = plan->m_Steps.GetAt(step);
+        command = &current->m_RunCommand;
+        wait = current->m_WaitCommand != 0;
+    }
+    if (command->IsEmpty())
         return;
-    const CPlanStep* current = plan->m_Steps.GetAt(step);
-    if (current->m_RunCommand.IsEmpty())
-        return;
-    CAfterFrameCommand::Run(CAfterFrameCommand::Expand(current->m_RunCommand.GetString(), *this),
-                            current->m_WaitCommand != 0);
+    CAfterFrameCommand::Run(CAfterFrameCommand::Expand(command->GetString(), *this), wait);
 }
 
 // ---- the shutter triggers ----
@@ -261,11 +277,10 @@ void CViewRunnerHost::RunAfterFrameCommand()
 void CViewRunnerHost::SerialPulse(int, DWORD ms)
 {
     const std::string port = theApp.m_COMPort.GetString();
+    // A port that cannot be opened is reported; the plan goes on as if the shutter had been released.
     const bool opened = ms <= CSerialShutter::kReleaseMs ? m_Serial.Release(port) : m_Serial.Pulse(port);
-    if (!opened) {
+    if (!opened)
         Log(CString("Cannot open serial port ") + port.c_str(), 1);
-        m_View.m_PlanRunner.m_StopRequested = true;
-    }
 }
 
 bool CViewRunnerHost::SerialOpenRaised(int)
@@ -273,9 +288,8 @@ bool CViewRunnerHost::SerialOpenRaised(int)
     const std::string port = theApp.m_COMPort.GetString();
     if (m_Serial.OpenRaised(port))
         return true;
-    // The exposure cannot be timed: the plan stops at its next step.
+    // Reported, and the plan goes on: the exposure is timed as if the shutter had opened.
     Log(CString("Cannot open serial port ") + port.c_str(), 1);
-    m_View.m_PlanRunner.m_StopRequested = true;
     return false;
 }
 

@@ -473,15 +473,18 @@ double CViewStatusHost::CcdShortestExposure()
     return camera ? camera->m_ShortestExposure : 0.0;
 }
 
-void CViewStatusHost::SetCcdShotNames(const CString& prefix, const char*, const char* kindTag)
+void CViewStatusHost::SetCcdShotNames(const CString& prefix, const char* timeFormat, const char* kindTag)
 {
-    // The controller stamps its names with its own time format; a single frame is of no plan kind.
+    // A single frame is of no plan kind and goes to the date folder itself, ungrouped.
     CCameraCCD* camera = m_View.CcdCamera();
     if (!camera)
         return;
     camera->m_ObjectPrefix = prefix;
     camera->m_Stopped = false;
     camera->m_FrameKind = 0;
+    camera->m_Grouping = 0;
+    if (timeFormat)
+        camera->m_TimeFormat = timeFormat;
     camera->m_FramePrefix = kindTag;
 }
 

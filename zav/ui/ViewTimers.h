@@ -29,8 +29,6 @@ constexpr UINT_PTR TIMER_CCD_EXPOSURE = 11023;
 constexpr UINT_PTR TIMER_CCD_IMAGE_POLL = 11024;
 constexpr UINT_PTR TIMER_CCD_LIVEVIEW_STOP = 11025;
 constexpr UINT_PTR TIMER_FILTER_WAIT2 = 11026;
-// The plan runner's guard against a camera that never answers while a plan waits for it.
-constexpr UINT_PTR TIMER_PLAN_WATCHDOG = 11027;
 
 // Window timers of other windows: the planetary window's once-a-second recording step.
 constexpr UINT_PTR TIMER_RECORDING = 20301;

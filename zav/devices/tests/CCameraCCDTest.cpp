@@ -301,7 +301,6 @@ TEST_F(CcdCameraTest, FrameIsStoredUnderTheGeneratedNameAndReadsBack)
     Knob("Camera", "HeatSinkTemperature", "-10");
     m_host.settings.m_UseExifTemp = 2;
     m_host.settings.m_TemperaturesCorF = 0;
-    m_host.settings.m_FilesGrouping = 0;
     Connect();
     ASSERT_TRUE(m_connected);
     SetNameParts("Ha", "M42_", "Bin2x2");
@@ -359,6 +358,28 @@ TEST_F(CcdCameraTest, NamePartsAreCleanedAndStoppedFramesMarked)
     EXPECT_EQ(m_camera->m_FilterName, "L:1") << "only the blanks leave the field itself";
 }
 
+TEST_F(CcdCameraTest, TimeStampOfTheStartFollowsTheKindTag)
+{
+    Connect();
+    ASSERT_TRUE(m_connected);
+    struct Case {
+        const char* format;
+        const char* name;
+    } cases[] = {
+        {"", "L_M42_2024-01-05_22-10-05.fit"},
+        {"%Y-%m-%d_%H-%M-%S_", "L_2024-01-05_22-10-05_M42_2024-01-05_22-10-05.fit"},
+        {"%Y-%m-%d_", "L_2024-01-05_M42_2024-01-05_22-10-05.fit"},
+        {"%H-%M-%S_", "L_22-10-05_M42_2024-01-05_22-10-05.fit"},
+    };
+    for (const Case& test : cases) {
+        m_camera->m_TimeFormat = test.format;
+        SetNameParts("", "M42_", "");
+        Expose();
+        ASSERT_TRUE(m_camera->SaveImage(1));
+        EXPECT_EQ(m_camera->m_LastFile, DateFolder() + test.name) << test.format;
+    }
+}
+
 TEST_F(CcdCameraTest, GroupingFolders)
 {
     Connect();
@@ -375,7 +396,9 @@ TEST_F(CcdCameraTest, GroupingFolders)
         {3, "M42_", "M42\\Lights\\"},
     };
     for (const Case& test : cases) {
-        m_host.settings.m_FilesGrouping = test.grouping;
+        // The start hands the grouping over; the setting itself is not read while saving.
+        m_host.settings.m_FilesGrouping = 3 - test.grouping;
+        m_camera->m_Grouping = test.grouping;
         SetNameParts("", test.object, "");
         Expose();
         ASSERT_TRUE(m_camera->SaveImage(1));
@@ -386,9 +409,9 @@ TEST_F(CcdCameraTest, GroupingFolders)
 
 TEST_F(CcdCameraTest, FocusingFrameReplacesOneFileInTheConnectDateFolder)
 {
-    m_host.settings.m_FilesGrouping = 3;
     Connect();
     ASSERT_TRUE(m_connected);
+    m_camera->m_Grouping = 3;
     // After midnight the frames still go to the folder of the connect date.
     m_host.now = LocalTimeOf(2024, 1, 6, 0, 30, 0);
     SetNameParts("", "M42_", "");

@@ -211,25 +211,26 @@ TEST_F(GuideLinkTest, DitherPollsUntilTheStarSettlesThenStepsTheRunner)
     EXPECT_EQ(host.steps, std::vector<int>{9});
 }
 
-TEST_F(GuideLinkTest, RefusedDitherNeverSettlesAndEndsByTheTimeOut)
+// The program answers 0 when it did not dither: the distance is polled at once and a settled star
+// lets the plan go on, without waiting for Stop or the time-out.
+TEST_F(GuideLinkTest, DitherReplyOfZeroPollsTheDistanceAndSettles)
 {
     REQUIRE_PEERS();
     ASSERT_TRUE(ConnectTo(R"({"03": [[0, 0]], "10": [[0, 0]]})"));
+    host.configuration.m_DitherTimeMax = 0;
     link.StartDither();
-    ASSERT_TRUE(PumpUntil([&] { return host.log.back().second == 8; }, 5000));
-    EXPECT_FALSE(host.timers.count(CGuideLink::TIMER_DITHER_REPLY));
-    EXPECT_TRUE(host.Running(CGuideLink::TIMER_DITHER_TIMEOUT, 180000));
-
-    // A distance of 0 from a program that is not guiding is no settled star.
-    ASSERT_TRUE(AskDistance(0));
-    EXPECT_EQ(link.DitherState(), CGuideLink::DITHER_RUNNING);
-
-    host.runnerState = 19;
-    link.OnTimer(CGuideLink::TIMER_DITHER_TIMEOUT);
-    EXPECT_TRUE(host.Logged("Dithering timeouted. Continue with the next step.", 1));
-    EXPECT_EQ(link.DitherState(), CGuideLink::DITHER_IDLE);
-    EXPECT_EQ(host.steps, std::vector<int>{9});
+    ASSERT_TRUE(PumpUntil([&] { return host.Running(CGuideLink::TIMER_DITHER_REPLY, 0); }, 5000));
+    EXPECT_TRUE(host.Logged("PHD Guiding can't dither: it is not guiding.", 8));
     EXPECT_FALSE(host.timers.count(CGuideLink::TIMER_DITHER_TIMEOUT));
+
+    link.OnTimer(CGuideLink::TIMER_DITHER_REPLY);
+    ASSERT_TRUE(PumpUntil([&] { return link.DitherState() == CGuideLink::DITHER_SETTLING; }, 5000));
+    EXPECT_FALSE(host.timers.count(CGuideLink::TIMER_DITHER_REPLY));
+    host.runnerState = 19;
+    link.OnTimer(CGuideLink::TIMER_DITHER_SETTLE);
+    EXPECT_EQ(link.DitherState(), CGuideLink::DITHER_IDLE);
+    EXPECT_TRUE(host.Logged("Dithering finished.", 2));
+    EXPECT_EQ(host.steps, std::vector<int>{9});
 }
 
 TEST_F(GuideLinkTest, DistanceReplyInFlightIsNotTakenForTheDitherReply)

@@ -200,6 +200,65 @@ TEST_F(CcdStepMachineTest, TwoStepPlanWithFiltersStoresNamedFramesAndTurnsTheWhe
     EXPECT_EQ(Find(journal, "PUT BinX VT_I2:2").size(), 1u) << "the second step keeps the binning";
 }
 
+// The plan start hands the naming setting's time stamp and the grouping to the controller; the single
+// shot's start sets only the stamp and keeps the grouping its caller gave.
+TEST_F(CcdStepMachineTest, StartsHandTheTimeStampAndGroupingToTheController)
+{
+    Connect(false);
+    CAppSettings& settings = m_host.cameraHost.settings;
+    settings.m_ImageNamePrefix = 2;
+    settings.m_FilesGrouping = 1;
+    m_plan.m_PlanType = 1;
+    m_plan.m_DontDither = 1;
+    AddCcdStep(m_plan, "30", 30.0, "1x1", 0.0, 1, -1);
+    m_host.selected = &m_plan;
+    ASSERT_TRUE(m_machine.StartPlanCCD());
+    RunToEnd();
+    const CString date = m_images.Path() + "2024-01-05\\";
+    ASSERT_EQ(m_host.stored.size(), 1u);
+    EXPECT_EQ(m_host.stored[0], (date + "Lights\\L_2024-01-05_M42_Bin1x1_30s_2024-01-05_22-10-05.fit").Str());
+
+    AddCcdStep(m_host.bulbShoot, "5", 5.0, "1x1", 0.0, 1, -1);
+    m_host.bulbShoot.m_PlanType = 1;
+    m_camera->m_Grouping = 0;
+    m_camera->m_FramePrefix = "Single_";
+    m_camera->m_ObjectPrefix = "";
+    settings.m_ImageNamePrefix = 3;
+    ASSERT_TRUE(m_machine.StartCCD());
+    RunToEnd();
+    ASSERT_EQ(m_host.stored.size(), 2u);
+    EXPECT_EQ(m_host.stored[1], (date + "Single_22-10-05_Bin1x1_5s_2024-01-05_22-10-05.fit").Str());
+}
+
+// A wheel wait left over from a stopped plan fires into whatever runs next: it only stops itself.
+TEST_F(CcdStepMachineTest, FilterTimerOutsideItsWaitStopsItselfWithoutSteppingThePlan)
+{
+    Connect();
+    m_plan.m_PlanType = 1;
+    AddCcdStep(m_plan, "30", 30.0, "1x1", 0.0, 1, -1);
+    m_run.m_pPlanCCD = &m_plan;
+    struct Case {
+        UINT_PTR timer;
+        const char* line;
+        const char* unstopped;
+    };
+    for (const Case& c : {Case{11022, "Filter timer", "Unstopped filter timer!"},
+                          Case{11026, "Filter timer2", "Unstopped filter timer2!"}}) {
+        for (int state : {0, 5, 9}) {
+            m_host.lines.clear();
+            m_host.pending = {c.timer};
+            m_run.m_State = state;
+            m_run.m_Wait = state == 0 ? 0 : 13;
+            EXPECT_TRUE(m_machine.OnTimer(c.timer));
+            EXPECT_TRUE(m_host.Logged(c.line, 7)) << c.timer;
+            EXPECT_TRUE(m_host.Logged(c.unstopped, 7)) << c.timer << " in state " << state;
+            EXPECT_TRUE(m_host.pending.empty()) << "the timer stopped itself";
+            EXPECT_EQ(m_run.m_State, state) << "the plan was not stepped";
+        }
+    }
+    EXPECT_TRUE(Find(JournalLines(), "Camera CALL StartExposure").empty());
+}
+
 TEST_F(CcdStepMachineTest, BinningWithoutAPositiveSizeOrBeyondTheCameraFallsBackToOneByOne)
 {
     Connect(false);

@@ -375,33 +375,35 @@ TEST(CPlanRunnerDslr, PausedPlanStopsAtOnce)
     EXPECT_FALSE(host.runner.IsBusy());
 }
 
-TEST(CPlanRunnerDslr, WatchdogStopsARunWhoseCameraNeverAnswers)
+// The guiding link ends a light frame early and marks it incomplete; the frame after it is whole again.
+TEST(CPlanRunnerDslr, FrameAfterAnAbortedOneIsNotMarkedIncomplete)
+{
+    FakeRunnerHost host;
+    host.scripted = true;
+    host.AddStep("60", 60, 400, 2);
+    ASSERT_TRUE(host.runner.StartPlanDSLR());
+    ASSERT_EQ(host.runner.m_State, 5);
+    host.camera.m_captureSettings.m_bStopped = true;
+    host.runner.StepDSLR(7);
+    ASSERT_EQ(host.runner.m_State, 5) << "the second frame is exposing";
+    EXPECT_FALSE(host.camera.m_captureSettings.m_bStopped);
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "fire StartBulb"), 2);
+}
+
+// A camera may take far longer than the exposure to deliver (in-camera noise reduction exposes a dark
+// frame of the same length): the runner sets no time limit of its own and waits until the user stops.
+TEST(CPlanRunnerDslr, WaitsForTheCameraWithoutATimeLimit)
 {
     FakeRunnerHost host;
     host.AddStep("30\"", 30, 400, 1);
     ASSERT_TRUE(host.runner.StartPlanDSLR());
     ASSERT_EQ(host.runner.m_State, 1);
-    EXPECT_EQ(host.timers[TIMER_PLAN_WATCHDOG], 60000u);
+    EXPECT_TRUE(host.timers.empty());
     host.ReportProperty(0x402, 0x58);
     host.ReportProperty(0x100, 0x00640013);
     host.ReportProperty(0x406, 0x10);
     ASSERT_EQ(host.runner.m_State, 11);
-    EXPECT_EQ(host.timers[TIMER_PLAN_WATCHDOG], 90000u);
-    host.runner.OnWatchdog();
-    EXPECT_TRUE(host.Logged("The camera did not answer (state 11). The plan is stopped.", 1));
-    EXPECT_TRUE(host.Logged("Stopped", 2));
-    EXPECT_FALSE(host.runner.IsBusy());
     EXPECT_TRUE(host.timers.empty());
-}
-
-TEST(CPlanRunnerDslr, WatchdogRestsWhileTheProgramItselfWaits)
-{
-    FakeRunnerHost host;
-    host.scripted = true;
-    host.AddStep("1/100", 0.01, 400, 2, 1, 30);
-    ASSERT_TRUE(host.runner.StartPlanDSLR());
-    ASSERT_EQ(host.runner.m_State, 9);
-    EXPECT_EQ(host.timers.count(TIMER_PLAN_WATCHDOG), 0u);
-    host.runner.OnWatchdog();
+    EXPECT_FALSE(host.runner.OnTimer(11027));
     EXPECT_TRUE(host.runner.IsBusy());
 }
