@@ -375,12 +375,12 @@ CamSdkError SimCamera::SendCommand(uint32_t command, int32_t param, uint64_t now
         return CamSdkOk;
     case CamCmd_BulbEnd:
         if (m_bulb)
-            CloseShutter(events);
+            CloseShutter(now, events);
         return CamSdkOk;
     case CamCmd_PressShutterButton:
         if (button == CamButton_Off) {
             if (m_bulb)
-                CloseShutter(events);
+                CloseShutter(now, events);
             return CamSdkOk;
         }
         if (button == CamButton_Halfway)
@@ -429,7 +429,7 @@ void SimCamera::ExternalShutter(bool on, uint64_t now, std::vector<SimEvent>& ev
     if (on && !m_exposing)
         OpenBulb(now);
     else if (!on && m_bulb)
-        CloseShutter(events);
+        CloseShutter(now, events);
 }
 
 double SimCamera::ShutterSeconds() const
@@ -461,10 +461,15 @@ void SimCamera::OpenBulb(uint64_t now)
     m_bulbSecondsReported = 0;
 }
 
-void SimCamera::CloseShutter(std::vector<SimEvent>& events)
+void SimCamera::CloseShutter(uint64_t now, std::vector<SimEvent>& events)
 {
     m_exposing = false;
     m_bulb = false;
+    // With long-exposure noise reduction the body takes a dark frame first: the image comes later.
+    if (m_options.noiseReductionSeconds > 0) {
+        m_shotDue = now + std::max<uint64_t>(1, SimSecondsToMs(m_options.noiseReductionSeconds));
+        return;
+    }
     StoreShot(events);
 }
 
@@ -546,8 +551,10 @@ void SimCamera::QueueProperty(uint32_t id, std::vector<SimEvent>& events, uint32
 void SimCamera::Tick(uint64_t now, double timeScale, std::vector<SimEvent>& events)
 {
     m_timeScale = timeScale;
-    if (m_exposing && !m_bulb && now >= m_exposureEnd) {
-        m_exposing = false;
+    if (m_exposing && !m_bulb && now >= m_exposureEnd)
+        CloseShutter(now, events);
+    if (m_shotDue != 0 && now >= m_shotDue) {
+        m_shotDue = 0;
         StoreShot(events);
     }
     if (m_bulb) {

@@ -47,6 +47,7 @@ struct SimCameraOptions {
     bool nullCreatedRef = false;    // 0x204 events carry a null reference
     bool bothSendsCreated = false;  // save-to "both" also sends 0x204
     int autoOffSeconds = 0;         // simulated seconds of idleness before shut-down, 0 never
+    int noiseReductionSeconds = 0;  // simulated seconds between the shutter's close and the image
     int sensorTemp = 25;
     int tempIndex = 25;
     int rawWidth = 64, rawHeight = 48;
@@ -119,7 +120,7 @@ private:
     bool ShutterBlocked() const;
     void StartTimedExposure(uint64_t now);
     void OpenBulb(uint64_t now);
-    void CloseShutter(std::vector<SimEvent>& events);
+    void CloseShutter(uint64_t now, std::vector<SimEvent>& events);
     void StoreShot(std::vector<SimEvent>& events);
     void StoreFile(const std::string& name, std::vector<uint8_t> bytes, std::vector<SimEvent>& events);
     std::shared_ptr<SimCardNode> CurrentPictureFolder();
@@ -149,6 +150,7 @@ private:
     bool m_mirrorUp = false;
     uint64_t m_exposureEnd = 0;
     uint64_t m_bulbStart = 0;
+    uint64_t m_shotDue = 0;         // the image of a closed shutter, due after the noise-reduction frame
     uint32_t m_bulbSecondsReported = 0;
     int m_evfNotReadyLeft = 0;
     uint32_t m_evfFrameNumber = 0;

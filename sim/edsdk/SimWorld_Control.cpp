@@ -50,6 +50,7 @@ void SimWorld::Reset()
 //   [cameraK]  description= port= subType= productName= battery= quality= tv= iso= aeMode= saveTo=
 //              evfNotReady= realisticBusy= requireLock= refuseSession= silent= nullCreatedRef=
 //              bothSendsCreated= autoOffSeconds= sensorTemp= tempIndex= jpegWidth= jpegHeight=
+//              noiseReduction= (simulated seconds between a shutter's close and its image)
 bool SimWorld::LoadScenario(const char* path)
 {
     if (!path || GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
@@ -87,7 +88,7 @@ bool SimWorld::LoadScenario(const char* path)
         }
         for (const char* option : {"evfNotReady", "realisticBusy", "requireLock", "refuseSession", "silent",
                                    "nullCreatedRef", "bothSendsCreated", "autoOffSeconds", "sensorTemp",
-                                   "tempIndex", "jpegWidth", "jpegHeight"}) {
+                                   "tempIndex", "jpegWidth", "jpegHeight", "noiseReduction"}) {
             const long value = ReadNumber(path, section, option, LONG_MIN);
             if (value != LONG_MIN)
                 SetOption(number, option, static_cast<int>(value));
@@ -142,6 +143,7 @@ bool SimWorld::SetOption(int number, const char* name, int value)
     else if (option == "nullCreatedRef") o.nullCreatedRef = value != 0;
     else if (option == "bothSendsCreated") o.bothSendsCreated = value != 0;
     else if (option == "autoOffSeconds") o.autoOffSeconds = value;
+    else if (option == "noiseReduction") o.noiseReductionSeconds = value;
     else if (option == "sensorTemp") o.sensorTemp = value;
     else if (option == "tempIndex") o.tempIndex = value;
     else if (option == "rawWidth") o.rawWidth = value;
