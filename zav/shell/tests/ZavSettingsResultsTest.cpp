@@ -188,33 +188,32 @@ uint32_t CommonestColour(const std::vector<uint32_t>& pixels)
     return commonest == counts.end() ? 0 : commonest->first;
 }
 
-// The mean x (window coordinates) of what is drawn in the lower half of a window, -1 when nothing is.
-double DrawnMeanXOfLowerHalf(HWND window)
+// What is drawn in the lower half of a window (the picture box's corner text stays in the upper half):
+// the pixels that differ from the background (its commonest colour) and their mean x in window
+// coordinates (-1 without any).
+struct LowerHalf {
+    int drawn = 0;
+    double meanX = -1;
+};
+
+LowerHalf DrawnInLowerHalf(HWND window)
 {
     CRect rect;
     GetWindowRect(window, &rect);
     rect.top += rect.Height() / 2;
     const std::vector<uint32_t> pixels = ScreenPixels(rect);
     const uint32_t background = CommonestColour(pixels);
+    LowerHalf half;
     double sum = 0;
-    int count = 0;
     for (size_t i = 0; i < pixels.size(); ++i) {
         if (pixels[i] != background) {
             sum += static_cast<double>(i % static_cast<size_t>(rect.Width()));
-            ++count;
+            ++half.drawn;
         }
     }
-    return count == 0 ? -1 : sum / count;
-}
-
-// The pixels of a window that differ from its background (its commonest colour).
-int DrawnPixels(HWND window)
-{
-    CRect rect;
-    GetWindowRect(window, &rect);
-    const std::vector<uint32_t> pixels = ScreenPixels(rect);
-    const uint32_t background = CommonestColour(pixels);
-    return static_cast<int>(std::count_if(pixels.begin(), pixels.end(), [&](uint32_t p) { return p != background; }));
+    if (half.drawn > 0)
+        half.meanX = sum / half.drawn;
+    return half;
 }
 
 // An environment variable ZAV inherits, for the test's length.
@@ -414,7 +413,7 @@ TEST(ZavSettingsResults, AChosenDeepSkyObjectNamesBothPanelsAndTheNextDslrFilesA
     HWND picture = GetDlgItem(screen.view, 10016);
     ASSERT_NE(picture, nullptr);
     EXPECT_TRUE(Contains(EditTexts(screen.camera), "Old"));
-    const int drawnBefore = DrawnPixels(picture);
+    EXPECT_EQ(DrawnInLowerHalf(picture).drawn, 0);
 
     // The browser keeps the same buttons off as the settings until a page ends the visit.
     PostMessageA(screen.view, WM_COMMAND, 10027, 0);
@@ -430,8 +429,8 @@ TEST(ZavSettingsResults, AChosenDeepSkyObjectNamesBothPanelsAndTheNextDslrFilesA
     // Both panels name the object; the picture shows its outline (60' on a field of about 96' x 64').
     EXPECT_TRUE(Contains(EditTexts(screen.camera), "M 31"));
     EXPECT_EQ(ControlText(GetDlgItem(ccd, 15021)), "M 31");
-    EXPECT_TRUE(WaitFor([&] { return DrawnPixels(picture) > drawnBefore + 300; }, 10000))
-        << DrawnPixels(picture) << " drawn pixels, " << drawnBefore << " before";
+    EXPECT_TRUE(WaitFor([&] { return DrawnInLowerHalf(picture).drawn > 200; }, 10000))
+        << DrawnInLowerHalf(picture).drawn << " pixels drawn";
 
     // The DSLR's next pictures carry the name.
     ClickStart(screen);
@@ -449,8 +448,8 @@ TEST(ZavSettingsResults, AChosenDeepSkyObjectNamesBothPanelsAndTheNextDslrFilesA
     }, 10000));
     EXPECT_TRUE(WaitFor([&] {
         GetWindowRect(picture, &window);
-        return std::abs(DrawnMeanXOfLowerHalf(picture) - window.Width() / 2.0) < window.Width() / 20.0;
-    }, 10000)) << DrawnMeanXOfLowerHalf(picture) << " in a picture " << window.Width() << " wide";
+        return std::abs(DrawnInLowerHalf(picture).meanX - window.Width() / 2.0) < window.Width() / 20.0;
+    }, 10000)) << DrawnInLowerHalf(picture).meanX << " in a picture " << window.Width() << " wide";
     ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
     char saved[64] = {};
     GetPrivateProfileStringA("Zavora", "MainPrefix", "", saved, sizeof(saved), "ZAV.INI");
@@ -631,5 +630,25 @@ TEST(ZavSettingsResults, TheLensControlIsOfferedWithTheDslrAndOpensOnlyInLiveVie
     PostMessageA(screen.view, WM_COMMAND, 10008, 0);
     EXPECT_TRUE(WaitFor([&] { return FindChild(screen.view, "Camera 1") != nullptr; }, 20000));
     EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(lensButton); }, 10000));
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
+}
+
+TEST(ZavSettingsResults, RecalcShowsTheObjectOutlineOfTheCalculatorsSize)
+{
+    TempFolder folder;
+    ProfileValue focal("FocalL", "800");
+    ChildProcess zav;
+    const DslrScreen screen = StartOnTheSimulatedDslr(zav, folder);
+    ASSERT_NE(screen.view, nullptr);
+    HWND picture = GetDlgItem(screen.view, 10016);
+    HWND size = GetDlgItem(screen.tools, 10025);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(DrawnInLowerHalf(picture).drawn, 0);
+    // The connected body's field at 800 mm is about 96' x 64'; an object of 60' fills most of it.
+    SetWindowTextA(size, "60");
+    PostMessageA(screen.tools, WM_COMMAND, MAKEWPARAM(10026, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(screen.tools, 10026)));
+    EXPECT_TRUE(WaitFor([&] { return DrawnInLowerHalf(picture).drawn > 200; }, 10000))
+        << DrawnInLowerHalf(picture).drawn << " pixels drawn";
     ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
 }
