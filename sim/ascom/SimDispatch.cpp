@@ -190,6 +190,26 @@ HRESULT STDMETHODCALLTYPE SimDispatch::Invoke(DISPID id, REFIID iid, LCID lcid, 
     return outcome;
 }
 
+// A driver in its own process lets the caller's window messages through while a call of it runs: the
+// knob "PumpMs.<Member>" has the call do so for that many milliseconds before it answers.
+void SimDispatch::PumpMessages(long long ms)
+{
+    if (ms <= 0)
+        return;
+    const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(ms);
+    for (;;) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        const ULONGLONG now = GetTickCount64();
+        if (now >= end)
+            return;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+    }
+}
+
 HRESULT SimDispatch::Dispatch(const Member& member, WORD flags, const DISPPARAMS& params, VARIANT* result)
 {
     const bool isGet = flags == DISPATCH_PROPERTYGET && params.cArgs == 0 && params.cNamedArgs == 0 && result;
@@ -204,6 +224,7 @@ HRESULT SimDispatch::Dispatch(const Member& member, WORD flags, const DISPPARAMS
     const HRESULT failure = static_cast<HRESULT>(m_knobs.Integer("Fail." + member.name, S_OK));
     if (FAILED(failure))
         return failure;
+    PumpMessages(m_knobs.Integer("PumpMs." + member.name, 0));
     if (NeedsConnection(member) && !IsConnected())
         return kNotConnected;
 

@@ -8,7 +8,9 @@
 // its arguments and no named ones), answers a "Fail.<Member>" knob with that HRESULT, refuses members
 // that need a connection while the device is not connected (0x80040407), coerces the arguments to the
 // member's types as .NET drivers do, and runs the member. "RequireConnected=0" lets every member
-// answer before the device is connected. "Type.<Member>" changes the type of an
+// answer before the device is connected. "PumpMs.<Member>" has the call let the caller's window
+// messages through for that many milliseconds first, as a driver in its own process does.
+// "Type.<Member>" changes the type of an
 // answer and "BoolOne.<Member>" answers true as VT_BOOL 1. Every Invoke leaves one journal line:
 //   <device> <GET|PUT|CALL|INVOKE> <member> <VT>:<value>... flags=<n> lcid=0x<hex> [named=<id>]
 //   [-> <VT>:<value>] [hr=0x<hex>]
@@ -81,6 +83,7 @@ protected:
     ULONGLONG Now() const { return m_clock(); }
 
 private:
+    static void PumpMessages(long long ms);
     struct Member {
         std::string name;
         VARTYPE type = VT_EMPTY;

@@ -260,7 +260,7 @@ void CCameraCCDDialog::OnCoolerChosen(int)
 {
     CDropList* list = m_Cooler.GetList();
     CCameraCCD* camera = m_Host.CcdCamera();
-    if (!list || list->GetCurSel() < 0 || !camera)
+    if (!list || list->GetCurSel() < 0 || !camera || !m_Cooler.IsWindowEnabled())
         return;
     const DWORD_PTR choice = list->GetItemData(list->GetCurSel());
     int failed = 0;
@@ -357,7 +357,8 @@ void CCameraCCDDialog::OnSetPoint()
 void CCameraCCDDialog::OnSettings()
 {
     CCameraCCD* camera = m_Host.CcdCamera();
-    if (!m_Host.CcdConnected() || !camera)
+    // A locked button refuses a command that still arrives (a plan or live view runs).
+    if (!m_Host.CcdConnected() || !camera || !m_Settings.IsWindowEnabled())
         return;
     if (!SkinMessageBox("Warning", kSettingsWarning, MB_OKCANCEL))
         return;

@@ -78,6 +78,7 @@ void CCcdStepMachine::AppendSuffix(const CString& text)
 
 void CCcdStepMachine::Stop()
 {
+    m_Run.m_Finished = false;
     m_Run.m_Step = m_Run.m_Frame = m_Run.m_State = m_Run.m_Wait = m_Run.m_PhaseSeconds = 0;
     m_Host.Log("Stopped", 2);
     m_Host.RestartPlan();
@@ -132,6 +133,7 @@ bool CCcdStepMachine::StartWithPlan(CPlanCCD* plan, const char* banner, bool set
     if (!plan || plan->m_Steps.GetSize() == 0 || !camera)
         return false;
     m_Run.m_pPlanCCD = plan;
+    m_Run.m_Finished = false;
     m_Run.m_State = 0;
     m_Run.m_Wait = kWaitRunOn;
     m_Run.m_Step = m_Run.m_Frame = m_Run.m_FramesDone = m_Run.m_PhaseSeconds = 0;
@@ -172,12 +174,34 @@ bool CCcdStepMachine::StartCCD()
 
 bool CCcdStepMachine::StepCCD(int event)
 {
-    return RunChain(event);
+    return RunGuarded(event);
 }
 
 bool CCcdStepMachine::ResumeAfterTransferCCD()
 {
-    return RunChain(kContinueAfterTransfer);
+    return RunGuarded(kContinueAfterTransfer);
+}
+
+bool CCcdStepMachine::RunGuarded(int event)
+{
+    if (m_Stepping) {
+        m_Queued.push_back(event);
+        return true;
+    }
+    m_Stepping = true;
+    const bool result = RunChain(event);
+    RunQueued();
+    m_Stepping = false;
+    return result;
+}
+
+void CCcdStepMachine::RunQueued()
+{
+    while (!m_Queued.empty()) {
+        const int queued = m_Queued.front();
+        m_Queued.pop_front();
+        RunChain(queued);
+    }
 }
 
 bool CCcdStepMachine::RunChain(int event)
@@ -560,6 +584,7 @@ CCcdStepMachine::Outcome CCcdStepMachine::StateNextFrame(int event)
         return Then(kEventStepStart);
     }
     m_Run.m_Step = m_Run.m_Frame = m_Run.m_Wait = 0;
+    m_Run.m_Finished = true;
     m_Host.Log("Finished Plan - " + plan.m_Name, 2);
     m_Host.Log(" ", -1);
     m_Host.RestartPlan();
@@ -574,10 +599,16 @@ void CCcdStepMachine::OnImagePoll()
     CCameraCCD* camera = m_Host.CcdCamera();
     if (!camera || !camera->IsImageReady())
         return;
+    // Inside a chain the poll comes again once the chain has ended.
+    if (m_Stepping)
+        return;
     m_Host.KillViewTimer(TIMER_CCD_IMAGE_POLL);
+    // The download may let messages through: what arrives meanwhile waits for the chain after it.
+    m_Stepping = true;
     if (m_Run.m_pPlanCCD)
         camera->SaveImage(PlanType());
     m_Host.OnCcdFrameStored();
+    m_Stepping = false;
     ResumeAfterTransferCCD();
 }
 

@@ -13,9 +13,15 @@
 //   22) and the pause (9, or 19 while a dither runs).
 // - A frame whose exposure was stopped is still downloaded and saved (named "Incomplete_"); the plan
 //   stops at the next check. An aborted exposure gives no image, so the plan stops at once.
+// - A driver call may let window messages through (an out-of-process driver pumps them while the call
+//   runs), so a timer or a command can arrive while a state or the image save is still at work. Such
+//   an event is queued and runs once the current chain has ended; a stop asked for then is left to
+//   the chain's next stop check.
 #include "CPlanRunFields.h"
 #include "CString.h"
 #include "ICcdStepHost.h"
+
+#include <deque>
 
 class CCameraCCD;
 class CPlanStepCCD;
@@ -64,6 +70,8 @@ public:
     bool ChangeFilter();
     // To idle: logs "Stopped" and lets the view restart or unlock.
     void Stop();
+    // A state or the image save is at work (an event arriving now is queued).
+    bool Stepping() const { return m_Stepping; }
     // The view's timers of the CCD road; true when `id` is one of them.
     bool OnTimer(UINT_PTR id);
 
@@ -80,7 +88,9 @@ private:
     static Outcome Done(bool result) { return {result, 0}; }
     static Outcome Then(int event) { return {true, event}; }
 
+    bool RunGuarded(int event);
     bool RunChain(int event);
+    void RunQueued();
     Outcome RunState(int event);
     Outcome StateBinning(int event);
     Outcome StateExposureSetting(int event);
@@ -106,4 +116,6 @@ private:
     CPlanRunFields& m_Run;
     bool m_UnsupportedExposure = false;  // the frame is exposed for 1 s
     bool m_ApiRun = false;               // the plan runs for the API client's capture request
+    bool m_Stepping = false;
+    std::deque<int> m_Queued;            // events that arrived while a chain or the image save ran
 };

@@ -23,4 +23,6 @@ struct CPlanRunFields {
     int m_PlanSecondsLeft = 0;
     time_t m_LastExposureStart = 0;
     bool m_Resumed = false;
+    // The last run ended with its last frame, not by a stop or a failure.
+    bool m_Finished = false;
 };

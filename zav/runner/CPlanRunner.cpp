@@ -392,7 +392,9 @@ void CPlanRunner::RequestStopCCD()
     const bool canStop = camera && camera->m_CanStopExposure;
     const bool canAbort = camera && camera->m_CanAbortExposure;
     if (!canStop && !canAbort) {
-        m_Ccd.Stop();
+        // A state at work stops at its own next check; stopping under it would let it run on.
+        if (!m_Ccd.Stepping())
+            m_Ccd.Stop();
         return;
     }
     if (m_State == 5 && m_Wait == kWaitEvent) {

@@ -106,8 +106,6 @@ public:
     // The rest of the record is CPlanRunFields (m_BulbSeconds -1: a window timer ends the bulb exposure).
     CPlan* m_pPlan = nullptr;           // not owned
     int m_ExposureSecondsLeft = 0;
-    // The last run ended with its last frame, not by a stop or a failure.
-    bool m_Finished = false;
 
 private:
     // What a state did: its result, or an event to run next in the same loop.

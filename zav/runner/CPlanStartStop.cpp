@@ -181,6 +181,22 @@ void CPlanStartStop::StartRunner()
     }
 }
 
+void CPlanStartStop::StartCcdRun(bool endless)
+{
+    m_PlanRound = 1;
+    m_EndlessPlan = endless;
+    if (m_EndlessPlan)
+        m_Host.Log("The plan will be executed until is stopped", 2);
+    // With a plan delay the start waits for TIMER_PLAN_START (the status strip counts its seconds).
+    if (DelayStart())
+        return;
+    m_Host.Log("Call Start", 7);
+    if (!m_Runner.StartPlanCCD()) {
+        m_EndlessPlan = false;
+        Unlock();
+    }
+}
+
 bool CPlanStartStop::DelayStart()
 {
     const int delay = m_Host.PlanDelaySeconds();

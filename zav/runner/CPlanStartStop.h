@@ -1,5 +1,6 @@
 #pragma once
-// The Start, Stop and plan-end commands of the DSLR panel: the checks and reminders before a plan
+// The Start, Stop and plan-end commands of the DSLR panel (and the rounds of the CCD panel's plans):
+// the checks and reminders before a plan
 // starts, the controls locked while it runs, the pause and resume of a running plan, the fastest stop
 // the camera allows, and at the end either a new round (endless mode, Shift held at Start) or the
 // controls unlocked and the camera's settings put back.
@@ -32,6 +33,12 @@ public:
 
     void OnStartPlan();
     void OnStop();
+    // The CCD panel's start, once its own checks and reminders have passed and it has locked its
+    // controls: the plan runs once or, `endless`, round after round until stopped. A start that fails
+    // unlocks the controls again.
+    void StartCcdRun(bool endless);
+    // The CCD panel's Stop: the running round is the last.
+    void LeaveEndlessMode() { m_EndlessPlan = false; }
     // The runner's end of a plan (finished or stopped).
     void RestartPlan();
     // The posted continuation of RestartPlan in endless mode.

@@ -471,16 +471,12 @@ public:
     void StartCcdPlan();
     // The CCD Stop button: ends the running exposure the fastest way the camera allows.
     void StopCcdPlan();
-    // A CCD plan ended or was stopped: runs it again in endless mode, else unlocks the controls.
-    void RestartCcdPlan();
     // The CCD plan of the panel's chosen row, null without one.
     CPlanCCD* SelectedPlanCCD();
     // Row `index` of the CCD panel's plan choice was picked (-1: the row already chosen).
     void OnCcdPlanChosen(int index = -1);
     CViewLinks* Links() const { return m_pLinks.get(); }
     int m_LastPlanType = 1;
-    bool m_EndlessPlan = false;
-    int m_PlanRound = 1;
 
     // ---- CCD live view (CFullScreenView_CcdLive.cpp): short exposures one after the other on the
     // view's timers. The CCD exposure and image-poll timers are its own while live view is on, the
@@ -561,6 +557,9 @@ private:
     // The CCD road's timers and the API client's capture start, joined once the screen is built.
     void JoinCcdCamera();
     void LockCcdControls(bool locked);
+    // The CCD panel's Settings and Cooler: enabled (`enable`) while a camera is connected; locked while
+    // a CCD plan or CCD live view runs.
+    void EnableCcdDriverControls(bool enable);
     void ApplyCcdPanelState();
     void EnableCcdConnectButton(bool enabled);
     // The mount, the focuser and the filter wheel whose automatic connection is configured.

@@ -364,18 +364,11 @@ void CFullScreenView::StartCcdPlan()
     LockCcdControls(true);
     CCameraLog::WriteTo(m_pCameraLog, "SP 4", 7);
     CCameraLog::WriteTo(m_pCameraLog, "SP 5", 7);
-    m_PlanRound = 1;
-    m_EndlessPlan = !api && ShiftHeld();
-    if (m_EndlessPlan)
-        CCameraLog::WriteTo(m_pCameraLog, "The plan will be executed until is stopped", 2);
     // The name part and the kind tag of the frames are set by the plan start from the object name.
     CCameraLog::WriteTo(m_pCameraLog, "SP 6", 7);
     CCameraLog::WriteTo(m_pCameraLog, "SP 7", 7);
-    // With a plan delay the start waits for TIMER_PLAN_START (the status strip counts its seconds).
-    if (m_PlanStartStop.DelayStart())
-        return;
-    CCameraLog::WriteTo(m_pCameraLog, "Call Start", 7);
-    runner.StartPlanCCD();
+    // Rounds of an endless plan start from the message loop; a failed start unlocks the panel.
+    m_PlanStartStop.StartCcdRun(!api && ShiftHeld());
 }
 
 void CFullScreenView::LockCcdControls(bool locked)
@@ -391,6 +384,7 @@ void CFullScreenView::LockCcdControls(bool locked)
         panel->m_PlanChoice.EnableWindow(enable);
         panel->m_ObjectName.SendMessage(EM_SETREADONLY, locked ? TRUE : FALSE, 0);
     }
+    EnableCcdDriverControls(!locked);
     if (m_pToolsDialog)
         m_pToolsDialog->Button(kZavSettingsButton).EnableWindow(enable);
     if (locked)
@@ -402,9 +396,21 @@ void CFullScreenView::LockCcdControls(bool locked)
     }
 }
 
+void CFullScreenView::EnableCcdDriverControls(bool enable)
+{
+    // The driver's setup dialog disconnects the camera and its answers reset the controller's
+    // capabilities; neither may happen under a running exposure.
+    CCameraCCDDialog* panel = CcdPanel();
+    if (!panel)
+        return;
+    const BOOL enabled = enable && m_CameraPanelState.m_SelectorsEnabled ? TRUE : FALSE;
+    panel->m_Settings.EnableWindow(enabled);
+    panel->m_Cooler.EnableWindow(enabled);
+}
+
 void CFullScreenView::StopCcdPlan()
 {
-    m_EndlessPlan = false;
+    m_PlanStartStop.LeaveEndlessMode();
     if (CCameraCCDDialog* panel = CcdPanel())
         panel->m_Start.SetWindowText("Start");
     CCameraLog::WriteTo(m_pCameraLog, "Stopping...", 2);
@@ -415,23 +421,4 @@ void CFullScreenView::StopCcdPlan()
     if (m_PlanStartStop.CancelDelayedStart())
         return;
     m_PlanRunner.RequestStopCCD();
-}
-
-void CFullScreenView::RestartCcdPlan()
-{
-    if (m_EndlessPlan) {
-        CCameraLog::WriteTo(m_pCameraLog, " ", -1);
-        ++m_PlanRound;
-        CString line;
-        line.Format("The plan is restarted! Use the 'Stop' button to stop it. Round %d.", m_PlanRound);
-        CCameraLog::WriteTo(m_pCameraLog, line, 2);
-        m_PlanRunner.StartPlanCCD();
-        return;
-    }
-    LockCcdControls(false);
-    if (m_pLinks) {
-        const int api = m_pLinks->Api().State();
-        if (api == CApiServer::STATE_BUSY || api == CApiServer::STATE_CAPTURING)
-            m_pLinks->Api().SetState(CApiServer::STATE_IDLE);
-    }
 }

@@ -211,6 +211,8 @@ void CViewCcdLiveHost::EnableStart(bool enable)
     m_View.EnableStart(enable);
     if (CCameraCCDDialog* panel = Panel())
         panel->m_Start.EnableWindow(enable && Camera() != nullptr);
+    // Live view's exposures run on the driver as a plan's do.
+    m_View.EnableCcdDriverControls(enable);
 }
 
 void CViewCcdLiveHost::RestartStacking()

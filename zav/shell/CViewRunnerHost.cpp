@@ -223,10 +223,8 @@ bool CViewRunnerHost::SensorTemperature(double& value, CString& unit)
 
 void CViewRunnerHost::RestartPlan()
 {
-    if (theApp.m_CameraType == 1)
-        m_View.RestartCcdPlan();
-    else
-        m_View.RestartPlan();
+    // Both camera kinds: a new endless round is posted, otherwise the controls unlock.
+    m_View.RestartPlan();
 }
 
 void CViewRunnerHost::SelectCurrentPlanRow()

@@ -103,6 +103,11 @@ protected:
         host.camera = camera.get();
         host.connected = true;
         journal->Clear();
+        // The view enables the driver's controls on connect.
+        if (panel) {
+            panel->m_Settings.EnableWindow(TRUE);
+            panel->m_Cooler.EnableWindow(TRUE);
+        }
     }
 
     void AddBinningRows()
@@ -237,6 +242,11 @@ TEST_F(CcdPanelTest, DriverSettingsLeaveAnInterfaceOneCameraWithoutProgIdAndName
     EXPECT_TRUE(asked.empty()) << "nothing without a connected camera";
     ConnectCamera(KnobsOf({{"InterfaceVersion", "1"}}));
     ASSERT_EQ(camera->m_CameraName, "ZAVSim.Camera");
+    // Locked while a plan or live view runs: a command that still arrives is refused.
+    panel->m_Settings.EnableWindow(FALSE);
+    panel->OnSettings();
+    EXPECT_TRUE(asked.empty());
+    panel->m_Settings.EnableWindow(TRUE);
     answer = 0;
     panel->OnSettings();
     EXPECT_FALSE(JournalHas("SetupDialog"));

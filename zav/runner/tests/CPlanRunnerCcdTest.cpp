@@ -42,6 +42,7 @@ public:
     bool CameraConnected() override { return ccdCamera && ccdCamera->m_Connected; }
     void OnCcdFrameStored() override
     {
+        Record("stored");
         stored.push_back(ccdCamera->m_LastFile.Str());
         apiStateAtStore.push_back(api.State());
         api.OnFrameStored();
@@ -241,6 +242,121 @@ TEST_F(PlanRunnerCcdTest, StopEndsTheExposureTheFastestWayTheCameraAllows)
         m_host.ccdCamera = nullptr;
         m_camera.reset();
     }
+}
+
+namespace {
+// The user's Stop as a window message: a driver call that lets messages through delivers it while the
+// step machine is at work.
+class StopMessage {
+public:
+    explicit StopMessage(CPlanRunner& runner) : m_runner(runner)
+    {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = Proc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "ZavCcdStopMessage";
+        RegisterClassA(&windowClass);
+        m_window = CreateWindowExA(0, windowClass.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                   windowClass.hInstance, nullptr);
+        SetWindowLongPtrA(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~StopMessage() { DestroyWindow(m_window); }
+    void Post() { PostMessageA(m_window, WM_APP, 0, 0); }
+    int delivered = 0;
+
+private:
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        auto* self = reinterpret_cast<StopMessage*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        if (self && message == WM_APP) {
+            ++self->delivered;
+            self->m_runner.RequestStopCCD();
+            return 0;
+        }
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    CPlanRunner& m_runner;
+    HWND m_window = nullptr;
+};
+}  // namespace
+
+TEST_F(PlanRunnerCcdTest, AStopArrivingWhileTheDriverPumpsMessagesWaitsForTheStepAtWork)
+{
+    // A camera that can neither stop nor abort is stopped at once, unless a state or the download is
+    // at work: then the stop waits for its next check, and the state at work cannot run on after it.
+    Knob("Camera", "CanStopExposure", "0");
+    Knob("Camera", "CanAbortExposure", "0");
+    struct Case {
+        const char* member;   // the driver call that lets the stop through
+        size_t stored;
+    } cases[] = {{"StartExposure", 0}, {"ImageArray", 1}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.member);
+        Knob("Camera", "PumpMs.StartExposure", std::string(test.member) == "StartExposure" ? "30" : "0");
+        Knob("Camera", "PumpMs.ImageArray", std::string(test.member) == "ImageArray" ? "30" : "0");
+        Connect(false);
+        CPlanCCD plan;
+        plan.m_Name = "pumped";
+        plan.m_PlanType = 1;
+        plan.m_DontDither = 1;
+        AddCcdStep(plan, "10", 10.0, "1x1", 0.0, 3, -1);
+        m_host.selectedPlanCCD = &plan;
+        m_host.stored.clear();
+        m_host.calls.clear();
+        const int stoppedBefore = m_host.CountLogs("Stopped");
+        StopMessage stop(m_host.runner);
+
+        if (std::string(test.member) == "StartExposure")
+            stop.Post();
+        ASSERT_TRUE(m_host.runner.StartPlanCCD());
+        if (std::string(test.member) == "ImageArray") {
+            ASSERT_EQ(m_host.timers.count(TIMER_CCD_EXPOSURE), 1u);
+            EXPECT_TRUE(m_host.runner.OnTimer(TIMER_CCD_EXPOSURE));
+            stop.Post();
+        }
+        RunToEnd();
+
+        EXPECT_EQ(stop.delivered, 1);
+        EXPECT_FALSE(m_host.runner.IsBusy());
+        EXPECT_TRUE(m_host.timers.empty());
+        EXPECT_EQ(m_host.stored.size(), test.stored);
+        EXPECT_EQ(m_host.CountLogs("Stopped") - stoppedBefore, 1);
+        EXPECT_FALSE(m_host.Logged("Finished Plan - pumped", 2));
+        std::vector<std::string> order(test.stored, "stored");
+        order.push_back("RestartPlan");
+        EXPECT_EQ(m_host.Calls({"stored", "RestartPlan"}), order) << "the frame at work is stored before the end";
+        m_host.selectedPlanCCD = nullptr;
+        m_host.ccdCamera = nullptr;
+        m_camera.reset();
+    }
+}
+
+TEST_F(PlanRunnerCcdTest, AFailedExposureStartEndsTheRunAsNotFinished)
+{
+    // The endless mode of the plan start goes on only after a run that finished.
+    Knob("Camera", "Fail.StartExposure", "0x80004005");
+    Connect(false);
+    CPlanCCD plan;
+    plan.m_Name = "refused";
+    plan.m_PlanType = 1;
+    AddCcdStep(plan, "10", 10.0, "1x1", 0.0, 2, -1);
+    m_host.selectedPlanCCD = &plan;
+    m_host.runner.m_Finished = true;
+    m_host.runner.StartPlanCCD();
+    EXPECT_FALSE(m_host.runner.IsBusy());
+    EXPECT_TRUE(m_host.Logged("Can't continue", 7));
+    EXPECT_FALSE(m_host.runner.m_Finished);
+
+    Knob("Camera", "Fail.StartExposure", "0");
+    m_host.selectedPlanCCD = nullptr;
+    m_host.ccdCamera = nullptr;
+    m_camera.reset();
+    Connect(false);
+    m_host.selectedPlanCCD = &plan;
+    ASSERT_TRUE(m_host.runner.StartPlanCCD());
+    RunToEnd();
+    EXPECT_TRUE(m_host.runner.m_Finished);
+    m_host.selectedPlanCCD = nullptr;
 }
 
 TEST_F(PlanRunnerCcdTest, CcdTimersGoToTheCcdMachineOnlyForTheCcdKind)

@@ -293,3 +293,18 @@ TEST(CPlanStartStop, ACcdStartWaitsForThePlanDelayToo)
     EXPECT_EQ(host.runner.timers.count(TIMER_PLAN_START), 0u);
     EXPECT_FALSE(host.locked);
 }
+
+TEST(CPlanStartStop, ACcdRunThatCannotStartUnlocksAndLeavesEndlessMode)
+{
+    // A plan without steps (or no camera): the CCD runner refuses the start.
+    FakeStartHost host;
+    host.runner.settings.m_CameraType = 1;
+    host.runner.apiState = 2;
+    host.locked = true;
+    host.control.StartCcdRun(true);
+    EXPECT_TRUE(host.runner.Logged("The plan will be executed until is stopped", 2));
+    EXPECT_FALSE(host.locked);
+    EXPECT_FALSE(host.control.EndlessPlan());
+    EXPECT_EQ(host.postedRestarts, 0);
+    EXPECT_EQ(host.runner.apiState, 1);
+}
