@@ -6,6 +6,7 @@
 #include "ModelEvent.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 constexpr uint32_t kPropISO = 0x402;
@@ -76,11 +77,9 @@ void CCameraEventHandler::OnModelEvent(Observable*, ModelEvent* event)
     } else if (name == "MovieSelectSwON") {
         m_Host.Log("MovieON", 7);
     } else if (name == "RecordingON") {
-        if (IPlanetaryWindow* planetary = m_Host.Planetary()) {
-            planetary->EnableVideoStart(true);
-            planetary->StartRecordingTimer();
-            m_Host.Log("Recording HD Video started.", 2);
-        }
+        auto* update = new CCameraViewUpdate;
+        update->kind = CCameraViewUpdate::kRecordingOn;
+        Post(update);
     } else if (name == "LiveViewStarted") {
         m_Host.Log("LiveViewStarted", 7);
     } else if (name == "LiveViewEnded") {
@@ -88,7 +87,7 @@ void CCameraEventHandler::OnModelEvent(Observable*, ModelEvent* event)
     } else if (name == "MovieSelectSwOFF") {
         m_Host.SendPlanContinue(kMovieSwitchOff, 0);
     } else if (name == "PropertyDescChanged") {
-        RefillSelector(ArgValue(*event));
+        PostRows(ArgValue(*event));
     } else if (name == "PropertyChanged") {
         ShowNewValue(ArgValue(*event));
     } else if (name == "error") {
@@ -106,61 +105,184 @@ void CCameraEventHandler::OnModelEvent(Observable*, ModelEvent* event)
     }
 }
 
-// ---- selectors --------------------------------------------------------------------------------
+// ---- selectors: the camera thread ---------------------------------------------------------------
 
-void CCameraEventHandler::RefillSelector(uint32_t propertyId)
+namespace {
+bool ShownOnASelector(uint32_t propertyId)
+{
+    return propertyId == kPropISO || propertyId == kPropTv || propertyId == kPropQuality || propertyId == kPropAv ||
+           propertyId == kPropWhiteBalance;
+}
+
+uint32_t CurrentValue(const CameraModel& camera, uint32_t propertyId)
+{
+    switch (propertyId) {
+    case kPropISO: return camera.m_ISOSpeed;
+    case kPropTv: return camera.m_Tv;
+    case kPropAv: return camera.m_Av;
+    case kPropQuality: return camera.m_ImageQuality;
+    case kPropWhiteBalance: return camera.m_WhiteBalance;
+    default: return 0;
+    }
+}
+}  // namespace
+
+void CCameraEventHandler::Post(CCameraViewUpdate* update)
+{
+    if (!m_Host.PostViewUpdate(update))
+        delete update;
+}
+
+void CCameraEventHandler::PostRows(uint32_t propertyId)
 {
     if (propertyId != kPropISO && propertyId != kPropTv && propertyId != kPropQuality && propertyId != kPropAv)
         return;
     CameraModel* camera = m_Host.Camera();
-    ICameraSelector* selector = m_Host.Selector(propertyId);
-    if (!camera || !selector)
+    if (!camera)
         return;
     const CamSdkPropertyDesc* desc = camera->GetPropertyDesc(propertyId);
     if (!desc)
         return;
     const int count = std::min<int32_t>(std::max<int32_t>(desc->numElements, 0), 128);
+    auto* update = new CCameraViewUpdate;
+    update->kind = CCameraViewUpdate::kRows;
+    update->propertyId = propertyId;
+    update->elements.assign(desc->elements, desc->elements + count);
+    update->value = CurrentValue(*camera, propertyId);
+    update->legacy = camera->IsLegacy();
+    Post(update);
+}
+
+void CCameraEventHandler::ShowNewValue(uint32_t propertyId)
+{
+    CameraModel* camera = m_Host.Camera();
+    if (!camera)
+        return;
+    CaptureSettings& capture = camera->m_captureSettings;
+    if (ShownOnASelector(propertyId)) {
+        auto* update = new CCameraViewUpdate;
+        update->kind = CCameraViewUpdate::kValue;
+        update->propertyId = propertyId;
+        update->value = CurrentValue(*camera, propertyId);
+        update->legacy = camera->IsLegacy();
+        Post(update);
+    }
+    switch (propertyId) {
+    case kPropShutterCount:
+        if (capture.m_nShutterCount > 0 && !m_ShutterCountLogged) {
+            m_ShutterCountLogged = true;
+            CString line;
+            line.Format("Shutter Counter: %d", capture.m_nShutterCount);
+            m_Host.Log(line, 2);
+        }
+        break;
+    // The runner waits for these: the pending action is stored before the camera's next read.
+    case kPropISO:
+        StorePendingAction(1, 1, kWaitEvent, kEventIsoChanged);
+        break;
+    case kPropTv:
+        StorePendingAction(2, 15, kWaitRunOn, kEventAvCheck);
+        break;
+    case kPropQuality:
+        StorePendingAction(17, 17, kWaitEvent, kEventQualityChanged);
+        break;
+    case kPropBattery:
+    case kPropStorage:
+        m_Host.DrawBatteryLine();
+        m_Host.DrawCameraLine();
+        break;
+    case kPropCustomFunctions: {
+        const int value = capture.m_nMirrorLockValue;
+        auto* update = new CCameraViewUpdate;
+        update->kind = CCameraViewUpdate::kMirrorLock;
+        update->text.Format("Digic %d, C.Fn. ML: %s", m_Host.CameraGenerationNumber(),
+                            value == -1 ? "?" : value == 1 ? "ON" : "OFF");
+        Post(update);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ---- selectors: the user-interface thread -------------------------------------------------------
+
+void CCameraEventHandler::OnViewUpdate(CCameraViewUpdate* raw)
+{
+    std::unique_ptr<CCameraViewUpdate> update(raw);
+    if (!update)
+        return;
+    switch (update->kind) {
+    case CCameraViewUpdate::kRows:
+        RefillSelector(*update);
+        break;
+    case CCameraViewUpdate::kValue:
+        ShowValue(*update);
+        break;
+    case CCameraViewUpdate::kMirrorLock:
+        m_Host.SetMirrorLockText(update->text);
+        break;
+    case CCameraViewUpdate::kRecordingOn:
+        ShowRecordingStarted();
+        break;
+    }
+}
+
+void CCameraEventHandler::ShowRecordingStarted()
+{
+    // The planetary window may have closed since the camera reported it.
+    if (IPlanetaryWindow* planetary = m_Host.Planetary()) {
+        planetary->EnableVideoStart(true);
+        planetary->StartRecordingTimer();
+        m_Host.Log("Recording HD Video started.", 2);
+    }
+}
+
+void CCameraEventHandler::RefillSelector(const CCameraViewUpdate& update)
+{
+    const uint32_t propertyId = update.propertyId;
+    ICameraSelector* selector = m_Host.Selector(propertyId);
+    if (!selector)
+        return;
+    const std::vector<int32_t>& elements = update.elements;
     selector->ResetRows();
     if (propertyId == kPropISO) {
         selector->AddRow("ISO ", -1, true);
-        for (int i = 0; i < count; ++i) {
-            const IsoRow& row = IsoRowByCode(desc->elements[i]);
+        for (int32_t element : elements) {
+            const IsoRow& row = IsoRowByCode(element);
             if (row.code != -1)
                 selector->AddRow(row.text, row.code, false);
         }
-        SelectAndCaption(*selector, FindRow(*selector, camera->m_ISOSpeed), "ISO: ");
+        SelectAndCaption(*selector, FindRow(*selector, update.value), "ISO: ");
     } else if (propertyId == kPropTv) {
         selector->AddRow("Exp ", -1, true);
-        bool bulbOffered = false;
-        for (int i = 0; i < count; ++i)
-            bulbOffered = bulbOffered || desc->elements[i] == kTvBulb;
+        const bool bulbOffered = std::find(elements.begin(), elements.end(), kTvBulb) != elements.end();
         if (!bulbOffered)
             selector->AddRow("Bulb", kTvBulb, false);
-        for (int i = 0; i < count; ++i) {
-            const ShutterSpeedRow& row = ShutterSpeedRowByCode(desc->elements[i]);
+        for (int32_t element : elements) {
+            const ShutterSpeedRow& row = ShutterSpeedRowByCode(element);
             if (row.code != -1)
                 selector->AddRow(row.text, row.code, false);
         }
-        SelectAndCaption(*selector, FindRow(*selector, camera->m_Tv), "Exp: ");
+        SelectAndCaption(*selector, FindRow(*selector, update.value), "Exp: ");
     } else if (propertyId == kPropAv) {
         selector->AddRow("AV ", -1, true);
-        for (int i = 0; i < count; ++i) {
-            const ApertureRow& row = ApertureRowByCode(static_cast<uint32_t>(desc->elements[i]));
+        for (int32_t element : elements) {
+            const ApertureRow& row = ApertureRowByCode(static_cast<uint32_t>(element));
             if (row.code != 0xFFFFFFFF)
                 selector->AddRow(row.text, static_cast<LONG_PTR>(row.code), false);
         }
-        SelectAndCaption(*selector, FindRow(*selector, camera->m_Av), "AV: ");
+        SelectAndCaption(*selector, FindRow(*selector, update.value), "AV: ");
     } else {
-        const bool legacy = camera->IsLegacy();
         selector->AddRow("Quality ", -1, true);
         int selected = -1;
-        for (int i = 0; i < count; ++i) {
+        for (int32_t element : elements) {
             for (int r = 0; r < kImageQualityRows; ++r) {
-                const uint32_t code = ImageQualityCode(r, legacy);
-                if (code != static_cast<uint32_t>(desc->elements[i]))
+                const uint32_t code = ImageQualityCode(r, update.legacy);
+                if (code != static_cast<uint32_t>(element))
                     continue;
                 selector->AddRow(ImageQualityTable[r].label, r, false);
-                if (code == camera->m_ImageQuality)
+                if (code == update.value)
                     selected = selector->RowCount() - 1;
             }
         }
@@ -169,20 +291,18 @@ void CCameraEventHandler::RefillSelector(uint32_t propertyId)
         } else {
             // The camera stands at a quality the table does not know: bring it to the first row's.
             SelectAndCaption(*selector, 0, "Qlty: ");
-            uint32_t code = ImageQualityCode(0, legacy);
+            uint32_t code = ImageQualityCode(0, update.legacy);
             m_Host.FireAction("set_ImageQuality", &code);
         }
     }
 }
 
-void CCameraEventHandler::ShowQuality(ICameraSelector& selector)
+void CCameraEventHandler::ShowQuality(ICameraSelector& selector, uint32_t quality, bool legacy)
 {
-    CameraModel* camera = m_Host.Camera();
-    const bool legacy = camera->IsLegacy();
     const int count = selector.RowCount();
     for (int row = 0; row < count; ++row) {
         const LONG_PTR index = selector.RowData(row);
-        if (index >= 0 && index < kImageQualityRows && ImageQualityCode(static_cast<int>(index), legacy) == camera->m_ImageQuality) {
+        if (index >= 0 && index < kImageQualityRows && ImageQualityCode(static_cast<int>(index), legacy) == quality) {
             SelectAndCaption(selector, row, "Qlty: ");
             return;
         }
@@ -193,59 +313,20 @@ void CCameraEventHandler::ShowQuality(ICameraSelector& selector)
         SelectAndCaption(selector, 1, "Qlty: ");
 }
 
-void CCameraEventHandler::ShowNewValue(uint32_t propertyId)
+void CCameraEventHandler::ShowValue(const CCameraViewUpdate& update)
 {
-    CameraModel* camera = m_Host.Camera();
-    if (!camera)
+    ICameraSelector* selector = m_Host.Selector(update.propertyId);
+    if (!selector)
         return;
-    CaptureSettings& capture = camera->m_captureSettings;
-    switch (propertyId) {
-    case kPropShutterCount:
-        if (capture.m_nShutterCount > 0 && !m_ShutterCountLogged) {
-            m_ShutterCountLogged = true;
-            CString line;
-            line.Format("Shutter Counter: %d", capture.m_nShutterCount);
-            m_Host.Log(line, 2);
-        }
-        break;
-    case kPropISO:
-        if (ICameraSelector* selector = m_Host.Selector(kPropISO))
-            SelectAndCaption(*selector, FindRow(*selector, camera->m_ISOSpeed), "ISO: ");
-        StorePendingAction(1, 1, kWaitEvent, kEventIsoChanged);
-        break;
-    case kPropAv:
-        if (ICameraSelector* selector = m_Host.Selector(kPropAv))
-            SelectAndCaption(*selector, FindRow(*selector, camera->m_Av), "AV: ");
-        break;
-    case kPropTv:
-        if (ICameraSelector* selector = m_Host.Selector(kPropTv))
-            SelectAndCaption(*selector, FindRow(*selector, camera->m_Tv), "Exp: ");
-        StorePendingAction(2, 15, kWaitRunOn, kEventAvCheck);
-        break;
-    case kPropQuality:
-        if (ICameraSelector* selector = m_Host.Selector(kPropQuality))
-            ShowQuality(*selector);
-        StorePendingAction(17, 17, kWaitEvent, kEventQualityChanged);
-        break;
-    case kPropBattery:
-    case kPropStorage:
-        m_Host.DrawBatteryLine();
-        m_Host.DrawCameraLine();
-        break;
+    switch (update.propertyId) {
+    case kPropISO: SelectAndCaption(*selector, FindRow(*selector, update.value), "ISO: "); break;
+    case kPropAv: SelectAndCaption(*selector, FindRow(*selector, update.value), "AV: "); break;
+    case kPropTv: SelectAndCaption(*selector, FindRow(*selector, update.value), "Exp: "); break;
+    case kPropQuality: ShowQuality(*selector, update.value, update.legacy); break;
     case kPropWhiteBalance:
-        if (ICameraSelector* selector = m_Host.Selector(kPropWhiteBalance))
-            SelectAndCaption(*selector, FindRow(*selector, camera->m_WhiteBalance), "White Balance: ");
+        SelectAndCaption(*selector, FindRow(*selector, update.value), "White Balance: ");
         break;
-    case kPropCustomFunctions: {
-        const int value = capture.m_nMirrorLockValue;
-        CString text;
-        text.Format("Digic %d, C.Fn. ML: %s", m_Host.CameraGenerationNumber(),
-                    value == -1 ? "?" : value == 1 ? "ON" : "OFF");
-        m_Host.SetMirrorLockText(text);
-        break;
-    }
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -4,7 +4,10 @@
 //
 // How it works
 // - OnModelEvent runs on the thread that notifies the model (the camera command thread, or the SDK's
-//   event callback for "BulbExposureTime"). There it touches only selectors, captions and buttons.
+//   event callback for "BulbExposureTime"). It touches no window object there: a refilled list, a
+//   reported value, the mirror lock-up line and a started movie recording are read from the camera
+//   model on that thread and posted as a CCameraViewUpdate, which OnViewUpdate shows on the
+//   user-interface thread (where the user may have the list open).
 // - Everything that moves the plan runner or answers the API client crosses to the user-interface
 //   thread by the synchronous WM_ZAV_PLAN_CONTINUE and runs in OnPlanContinue: a completed transfer,
 //   a pending plan action, the bulb-time report (its condition is tested again there) and the end of
@@ -38,6 +41,8 @@ public:
     void OnModelEvent(Observable* source, ModelEvent* event) override;
     // WM_ZAV_PLAN_CONTINUE; always 1.
     LRESULT OnPlanContinue(WPARAM wParam, LPARAM lParam);
+    // WM_ZAV_CAMERA_VIEW_UPDATE on the user-interface thread: shows the update and deletes it.
+    void OnViewUpdate(CCameraViewUpdate* update);
     void ApplyPendingSettings();
 
     int PendingState() const { return m_PendingState; }
@@ -45,9 +50,15 @@ public:
     int PendingEvent() const { return m_PendingEvent; }
 
 private:
-    void RefillSelector(uint32_t propertyId);
+    // The camera thread's side.
+    void PostRows(uint32_t propertyId);
     void ShowNewValue(uint32_t propertyId);
-    void ShowQuality(ICameraSelector& selector);
+    void Post(CCameraViewUpdate* update);
+    // The user-interface thread's side.
+    void RefillSelector(const CCameraViewUpdate& update);
+    void ShowValue(const CCameraViewUpdate& update);
+    void ShowQuality(ICameraSelector& selector, uint32_t quality, bool legacy);
+    void ShowRecordingStarted();
     void StorePendingAction(int requiredState, int state, int wait, int event);
     void OnTransferCompleted();
     void OnBulbTime(int seconds);

@@ -1,8 +1,8 @@
 #pragma once
 // A camera-panel drop-down (CDropButton with its CDropList) as a selector of the camera-event handler:
 // rows with their item data in the list, the selection, and the choice shown as the button's caption.
-// The list's rows are list-box messages, so the camera thread may fill it: Windows runs them on the
-// window's own thread.
+// The list keeps its own row records beside the list box's, so it is filled and read on the window's
+// own thread only (the camera-event handler posts what the camera reports).
 #include "ICameraEventHost.h"
 
 #include <windows.h>

@@ -1,13 +1,31 @@
 #pragma once
 // What the camera-event handler needs of the main view: its log, the action channel, the camera
-// panel's selectors, the status strip, the planetary window, the API client and the synchronous
-// WM_ZAV_PLAN_CONTINUE to its own window. The camera-thread side (OnModelEvent) only touches the
-// selectors, captions and buttons, whose window messages Windows delivers on the user-interface thread.
+// panel's selectors, the status strip, the planetary window, the API client, the synchronous
+// WM_ZAV_PLAN_CONTINUE to its own window and the posted WM_ZAV_CAMERA_VIEW_UPDATE. The camera-thread
+// side (OnModelEvent) touches no window object: what it has to show travels as a CCameraViewUpdate.
 #include "CString.h"
 
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
+
+// What the camera thread hands to the user-interface thread to show. It travels with a posted message;
+// the receiver (CCameraEventHandler::OnViewUpdate) owns and deletes it.
+struct CCameraViewUpdate {
+    enum Kind {
+        kRows,          // the camera's list of a property changed: refill its selector
+        kValue,         // the camera reported a property's value: show it on its selector
+        kMirrorLock,    // the processor and mirror lock-up line
+        kRecordingOn,   // the camera started recording a movie
+    };
+    Kind kind = kValue;
+    uint32_t propertyId = 0;
+    std::vector<int32_t> elements;  // kRows: the camera's list, as it stood on the camera thread
+    uint32_t value = 0;             // kRows, kValue: the camera's value of the property then
+    bool legacy = false;            // kRows, kValue: the body uses the legacy quality codes
+    CString text;                   // kMirrorLock
+};
 
 class CameraModel;
 
@@ -66,6 +84,9 @@ public:
     virtual void DrawBatteryLine() = 0;
     virtual void DrawCameraLine() = 0;
     virtual void SetMirrorLockText(const CString& text) = 0;
+    // From the camera thread: posts the update to the user-interface thread, where the view hands it
+    // to CCameraEventHandler::OnViewUpdate. False when it could not be posted: the caller still owns it.
+    virtual bool PostViewUpdate(CCameraViewUpdate* update) = 0;
     virtual int ApiState() = 0;
     virtual void SetApiState(int state) = 0;
     // Sends the three bytes "DON" to the API client.

@@ -354,6 +354,10 @@ bool CFullScreenView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     case WM_ZAV_PLAN_CONTINUE:
         result = m_CameraEvents.OnPlanContinue(wParam, lParam);
         return true;
+    case WM_ZAV_CAMERA_VIEW_UPDATE:
+        m_CameraEvents.OnViewUpdate(reinterpret_cast<CCameraViewUpdate*>(lParam));
+        result = 0;
+        return true;
     case WM_ZAV_TOOL_WINDOW_CLOSE:
         result = OnToolWindowClose(wParam);
         return true;

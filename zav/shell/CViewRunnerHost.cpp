@@ -318,6 +318,12 @@ void CViewRunnerHost::SetMirrorLockText(const CString& text)
     }
 }
 
+bool CViewRunnerHost::PostViewUpdate(CCameraViewUpdate* update)
+{
+    const HWND view = m_View.GetSafeHwnd();
+    return view && PostMessageA(view, WM_ZAV_CAMERA_VIEW_UPDATE, 0, reinterpret_cast<LPARAM>(update));
+}
+
 void CViewRunnerHost::SendApiDone()
 {
     if (m_View.m_pLinks)

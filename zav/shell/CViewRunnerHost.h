@@ -108,6 +108,7 @@ public:
     IPlanetaryWindow* Planetary() override;
     void EnablePlanetaryButton(bool enable) override;
     void SetMirrorLockText(const CString& text) override;
+    bool PostViewUpdate(CCameraViewUpdate* update) override;
 
     // A CCD frame that could not be stored leaves no path for the API client.
     void ClearLastFile();

@@ -79,6 +79,11 @@ constexpr UINT WM_ZAV_TOOL_WINDOW_CLOSE = 0x4F0;
 // reported its battery or its card: the status lines are drawn again on the user-interface thread.
 // No payload.
 constexpr UINT WM_ZAV_STATUS_REDRAW = 0x4E3;
+// The camera-event handler (PostMessage from the camera command thread, through CViewRunnerHost) ->
+// the main view, handled by CCameraEventHandler::OnViewUpdate: a refilled selector list, a reported
+// value, the mirror lock-up line or a started movie recording to show. wParam 0; lParam a
+// CCameraViewUpdate allocated with new, which the receiver owns (the sender when posting fails).
+constexpr UINT WM_ZAV_CAMERA_VIEW_UPDATE = 0x7F7;
 // The main view -> itself (PostMessage) when a plan in endless mode has ended: the next round starts
 // from the message loop, never inside the runner's own end. No payload.
 constexpr UINT WM_ZAV_PLAN_RESTART = 0x7EA;

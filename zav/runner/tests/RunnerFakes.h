@@ -239,6 +239,12 @@ public:
     void DrawBatteryLine() override { Record("DrawBatteryLine"); }
     void DrawCameraLine() override { Record("DrawCameraLine"); }
     void SetMirrorLockText(const CString& text) override { mirrorLockText = static_cast<const char*>(text); }
+    // The test's thread is the user-interface thread: the update is shown at once.
+    bool PostViewUpdate(CCameraViewUpdate* update) override
+    {
+        events.OnViewUpdate(update);
+        return true;
+    }
     void SendApiDone() override { Record("DON"); }
 
     // ---- ICcdStepHost (the rest): no CCD camera, filter wheel or CCD plan unless a test gives them.

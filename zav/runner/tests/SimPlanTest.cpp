@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "ActionSource.h"
+#include "CDropButton.h"
+#include "CDropList.h"
+#include "CDropSelector.h"
 #include "CPlanCCD.h"
 #include "CSingleExposure.h"
 #include "CameraController.h"
@@ -13,9 +16,12 @@
 #include "RunnerFakes.h"
 #include "SimCamHarness.h"
 #include "TimerRequest.h"
+#include "UiTestSupport.h"
 #include "ZavMessages.h"
 
 #include <filesystem>
+#include <map>
+#include <set>
 #include <mutex>
 
 namespace {
@@ -33,7 +39,27 @@ public:
         window = CreateWindowExA(0, windowClass.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                  windowClass.hInstance, this);
     }
-    ~SimView() { DestroyWindow(window); }
+    ~SimView()
+    {
+        // Updates still on their way belong to the window's queue: they are freed with it.
+        MSG pending;
+        while (PeekMessageA(&pending, window, WM_ZAV_CAMERA_VIEW_UPDATE, WM_ZAV_CAMERA_VIEW_UPDATE, PM_REMOVE))
+            delete reinterpret_cast<CCameraViewUpdate*>(pending.lParam);
+        DestroyWindow(window);
+    }
+
+    // Real drop-downs for some properties; the rest are the fake's.
+    ICameraSelector* Selector(uint32_t propertyId) override
+    {
+        auto found = realSelectors.find(propertyId);
+        return found != realSelectors.end() ? found->second : FakeRunnerHost::Selector(propertyId);
+    }
+    IPlanetaryWindow* Planetary() override { return planetaryOpen ? &planetaryWindow : nullptr; }
+    // From the camera thread, as the view posts it to its own window.
+    bool PostViewUpdate(CCameraViewUpdate* update) override
+    {
+        return PostMessageA(window, WM_ZAV_CAMERA_VIEW_UPDATE, 0, reinterpret_cast<LPARAM>(update)) != FALSE;
+    }
 
     void FireAction(const char* action, void* arg) override
     {
@@ -78,6 +104,25 @@ public:
     CameraModel* model = nullptr;
     ActionSource source;
     std::vector<std::string> fired;
+    std::map<uint32_t, ICameraSelector*> realSelectors;
+    int tvRowUpdates = 0;
+    int recordingUpdates = 0;
+    // The planetary window: open or closed on the test's thread; it notes the threads it is called on.
+    class PlanetaryWindow : public IPlanetaryWindow {
+    public:
+        int RecordingMode() override { return Note(), 0; }
+        void SetRecordingMode(int) override { Note(); }
+        void ResetLiveViewOwner() override { Note(); }
+        void EnableVideoStart(bool) override { Note(); }
+        void EnableLiveViewRecordStart(bool) override { Note(); }
+        void EnableClose(bool) override { Note(); }
+        void StartRecordingTimer() override { Note(), ++recordingTimers; }
+        void Note() { threads.insert(GetCurrentThreadId()); }
+        std::set<DWORD> threads;
+        int recordingTimers = 0;
+    };
+    PlanetaryWindow planetaryWindow;
+    bool planetaryOpen = false;
 
 private:
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -89,6 +134,15 @@ private:
         auto* view = reinterpret_cast<SimView*>(GetWindowLongPtrA(window, GWLP_USERDATA));
         if (view && message == WM_ZAV_PLAN_CONTINUE)
             return view->events.OnPlanContinue(wParam, lParam);
+        if (view && message == WM_ZAV_CAMERA_VIEW_UPDATE) {
+            auto* update = reinterpret_cast<CCameraViewUpdate*>(lParam);
+            if (update->kind == CCameraViewUpdate::kRows && update->propertyId == 0x406)
+                ++view->tvRowUpdates;
+            if (update->kind == CCameraViewUpdate::kRecordingOn)
+                ++view->recordingUpdates;
+            view->events.OnViewUpdate(update);
+            return 0;
+        }
         if (SetRequestedTimer(window, message, wParam, lParam))
             return 0;
         // The runner's timers go to the runner, as the view's timer hub hands them.
@@ -110,6 +164,7 @@ protected:
 
         sim.SetDelivery(SimCamDeliverThread);
         const int cam = sim.AddCamera("Canon EOS 60D", 1);
+        simCamera = cam;
         ASSERT_EQ(sdk.Initialize(), CamSdkOk);
         CamSdkRef list = nullptr;
         ASSERT_EQ(sdk.GetCameraList(&list), CamSdkOk);
@@ -161,6 +216,7 @@ protected:
     }
 
     SimCamHarness sim;
+    int simCamera = 0;
     CameraSdk& sdk = CameraSdk::Instance();
     fs::path root;
     CamSdkRef camera = nullptr;
@@ -209,6 +265,85 @@ TEST_F(SimPlanTest, AntiVibrationPauseRunsOnTheTimerTheCameraSets)
     EXPECT_TRUE(view.Logged("LV AV started", 7));
     EXPECT_TRUE(view.Logged("Finished Plan - Lights", 2));
     EXPECT_EQ(StoredFiles("Lights").size(), 1u);
+}
+
+TEST_F(SimPlanTest, TheCameraRefillsTheOpenExposureListOnlyThroughTheWindowThread)
+{
+    // The camera's list of shutter speeds changes a thousand times (its dial turning) while the user
+    // keeps the exposure list open and it is drawn again and again.
+    TestParent parent;
+    ASSERT_TRUE(parent.CreateTopLevel());
+    CDropButton exposure;
+    ASSERT_EQ(1, exposure.CreateDropButton("Exp", CRect(10, 10, 150, 40), &parent, 600, RGB(0, 0, 0), RGB(9, 9, 9),
+                                           RGB(200, 0, 0), RGB(200, 0, 0), nullptr, RGB(1, 1, 1)));
+    CDropSelector selector{exposure, RGB(40, 0, 0), RGB(41, 0, 0)};
+    view.realSelectors[0x406] = &selector;
+    CDropList& list = *exposure.GetList();
+    auto pumpAndDraw = [&] {
+        if (!exposure.IsPopupShown())
+            exposure.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+    };
+    pumpAndDraw();
+    const int before = view.tvRowUpdates;
+    constexpr int kRefills = 1000;
+    for (int i = 0; i < kRefills; ++i) {
+        sim.FireProperty(simCamera, CamEvt_PropertyDescChanged, 0x406);
+        if (i % 10 == 0)
+            pumpAndDraw();
+    }
+    const ULONGLONG end = GetTickCount64() + 60000;
+    while (view.tvRowUpdates - before < kRefills && GetTickCount64() < end) {
+        pumpAndDraw();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+    EXPECT_GE(view.tvRowUpdates - before, kRefills);
+    // The list is whole: the heading, the rows of the camera's list and the choice on the caption.
+    const int rows = list.GetCount();
+    ASSERT_GT(rows, 2);
+    EXPECT_EQ(static_cast<int>(list.m_Items.size()), rows);
+    EXPECT_TRUE(list.IsHeader(0));
+    for (int row = 1; row < rows; ++row)
+        EXPECT_FALSE(list.IsHeader(row)) << row;
+    EXPECT_EQ(list.GetItemData(list.GetCurSel()), model->m_Tv);
+    EXPECT_EQ(exposure.GetWindowText(), "Exp: " + selector.RowText(list.GetCurSel()));
+    view.realSelectors.clear();
+}
+
+TEST_F(SimPlanTest, AMovieRecordingStartReachesThePlanetaryWindowOnTheWindowThreadWhileItIsOpen)
+{
+    // The camera reports recording starts while the user opens and closes the planetary window.
+    constexpr int kStarts = 12;
+    for (int i = 0; i < kStarts; ++i) {
+        uint32_t recording = 4;
+        view.FireAction("set_Record", &recording);
+    }
+    // Every report is shown (or dropped, the window being closed) on this thread; the window opens
+    // and closes between two of them.
+    int seen = -1;
+    ULONGLONG quietSince = GetTickCount64();
+    const ULONGLONG end = quietSince + 30000;
+    while (view.recordingUpdates < kStarts && GetTickCount64() - quietSince < 3000 && GetTickCount64() < end) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            view.planetaryOpen = !view.planetaryOpen;
+            DispatchMessageA(&message);
+        }
+        if (view.recordingUpdates != seen) {
+            seen = view.recordingUpdates;
+            quietSince = GetTickCount64();
+        }
+    }
+    ASSERT_GT(view.recordingUpdates, 1);
+    EXPECT_EQ(view.planetaryWindow.threads, std::set<DWORD>{GetCurrentThreadId()});
+    EXPECT_GT(view.planetaryWindow.recordingTimers, 0);
+    EXPECT_LE(view.planetaryWindow.recordingTimers, view.recordingUpdates);
+    EXPECT_EQ(view.CountLogs("Recording HD Video started."), view.planetaryWindow.recordingTimers);
+    view.planetaryOpen = false;
 }
 
 namespace {
