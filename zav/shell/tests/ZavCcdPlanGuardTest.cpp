@@ -275,12 +275,17 @@ TEST(ZavCcdPlanGuard, AnEndlessPlanWhoseExposureIsRefusedEndsAtOnceAndGivesThePa
         << PanelUnlocked(screen).message();
     ASSERT_TRUE(ChoosePlan(zav, screen, "Refused"));
 
-    // Shift held at Start asks for endless rounds.
-    SetForegroundWindow(screen.frame);
-    keybd_event(VK_SHIFT, 0, 0, 0);
-    Sleep(500);
+    // Shift held at Start asks for endless rounds: this thread shares ZAV's keyboard state and holds it.
+    const DWORD zavThread = GetWindowThreadProcessId(screen.frame, nullptr);
+    ASSERT_TRUE(AttachThreadInput(GetCurrentThreadId(), zavThread, TRUE));
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
     const bool clicked = ClickStart(screen);
-    keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+    AttachThreadInput(GetCurrentThreadId(), zavThread, FALSE);
     ASSERT_TRUE(clicked) << "ZAV did not come back from the click";
 
     EXPECT_TRUE(PanelUnlocked(screen)) << PanelUnlocked(screen).message();
