@@ -264,6 +264,31 @@ int GuiderConnections(LinkPeers& peers, const std::string& guider)
     return at == std::string::npos ? -1 : std::atoi(answer.c_str() + at + 12);
 }
 
+struct ProcessWindowSearch {
+    DWORD processId;
+    UINT childId;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchProcessWindow(HWND window, LPARAM param)
+{
+    auto* search = reinterpret_cast<ProcessWindowSearch*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search->processId || !GetDlgItem(window, search->childId))
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+// The top-level window of ZAV that has a child of id `childId`, or null.
+HWND FindZavWindowWith(const ChildProcess& zav, UINT childId)
+{
+    ProcessWindowSearch search{zav.Id(), childId};
+    EnumWindows(MatchProcessWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 bool RegisterSimulatedDrivers()
 {
     return ChildProcess::RegisterServer(ChildProcess::BesideMe("zavsim.dll"));
@@ -352,7 +377,7 @@ TEST(ZavGuidingRun, StrayingStarAbortsTheLightBulbFrame)
 
 // ZAV's own dithering (GuideProgram 3) with the simulated telescope connected at start-up: after each
 // light frame the mount slews by a random offset of the connected body's image scale, and the plan
-// goes on when the dither time is up.
+// goes on when the dither time is up. The open planetary window cannot record meanwhile.
 TEST(ZavGuidingRun, OwnDitheringSlewsTheSimulatedMountBetweenFrames)
 {
     ASSERT_TRUE(RegisterSimulatedDrivers());
@@ -366,8 +391,22 @@ TEST(ZavGuidingRun, OwnDitheringSlewsTheSimulatedMountBetweenFrames)
                             "<CameraType>0</CameraType>\n<AutoConnScope>1</AutoConnScope>\n" + kSite +
                             LightPlan(false, "OwnDither", "30", 2);
     ASSERT_TRUE(run.Start(xml, false));
+    // The planetary window is open: its capture buttons are locked with the plan's controls.
+    HWND planetaryButton = FindChild(run.m_View, "Planetary");
+    ASSERT_NE(planetaryButton, nullptr);
+    PostMessageA(GetParent(planetaryButton), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(planetaryButton), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(planetaryButton));
+    constexpr UINT kRecordStart = 20302, kVideoStart = 20304, kTune = 20306;
+    HWND planetary = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (planetary = FindZavWindowWith(run.m_Zav, kRecordStart)) != nullptr; }, 20000));
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(planetary, kRecordStart)) != FALSE; }, 20000));
     ASSERT_TRUE(run.StartPlan(1));
+    // The panel's Stop comes on first; the rest of the lock follows within the same start.
+    for (UINT id : {kRecordStart, kVideoStart, kTune})
+        EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(planetary, id)) == FALSE; }, 5000)) << id;
     ASSERT_TRUE(run.WaitForPlanEnd(2));
+    // The body has live view: recording is offered again.
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(planetary, kRecordStart)) != FALSE; }, 5000));
     ASSERT_TRUE(run.Close());
 
     const std::string& log = run.m_Log;
@@ -426,4 +465,69 @@ TEST(ZavGuidingRun, CcdPlanReconnectsGuidingDithersAndRunsItsOwnCommand)
     // may stand between).
     for (const std::string& name : files)
         EXPECT_TRUE(Shaped(name.substr(0, 22), "L_####-##-##_##-##-##_")) << name;
+}
+
+namespace {
+// Holds Shift down for the thread of `window`: this thread shares its input state for a while.
+class ShiftHeld {
+public:
+    explicit ShiftHeld(HWND window) : m_Thread(GetWindowThreadProcessId(window, nullptr))
+    {
+        m_Attached = AttachThreadInput(GetCurrentThreadId(), m_Thread, TRUE) != FALSE;
+        Set(true);
+    }
+    ~ShiftHeld()
+    {
+        Set(false);
+        if (m_Attached)
+            AttachThreadInput(GetCurrentThreadId(), m_Thread, FALSE);
+    }
+
+private:
+    static void Set(bool down)
+    {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = down ? 0x80 : 0;
+        keys[VK_LSHIFT] = down ? 0x80 : 0;
+        SetKeyboardState(keys);
+    }
+    DWORD m_Thread;
+    bool m_Attached = false;
+};
+}  // namespace
+
+// Shift+Guide opens the guide settings: meanwhile the Guide button, the camera panel's Start and Edit
+// and the Objects buttons are off; after OK the Guide button's caption follows the new settings and
+// the buttons come back.
+TEST(ZavGuidingRun, GuideSettingsLockTheButtonsAndSetTheGuideCaption)
+{
+    ZavRun run;
+    const std::string xml = kGeneralHead + Guiding(1, true, false, "127.0.0.1", 0) + "<CameraType>0</CameraType>\n" +
+                            kSite + LightPlan(false, "Lights", "30", 1);
+    ASSERT_TRUE(run.Start(xml, false));
+    HWND guide = FindChild(run.m_View, "Guide [D]");
+    ASSERT_NE(guide, nullptr);
+    HWND edit = FindWindowExA(run.m_Panel, nullptr, nullptr, "Edit");
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(WaitFor([edit] { return IsWindowEnabled(edit) != FALSE; }, 20000));
+
+    constexpr UINT kAutoCancel = 31007;
+    HWND dialog = nullptr;
+    {
+        ShiftHeld shift(run.m_View);
+        PostMessageA(run.m_View, WM_COMMAND, 10009, 0);
+        ASSERT_TRUE(WaitFor([&] { return (dialog = FindZavWindowWith(run.m_Zav, kAutoCancel)) != nullptr; }, 20000));
+    }
+    EXPECT_TRUE(WaitFor([guide] { return IsWindowEnabled(guide) == FALSE; }, 5000));
+    EXPECT_FALSE(IsWindowEnabled(edit));
+    EXPECT_FALSE(IsWindowEnabled(FindWindowExA(run.m_Panel, nullptr, nullptr, "Start")));
+
+    // Auto cancel on (the list's rows: its heading, "OFF", "ON"), then OK.
+    PostMessageA(dialog, WM_ZAV_DROPLIST_SELECT, kAutoCancel, 2);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 20000));
+    EXPECT_TRUE(WaitFor([&] { return FindChild(run.m_View, "Guide [D+C]") == guide; }, 20000));
+    EXPECT_TRUE(WaitFor([guide, edit] { return IsWindowEnabled(guide) && IsWindowEnabled(edit); }, 5000));
+    ASSERT_TRUE(run.Close());
 }
