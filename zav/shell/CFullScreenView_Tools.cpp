@@ -254,7 +254,7 @@ void CFullScreenView::EnableDialogButtons(bool enable)
     }
     if (m_pToolsDialog) {
         if (!planRuns)
-            m_pToolsDialog->Button(171).EnableWindow(on);
+            m_pToolsDialog->Button(171).EnableWindow(on && !m_pEditDialog);
         m_pToolsDialog->Button(212).EnableWindow(on);
     }
     if (m_pAscom) {

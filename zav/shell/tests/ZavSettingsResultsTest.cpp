@@ -536,14 +536,16 @@ TEST(ZavSettingsResults, AFocuserWithATemperatureShowsItBesideTheClockUntilItDis
     // The title row, from the help button leftwards: the clock, and with a temperature "T:" and its value.
     CRect row;
     GetWindowRect(help, &row);
-    const int gap = 45;
+    // A look in the middle of a repaint may find nothing drawn (-1): it tells nothing.
+    auto groupLeft = [&] { return LeftOfDrawnGroup(row.left, row.top, row.bottom, 45); };
+    ASSERT_TRUE(WaitFor([&] { return groupLeft() > 0; }, 10000));
     // The clock draws itself every half second: its whole width is the leftmost of a few looks.
     int clockOnly = row.left;
     for (int look = 0; look < 6; ++look) {
-        clockOnly = std::min(clockOnly, LeftOfDrawnGroup(row.left, row.top, row.bottom, gap));
+        if (const int left = groupLeft(); left > 0)
+            clockOnly = std::min(clockOnly, left);
         Sleep(250);
     }
-    ASSERT_GT(clockOnly, 0);
 
     auto connectFocuser = [&] {
         PostMessageA(telescope, WM_COMMAND, MAKEWPARAM(33026, BN_CLICKED), 0);
@@ -551,12 +553,13 @@ TEST(ZavSettingsResults, AFocuserWithATemperatureShowsItBesideTheClockUntilItDis
     connectFocuser();
     EXPECT_TRUE(WaitFor([&] { return FindChild(telescope, "Disconnect Focuser") != nullptr; }, 20000));
     // The reading reaches the title row within a few ticks of the sensor reader.
-    EXPECT_TRUE(WaitFor([&] { return LeftOfDrawnGroup(row.left, row.top, row.bottom, gap) < clockOnly - 40; }, 20000))
-        << LeftOfDrawnGroup(row.left, row.top, row.bottom, gap) << " against " << clockOnly;
+    EXPECT_TRUE(WaitFor([&] {
+        const int left = groupLeft();
+        return left > 0 && left < clockOnly - 40;
+    }, 20000)) << groupLeft() << " against " << clockOnly;
     connectFocuser();
     EXPECT_TRUE(WaitFor([&] { return FindChild(telescope, "Connect Focuser") != nullptr; }, 20000));
-    EXPECT_TRUE(WaitFor([&] { return LeftOfDrawnGroup(row.left, row.top, row.bottom, gap) >= clockOnly - 5; }, 10000))
-        << LeftOfDrawnGroup(row.left, row.top, row.bottom, gap) << " against " << clockOnly;
+    EXPECT_TRUE(WaitFor([&] { return groupLeft() >= clockOnly - 5; }, 10000)) << groupLeft() << " against " << clockOnly;
     ASSERT_TRUE(ClosesCleanly(zav, frame));
 }
 
