@@ -212,6 +212,9 @@ void CCameraEventHandler::OnViewUpdate(CCameraViewUpdate* raw)
     std::unique_ptr<CCameraViewUpdate> update(raw);
     if (!update)
         return;
+    // A camera disconnected since it reported leaves its panel as the disconnect set it.
+    if (update->kind != CCameraViewUpdate::kRecordingOn && !m_Host.Camera())
+        return;
     switch (update->kind) {
     case CCameraViewUpdate::kRows:
         RefillSelector(*update);

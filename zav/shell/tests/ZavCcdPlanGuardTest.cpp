@@ -232,7 +232,7 @@ int FitFilesBelow(const std::string& folder)
 }
 }  // namespace
 
-TEST(ZavCcdPlanGuard, TheDriverSettingsAndTheCoolerAreLockedWhileAPlanRunsAndEveryFrameIsStored)
+TEST(ZavCcdPlanGuard, TheDriverSettingsAndTheCoolerAreLockedWhileAPlanOrLiveViewRunsAndEveryFrameIsStored)
 {
     TempFolder folder;
     const std::string images = std::string(folder.Path().GetString()) + "images\\";
@@ -258,6 +258,15 @@ TEST(ZavCcdPlanGuard, TheDriverSettingsAndTheCoolerAreLockedWhileAPlanRunsAndEve
         WaitFor([&] { return FitFilesBelow(images) == 4 && static_cast<bool>(PanelUnlocked(screen)); }, 30000))
         << FitFilesBelow(images) << " frames; " << PanelUnlocked(screen).message();
     EXPECT_EQ(Occurrences(drivers.Journal(), "Camera GET ImageArray"), 4);
+
+    // CCD live view locks them too, and gives them back when it ends.
+    PostMessageA(screen.view, WM_COMMAND, 10012, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(screen.Control(kStart)); }, 20000));
+    EXPECT_FALSE(IsWindowEnabled(screen.Control(kSettings)));
+    EXPECT_FALSE(IsWindowEnabled(screen.Control(kCooler)));
+    PostMessageA(screen.view, WM_COMMAND, 10012, 0);
+    EXPECT_TRUE(WaitFor([&] { return static_cast<bool>(PanelUnlocked(screen)); }, 20000))
+        << PanelUnlocked(screen).message();
     EXPECT_EQ(Occurrences(drivers.Journal(), "SetupDialog"), 0);
     ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
     EXPECT_NE(ReadFileBytes(folder.File("ZAV_Camera_1.log")).find("Finished Plan - Shorts"), std::string::npos);
