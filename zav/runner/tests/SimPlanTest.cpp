@@ -279,9 +279,11 @@ TEST_F(SimPlanTest, TheCameraRefillsTheOpenExposureListOnlyThroughTheWindowThrea
     CDropSelector selector{exposure, RGB(40, 0, 0), RGB(41, 0, 0)};
     view.realSelectors[0x406] = &selector;
     CDropList& list = *exposure.GetList();
+    int drawnOpen = 0;
     auto pumpAndDraw = [&] {
         if (!exposure.IsPopupShown())
             exposure.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        drawnOpen += exposure.IsPopupShown() ? 1 : 0;
         list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
@@ -301,6 +303,7 @@ TEST_F(SimPlanTest, TheCameraRefillsTheOpenExposureListOnlyThroughTheWindowThrea
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
     }
     EXPECT_GE(view.tvRowUpdates - before, kRefills);
+    EXPECT_GT(drawnOpen, 0) << "the list was open while it was drawn";
     // The list is whole: the heading, the rows of the camera's list and the choice on the caption.
     const int rows = list.GetCount();
     ASSERT_GT(rows, 2);
