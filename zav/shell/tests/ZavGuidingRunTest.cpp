@@ -17,6 +17,7 @@
 #include "ZavMessages.h"
 
 #include <functional>
+#include <set>
 #include <string>
 
 namespace {
@@ -133,10 +134,11 @@ void FilesBelow(const std::string& folder, std::vector<std::string>& names)
         const std::string name = found.cFileName;
         if (name == "." || name == "..")
             continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            FilesBelow(folder + name + "\\", names);
-        else
+        // The camera's downloads pass through a temporary folder of their own.
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             names.push_back(name);
+        else if (name != "TemporaryStorage")
+            FilesBelow(folder + name + "\\", names);
     } while (FindNextFileA(search, &found));
     FindClose(search);
 }
@@ -317,7 +319,11 @@ TEST(ZavGuidingRun, DslrPlanDithersBetweenLongFramesAndTheApiShootsAtTheHighestI
     ASSERT_TRUE(run.Start(xml, false));
     ASSERT_TRUE(run.StartPlan(1));
     ASSERT_TRUE(run.WaitForPlanEnd(2));
-    EXPECT_EQ(FilesBelow(run.m_Images).size(), 2u);
+    // A frame is one name, whatever files (raw, JPEG) its quality gives.
+    std::set<std::string> frames;
+    for (const std::string& name : FilesBelow(run.m_Images))
+        frames.insert(name.substr(0, name.rfind('.')));
+    EXPECT_EQ(frames.size(), 2u) << ::testing::PrintToString(frames);
 
     const UINT port = CMainScreenGeometry::ApiPort(1);
     const int client = peers.ConnectClient("127.0.0.1", port);
@@ -371,8 +377,9 @@ TEST(ZavGuidingRun, StrayingStarAbortsTheLightBulbFrame)
         << log;
     EXPECT_NE(log.find("Finished Plan - LongOne"), std::string::npos);
     const std::vector<std::string> files = FilesBelow(run.m_Images);
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(files[0].rfind("Incomplete_", 0), 0u) << files[0];
+    ASSERT_FALSE(files.empty());
+    for (const std::string& name : files)
+        EXPECT_EQ(name.rfind("Incomplete_", 0), 0u) << name;
 }
 
 // ZAV's own dithering (GuideProgram 3) with the simulated telescope connected at start-up: after each
