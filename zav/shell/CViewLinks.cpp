@@ -105,7 +105,7 @@ bool CViewLinks::CameraModelSensor(double& widthMm, int& widthPixels) const
     INT_PTR row = -1;
     const CToolsDialog* tools = m_Owner.m_pToolsDialog.get();
     if (tools && m_Owner.m_FovCameraRow >= 0) {
-        CDropList* list = const_cast<CToolsDialog*>(tools)->m_CameraDrop.GetList();
+        CDropList* list = tools->m_CameraDrop.GetList();
         if (list && m_Owner.m_FovCameraRow < list->GetCount())
             row = static_cast<INT_PTR>(list->GetItemData(m_Owner.m_FovCameraRow));
     }

@@ -426,7 +426,8 @@ TEST(ZavGuidingRun, OwnDitheringSlewsTheSimulatedMountBetweenFrames)
 }
 
 // A CCD light plan on the simulated ASCOM camera: the guiding link, closed by the guiding program
-// before the start, is connected again by the start and dithers after each frame; each frame's
+// before the start, is connected again by the start and dithers after each frame (the guiding program
+// refuses each dither, and the plan goes on all the same); each frame's
 // after-frame command is the CCD step's own; the file names carry the time stamp of ImageNamePrefix 1.
 TEST(ZavGuidingRun, CcdPlanReconnectsGuidingDithersAndRunsItsOwnCommand)
 {
@@ -434,7 +435,9 @@ TEST(ZavGuidingRun, CcdPlanReconnectsGuidingDithersAndRunsItsOwnCommand)
     ASSERT_TRUE(RegisterSimulatedDrivers());
     CSocketLibrary sockets;
     LinkPeers peers;
-    const std::string guider = peers.StartGuider();
+    // The guiding program answers each dither with 0 (it did not dither): the plan goes on once the
+    // distance it reports has settled, with no time-out set and no Stop.
+    const std::string guider = peers.StartGuider(R"({"04": [[0, 0], [0, 0]]})");
     ASSERT_FALSE(guider.empty());
     ZavRun run;
     const std::string knobFile = run.m_Folder.File("zavsim.ini").GetString();
@@ -464,6 +467,7 @@ TEST(ZavGuidingRun, CcdPlanReconnectsGuidingDithersAndRunsItsOwnCommand)
     const std::string first = Between(log, "Exp 1/2 :", "Exp 2/2 :");
     EXPECT_NE(first.find("Dithering started."), std::string::npos) << log;
     EXPECT_NE(first.find("Dithering finished."), std::string::npos);
+    EXPECT_NE(first.find("PHD Guiding can't dither: it is not guiding."), std::string::npos);
     EXPECT_NE(log.find("Finished Plan - CcdLights"), std::string::npos);
     EXPECT_EQ(run.File("ccdafter.txt"), "1/2 40x30 \r\n2/2 40x30 \r\n");
     const std::vector<std::string> files = FilesBelow(run.m_Images);
