@@ -211,15 +211,47 @@ std::string CAfterFrameCommand::Expand(const std::string& command, CAfterFrameVa
     return result;
 }
 
-void CAfterFrameCommand::Run(const std::string& commandLine, bool wait)
+void CAfterFrameCommand::Run(const std::string& commandLine)
 {
-    if (wait) {
-        std::system(commandLine.c_str());
-        return;
-    }
     char* heapCopy = _strdup(commandLine.c_str());
     if (!heapCopy)
         return;
     if (_beginthread(CommandThread, 0, heapCopy) == static_cast<uintptr_t>(-1L))
         std::free(heapCopy);
+}
+
+bool CAfterFrameProcess::Start(const std::string& commandLine)
+{
+    Release();
+    // The command processor system() uses: COMSPEC, else cmd.exe found on the search path.
+    char processor[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableA("COMSPEC", processor, sizeof processor);
+    const bool named = length > 0 && length < sizeof processor;
+    std::string line = "cmd.exe /c " + commandLine;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(named ? processor : nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    m_Process = process.hProcess;
+    return true;
+}
+
+bool CAfterFrameProcess::Running()
+{
+    if (!m_Process)
+        return false;
+    if (WaitForSingleObject(m_Process, 0) == WAIT_TIMEOUT)
+        return true;
+    Release();
+    return false;
+}
+
+void CAfterFrameProcess::Release()
+{
+    if (m_Process)
+        CloseHandle(m_Process);
+    m_Process = nullptr;
 }

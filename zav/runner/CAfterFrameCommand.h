@@ -49,7 +49,28 @@ class CAfterFrameCommand {
 public:
     // The command with its macros replaced.
     static std::string Expand(const std::string& command, CAfterFrameValues& values);
-    // Runs `commandLine` through the command processor: on this thread until it ends when `wait` is
-    // set, else on a short-lived thread of its own that nothing waits for. Neither path reports.
-    static void Run(const std::string& commandLine, bool wait);
+    // Runs `commandLine` through the command processor on a short-lived thread of its own that nothing
+    // waits for. Nothing is reported.
+    static void Run(const std::string& commandLine);
+};
+
+// A command the plan waits for. The window thread must not block on it (the command may well ask this
+// program's API, whose socket the window thread serves), so the process is started here and polled:
+// Running() turns false once it has ended. The destructor lets a running command go on by itself.
+class CAfterFrameProcess {
+public:
+    CAfterFrameProcess() = default;
+    ~CAfterFrameProcess() { Release(); }
+    CAfterFrameProcess(const CAfterFrameProcess&) = delete;
+    CAfterFrameProcess& operator=(const CAfterFrameProcess&) = delete;
+
+    // Runs `commandLine` through the command processor, as the C library's system() does; false when
+    // it could not start. A command still running from before is let go.
+    bool Start(const std::string& commandLine);
+    bool Running();
+
+private:
+    void Release();
+
+    void* m_Process = nullptr;  // the process handle
 };

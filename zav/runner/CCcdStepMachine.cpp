@@ -132,7 +132,9 @@ bool CCcdStepMachine::StartWithPlan(CPlanCCD* plan, const char* banner, bool set
     CCameraCCD* camera = m_Host.CcdCamera();
     if (!plan || plan->m_Steps.GetSize() == 0 || !camera)
         return false;
-    m_Run.m_pPlanCCD = plan;
+    m_RunPlan.CopyFrom(*plan);
+    plan = m_Run.m_pPlanCCD = &m_RunPlan;
+    m_Run.m_CommandRan = false;
     m_Run.m_Finished = false;
     m_Run.m_State = 0;
     m_Run.m_Wait = kWaitRunOn;
@@ -206,6 +208,9 @@ void CCcdStepMachine::RunQueued()
 
 bool CCcdStepMachine::RunChain(int event)
 {
+    // While an after-frame command runs, only its end moves the machine (OnAfterFrameCommandEnded).
+    if (m_Run.m_Wait == kWaitCommand)
+        return false;
     bool result = false;
     for (int next = event; next != 0;) {
         const Outcome outcome = next == kContinueAfterTransfer ? AfterTransfer() : RunState(next);
@@ -482,8 +487,10 @@ CCcdStepMachine::Outcome CCcdStepMachine::AfterTransfer()
         m_Run.m_Wait = kWaitNone;
         return Then(kEventAfterFrame);
     }
-    if (!step.m_RunCommand.IsEmpty())
-        m_Host.RunAfterFrameCommand();
+    if (!step.m_RunCommand.IsEmpty() && !m_Run.TakeCommandRan() && m_Host.RunAfterFrameCommand()) {
+        m_Run.WaitForCommand(kContinueAfterTransfer);
+        return Done(true);
+    }
     m_Host.Log("No pause", 7);
     m_Run.m_State = 9;
     m_Run.m_Wait = kWaitEvent;
@@ -536,8 +543,10 @@ CCcdStepMachine::Outcome CCcdStepMachine::StateAfterFrame(int event)
     }
     const CPlanStepCCD& step = CurrentStep();
     if (event == kEventAfterFrame) {
-        if (!step.m_RunCommand.IsEmpty())
-            m_Host.RunAfterFrameCommand();
+        if (!step.m_RunCommand.IsEmpty() && !m_Run.TakeCommandRan() && m_Host.RunAfterFrameCommand()) {
+            m_Run.WaitForCommand(kEventAfterFrame);
+            return Done(true);
+        }
         const bool lastFrame = step.m_Count == m_Run.m_Frame + 1;
         if (lastFrame && m_Run.m_Step + 1 < m_Run.m_pPlanCCD->m_Steps.GetSize()) {
             m_Host.Log("FilterChangePrePause", 7);

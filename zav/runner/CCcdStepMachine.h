@@ -17,6 +17,7 @@
 //   runs), so a timer or a command can arrive while a state or the image save is still at work. Such
 //   an event is queued and runs once the current chain has ended; a stop asked for then is left to
 //   the chain's next stop check.
+#include "CPlanCCD.h"
 #include "CPlanRunFields.h"
 #include "CString.h"
 #include "ICcdStepHost.h"
@@ -45,6 +46,7 @@ public:
     // The states that wait for the filter wheel: the first step's filter, the next step's filter.
     static constexpr int kStateWheelFirst = 21;
     static constexpr int kStateWheelNext = 22;
+    static constexpr int kWaitCommand = CPlanRunFields::kWaitCommand;
     // The view's timers this machine sets and handles.
     static constexpr UINT_PTR TIMER_FRAME_PAUSE = 11003;
     static constexpr UINT_PTR TIMER_FILTER_WAIT = 11022;
@@ -83,7 +85,7 @@ private:
         bool result;
         int next;  // 0: the chain ends here
     };
-    static constexpr int kContinueAfterTransfer = -1;
+    static constexpr int kContinueAfterTransfer = CPlanRunFields::kResumeAfterImage;
 
     static Outcome Done(bool result) { return {result, 0}; }
     static Outcome Then(int event) { return {true, event}; }
@@ -114,6 +116,9 @@ private:
 
     ICcdStepHost& m_Host;
     CPlanRunFields& m_Run;
+    // The machine's own copy of the plan it runs (m_Run.m_pPlanCCD points here): the plans editor's OK
+    // replaces the configuration's plans and must not pull the running one away.
+    CPlanCCD m_RunPlan;
     bool m_UnsupportedExposure = false;  // the frame is exposed for 1 s
     bool m_ApiRun = false;               // the plan runs for the API client's capture request
     bool m_Stepping = false;

@@ -76,6 +76,9 @@ bool CPlanRunner::RunGuarded(int event)
 
 bool CPlanRunner::RunChain(int event)
 {
+    // While an after-frame command runs, only its end moves the machine (OnAfterFrameCommandEnded).
+    if (m_Wait == kWaitCommand)
+        return false;
     for (;;) {
         const Outcome outcome = event == kContinueAfterDownload ? ContinueAfterDownloadStep() : RunState(event);
         if (outcome.next == 0)
@@ -146,7 +149,7 @@ void CPlanRunner::RequestStop()
     if (!IsBusy())
         return;
     const bool waitsForReport = m_Wait == kWaitEvent && (m_State == 1 || m_State == 17 || m_State == 2);
-    if (waitsForReport || m_Wait == kWaitDownload || m_State == 18) {
+    if (waitsForReport || m_Wait == kWaitDownload || m_Wait == kWaitCommand || m_State == 18) {
         Stop();
         return;
     }
@@ -157,6 +160,19 @@ void CPlanRunner::RequestStop()
         m_Host.KillViewTimer(TIMER_FRAME_PAUSE);
         StepDSLR(kEventNextFrame);
     }
+}
+
+void CPlanRunner::OnAfterFrameCommandEnded()
+{
+    // A stop (or a new plan) since the command started leaves nothing to go on with.
+    if (m_Wait != kWaitCommand)
+        return;
+    m_Wait = m_ResumeWait;
+    m_CommandRan = true;
+    if (CcdKind())
+        m_ResumeEvent == kResumeAfterImage ? m_Ccd.ResumeAfterTransferCCD() : m_Ccd.StepCCD(m_ResumeEvent);
+    else
+        m_ResumeEvent == kResumeAfterImage ? ContinueAfterDownload() : StepDSLR(m_ResumeEvent);
 }
 
 bool CPlanRunner::OnTimer(UINT_PTR id)
@@ -260,8 +276,10 @@ bool CPlanRunner::StartWithPlan(CPlan* plan, const char* banner, bool setKindAnd
 {
     if (!plan || plan->m_Steps.GetSize() == 0)
         return false;
-    m_pPlan = plan;
+    m_RunPlan.CopyFrom(*plan);
+    plan = m_pPlan = &m_RunPlan;
     m_Finished = false;
+    m_CommandRan = false;
     m_State = 0;
     m_Wait = kWaitRunOn;
     m_Step = 0;
@@ -388,6 +406,11 @@ void CPlanRunner::RequestStopCCD()
     m_StopRequested = true;
     if (!IsBusy())
         return;
+    // Nothing waits for an after-frame command that is stopped: it runs on by itself.
+    if (m_Wait == kWaitCommand) {
+        m_Ccd.Stop();
+        return;
+    }
     CCameraCCD* camera = m_Host.CcdCamera();
     const bool canStop = camera && camera->m_CanStopExposure;
     const bool canAbort = camera && camera->m_CanAbortExposure;

@@ -15,6 +15,7 @@
 //   noise reduction delivers its image only after a dark frame of the same length): the user ends a
 //   wait with Stop, and RequestStop ends a run that waits for a property report or a transfer at once.
 #include "CCcdStepMachine.h"
+#include "CPlan.h"
 #include "CPlanRunFields.h"
 #include "CString.h"
 #include "IPlanRunnerHost.h"
@@ -23,7 +24,6 @@
 #include <ctime>
 #include <deque>
 
-class CPlan;
 class CPlanCCD;
 class CPlanStep;
 
@@ -46,6 +46,7 @@ enum PlanWait {
     kWaitRunOn = 12,
     kWaitEvent = 13,
     kWaitDownload = 14,
+    kWaitCommand = CPlanRunFields::kWaitCommand,
 };
 
 // Appends the one step of a built-in plan (the single shot, the API exposure): Count 1, Pause 0,
@@ -92,6 +93,9 @@ public:
     // waiting for a property report or a transfer, or a paused plan. A running bulb exposure is ended
     // (event 7), a pause between frames cut short (event 9); the states then stop at their checks.
     void RequestStop();
+    // The after-frame command the plan waits for has ended (the host polls its process): the machine
+    // of the camera kind in use goes on where the command held it. Nothing when the plan was stopped.
+    void OnAfterFrameCommandEnded();
     // The runner's own view timers: the anti-vibration pause, the frame pause and the exposure end. Each stops itself (a one-shot) and steps the machine. False for other ids.
     bool OnTimer(UINT_PTR id);
 
@@ -104,7 +108,9 @@ public:
     int TickPhaseSeconds();
 
     // The rest of the record is CPlanRunFields (m_BulbSeconds -1: a window timer ends the bulb exposure).
-    CPlan* m_pPlan = nullptr;           // not owned
+    // The plan that runs: the runner's own copy of the plan it was started with (m_RunPlan), so that
+    // the plans editor's OK, which replaces the configuration's plans, cannot pull it away mid-run.
+    CPlan* m_pPlan = nullptr;
     int m_ExposureSecondsLeft = 0;
 
 private:
@@ -114,7 +120,7 @@ private:
         int next;   // 0: the chain ends here
     };
     // The continuation after a download, as an event of the chain loop.
-    static constexpr int kContinueAfterDownload = -1;
+    static constexpr int kContinueAfterDownload = kResumeAfterImage;
 
     static Outcome Done(bool result) { return {result, 0}; }
     static Outcome Then(int event) { return {true, event}; }
@@ -151,6 +157,7 @@ private:
     bool FirstGeneration();
 
     IPlanRunnerHost& m_Host;
+    CPlan m_RunPlan;
     CCcdStepMachine m_Ccd{m_Host, *this};
     bool m_Stepping = false;
     std::deque<int> m_Queued;           // StepDSLR events that arrived while a chain ran

@@ -544,8 +544,10 @@ CPlanRunner::Outcome CPlanRunner::ContinueAfterDownloadStep()
         m_Wait = kWaitNone;
         return Then(kEventAfterFrame);
     }
-    if (!step.m_RunCommand.IsEmpty())
-        m_Host.RunAfterFrameCommand();
+    if (!step.m_RunCommand.IsEmpty() && !TakeCommandRan() && m_Host.RunAfterFrameCommand()) {
+        WaitForCommand(kContinueAfterDownload);
+        return Done(true);
+    }
     m_Host.Log("No pause", 7);
     m_State = 9;
     m_Wait = kWaitEvent;
@@ -562,8 +564,10 @@ CPlanRunner::Outcome CPlanRunner::StateAfterFrame(int event)
         return Done(true);
     }
     const CPlanStep& step = CurrentStep();
-    if (!step.m_RunCommand.IsEmpty())
-        m_Host.RunAfterFrameCommand();
+    if (!step.m_RunCommand.IsEmpty() && !TakeCommandRan() && m_Host.RunAfterFrameCommand()) {
+        WaitForCommand(kEventAfterFrame);
+        return Done(true);
+    }
     m_PhaseSeconds = 0;
     m_State = 9;
     m_Wait = kWaitEvent;

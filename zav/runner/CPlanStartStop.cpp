@@ -43,10 +43,21 @@ const char* KindTag(int type, bool api)
 
 void CPlanStartStop::OnStartPlan()
 {
-    if (m_Host.CameraType() == 1) {
-        m_Host.StartCcdPlan();
+    // The reminders below are modal boxes whose loop goes on handling the API socket and the timers:
+    // until the start is through, nothing else may start a plan (StartInProgress), and a second start
+    // that reaches here meanwhile does nothing.
+    if (m_Starting)
         return;
-    }
+    m_Starting = true;
+    if (m_Host.CameraType() == 1)
+        m_Host.StartCcdPlan();
+    else
+        StartDslrPlan();
+    m_Starting = false;
+}
+
+void CPlanStartStop::StartDslrPlan()
+{
     if (PauseOrResume())
         return;
     const bool api = m_Host.ApiStartRequested();
@@ -67,6 +78,10 @@ void CPlanStartStop::OnStartPlan()
     const int antiVibration = m_Host.AntiVibrationSeconds();
     const int trigger = m_Host.LongExposureChoice();
     if (!api && !AskBeforeStart(*plan, antiVibration, trigger))
+        return;
+    // The boxes let messages through: the camera may have gone, or a single shot started, since the
+    // checks above.
+    if (m_Runner.IsBusy() || !m_Host.Camera() || (!api && m_Host.SelectedPlan() != plan))
         return;
     m_LastPlanType = plan->m_PlanType;
     m_Host.LockControls(true);

@@ -62,6 +62,10 @@ public:
     }
 
     bool PlanDelayRunning() const { return m_PlanDelayRunning; }
+    // A start is between its first check and the runner: in its boxes, waiting for its delay, or an
+    // endless plan's next round posted. The API server answers a capture request then as it does while
+    // a plan runs.
+    bool StartInProgress() const { return m_Starting || m_PlanDelayRunning || m_RestartPending; }
     // The status strip counts the delay's seconds.
     int& PlanDelaySeconds() { return m_PlanDelaySeconds; }
     bool EndlessPlan() const { return m_EndlessPlan; }
@@ -69,6 +73,7 @@ public:
     int LastPlanType() const { return m_LastPlanType; }
 
 private:
+    void StartDslrPlan();
     bool PauseOrResume();
     bool DialAllowsStart(const CPlan& plan);
     bool AskBeforeStart(const CPlan& plan, int antiVibration, int trigger);
@@ -89,4 +94,5 @@ private:
     bool m_PlanDelayRunning = false;
     int m_PlanDelaySeconds = 0;
     bool m_RestartPending = false;
+    bool m_Starting = false;
 };

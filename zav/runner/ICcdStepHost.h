@@ -51,7 +51,9 @@ public:
     virtual void OnCcdFrameStored() = 0;
     virtual void RestartPlan() = 0;
     virtual void StartDither() = 0;
-    virtual void RunAfterFrameCommand() = 0;
+    // Runs the running step's after-frame command; true when it runs on with Wait set: the plan then
+    // waits for CPlanRunner::OnAfterFrameCommandEnded.
+    virtual bool RunAfterFrameCommand() = 0;
 
 protected:
     ~ICcdStepHost() = default;

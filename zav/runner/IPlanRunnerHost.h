@@ -97,7 +97,6 @@ public:
     virtual void SelectCurrentPlanRow() = 0;
     virtual void RedrawCurrentPlanRow() = 0;
     virtual void StartDither() = 0;
-    virtual void RunAfterFrameCommand() = 0;
     virtual IShutterTriggers& Triggers() = 0;
 
 protected:

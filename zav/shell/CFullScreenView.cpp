@@ -386,6 +386,14 @@ void CFullScreenView::OnExit()
     if (!SkinMessageBox("Confirmation", "Are you sure that want to close ZAV?", MB_OKCANCEL))
         return;
     StopRunningWork();
+    // The DSLR goes now, so that no camera event reaches a view that is going; with live view on, the
+    // camera first ends it and the frame closes a second later (OnDestroy then finishes the disconnect).
+    if (theApp.m_CameraType != 1 && m_pDslr->IsConnected()) {
+        if (m_LiveViewOn)
+            m_pDslr->Actions().FireAction("endEVF", nullptr);
+        else
+            m_pDslr->Disconnect();
+    }
     if (m_LiveViewOn) {
         m_LiveViewOn = false;
         if (theApp.m_CameraType == 1) {
@@ -402,9 +410,10 @@ void CFullScreenView::OnExit()
 
 void CFullScreenView::StopRunningWork()
 {
-    // A running plan and a drift-alignment drive stop here.
     if (m_pLinks)
         m_pLinks->Guide().Close();
+    // A start waiting for its delay would otherwise start a plan on a closing window.
+    m_PlanStartStop.CancelDelayedStart();
     if (m_PlanRunner.IsBusy() && m_PlanRunner.CcdKind())
         m_PlanRunner.RequestStopCCD();
     else if (m_PlanRunner.IsBusy())
@@ -412,14 +421,6 @@ void CFullScreenView::StopRunningWork()
     // A drift-alignment drive must not keep the mount slewing after ZAV has gone.
     m_DarvRun.Abort();
     m_AutoFocus.Stop();
-    // The DSLR goes now, so that no camera event reaches a view that is going; with live view on, the
-    // camera first ends it and OnExit closes a second later (OnDestroy then finishes the disconnect).
-    if (theApp.m_CameraType == 1 || !m_pDslr->IsConnected())
-        return;
-    if (m_LiveViewOn)
-        m_pDslr->Actions().FireAction("endEVF", nullptr);
-    else
-        m_pDslr->Disconnect();
 }
 
 void CFullScreenView::OnExitDelay()
@@ -617,6 +618,9 @@ CString CFullScreenView::GetImageFolder()
 
 void CFullScreenView::OnDestroy()
 {
+    // Closed by the frame's close box, Alt+F4 or the taskbar as much as by the exit command: what runs
+    // stops here, while the camera, the mount and the panels are still there to be told.
+    StopRunningWork();
     // The camera goes before anything else: its worker and the SDK's threads stop here, so no late
     // camera event can reach the windows below.
     m_pDslr->Close();

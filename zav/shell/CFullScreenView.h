@@ -584,8 +584,10 @@ private:
     void ShowClockLine();
     void OnSiteReminder();
     void OnExitDelay();
-    // Ends what runs before the frame closes: the guiding link, a running plan, a drift-alignment drive
-    // and the DSLR connection. Nothing of them exists yet; their owners join here.
+    // Ends what runs before the devices disconnect: the guiding link, a plan (and a delayed start), a
+    // drift-alignment drive and the auto-focus run. Every way of closing runs it: the exit command,
+    // and OnDestroy for the others (close box, Alt+F4, the taskbar's Close, SC_CLOSE). Running it twice
+    // does no harm.
     void StopRunningWork();
     void PostCloseToFrame(bool wait);
     void BuildToolsTab(int width, int height, COLORREF background);
@@ -691,6 +693,9 @@ private:
     void OnPreviewChosen();
     void ShowPlanSteps(CPlan* plan);
     void AfterPlansEditor(WPARAM plan);
+    void EnableForPlansEditor(bool closed);
+    // A plan runs, or a start is between its checks and the runner (its boxes, its delay).
+    bool PlanRunOrStartInProgress() const;
     void UpdateViewLastButton();
 
     std::unique_ptr<CConfiguration> m_pConfiguration;

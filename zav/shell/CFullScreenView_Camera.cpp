@@ -110,7 +110,7 @@ void CFullScreenView::SetCameraConnected(bool connected, const std::string& desc
     context.modelIndex = m_CameraModelIndex;
     context.imageDest = m_pConfiguration->m_ImageDst;
     context.imagePreview = m_pConfiguration->m_ImagePreview;
-    context.plansEditorOpen = false;
+    context.plansEditorOpen = m_pEditDialog != nullptr;
     m_CameraPanelState.SetCameraConnected(connected, description, context);
     m_CameraConnected = connected;
     if (m_pLinks) {

@@ -159,7 +159,8 @@ void CFullScreenView::JoinCcdCamera()
     if (!m_pLinks)
         return;
     CViewLinks::PlanStart start;
-    start.busy = [this] { return m_PlanRunner.IsBusy(); };
+    // A user's start still in its boxes or its delay counts as a running plan.
+    start.busy = [this] { return PlanRunOrStartInProgress(); };
     start.canStart = [this] {
         return theApp.m_CameraType == 1 ? m_PlanRunner.CanStartCcdCheck() : m_PlanRunner.CanStartCheck();
     };
@@ -359,6 +360,10 @@ void CFullScreenView::StartCcdPlan()
             m_pConfiguration->m_AutoDither && !m_pLinks->Guide().IsConnected() && !m_pLinks->Guide().IsConnecting())
             m_pLinks->Guide().Connect();
     }
+    // The boxes let messages through: the camera may have gone, or a single shot started, since the
+    // checks above.
+    if (runner.IsBusy() || !m_CameraConnected || (!api && SelectedPlanCCD() != plan))
+        return;
     CCameraLog::WriteTo(m_pCameraLog, "SP 3", 7);
     m_LastPlanType = type;
     LockCcdControls(true);

@@ -97,6 +97,7 @@ void CFullScreenView::RegisterPlanTimers()
 {
     // The delayed start unlocks the controls again when the plan cannot start.
     m_TimerHub.Register(TIMER_PLAN_START, [this](UINT_PTR) { m_PlanStartStop.OnPlanStartTimer(); });
+    m_TimerHub.Register(TIMER_AFTER_COMMAND, [this](UINT_PTR) { m_RunnerHost.OnAfterFrameCommandPoll(); });
 }
 
 // ---- start, stop, end ----
@@ -283,30 +284,53 @@ bool CFullScreenView::RunningStepFrames(int& done, int& count)
     return true;
 }
 
+bool CFullScreenView::PlanRunOrStartInProgress() const
+{
+    return m_PlanRunner.IsBusy() || m_PlanStartStop.StartInProgress();
+}
+
 void CFullScreenView::OnPlansEditor()
 {
+    // The editor's OK replaces every plan of its kind. The Edit buttons are locked while a plan runs,
+    // but a double click on a panel's step list asks for the editor whatever the button's state.
+    if (!m_pEditDialog && PlanRunOrStartInProgress())
+        return;
     const bool dslr = theApp.m_CameraType != 1;
+    // Start goes off before the editor shows; an editor that could not open gives it back.
+    EnableForPlansEditor(false);
     // The editor opens on the plan chosen in the panel of the camera kind in use.
     OpenPlansEditor(dslr ? static_cast<const void*>(m_pSelectedPlan) : SelectedPlanCCD());
-    if (!m_pEditDialog || !m_pDslrPanel || !dslr)
-        return;
-    m_pDslrPanel->m_Edit.EnableWindow(FALSE);
-    m_pDslrPanel->m_Start.EnableWindow(FALSE);
-    if (m_pToolsDialog)
-        m_pToolsDialog->Button(kToolsSettingsButton).EnableWindow(FALSE);
+    if (!m_pEditDialog)
+        EnableForPlansEditor(true);
 }
 
 void CFullScreenView::AfterPlansEditor(WPARAM plan)
 {
-    if (theApp.m_CameraType == 1 || !m_pDslrPanel)
-        return;
     // The editor's OK replaced the plans: the chosen plan is chosen anew from the new ones.
-    if (plan != 0)
+    if (plan != 0 && theApp.m_CameraType != 1 && m_pDslrPanel)
         FillPlanList(plan == static_cast<WPARAM>(-1) ? nullptr : reinterpret_cast<CPlan*>(plan));
-    m_pDslrPanel->m_Start.EnableWindow(m_CameraConnected && !m_LiveViewOn && m_pSelectedPlan);
-    m_pDslrPanel->m_Edit.EnableWindow(TRUE);
+    EnableForPlansEditor(true);
+}
+
+// No plan starts while the editor is open: Start of the active panel, its Edit and the settings are off.
+void CFullScreenView::EnableForPlansEditor(bool closed)
+{
+    // A plan the API client started meanwhile keeps them locked until it ends.
+    const bool idle = !PlanRunOrStartInProgress();
+    const bool startable = closed && m_CameraConnected && !m_LiveViewOn;
+    // The panel state is applied again on later camera news: it must not turn Start on meanwhile.
+    m_CameraPanelState.m_StartEnabled = startable;
+    if (theApp.m_CameraType == 1) {
+        if (CCameraCCDDialog* panel = CcdPanel()) {
+            panel->m_Start.EnableWindow(startable || (closed && !idle));
+            panel->m_Edit.EnableWindow(closed && idle);
+        }
+    } else if (m_pDslrPanel) {
+        m_pDslrPanel->m_Start.EnableWindow((startable && m_pSelectedPlan) || (closed && !idle));
+        m_pDslrPanel->m_Edit.EnableWindow(closed && idle);
+    }
     if (m_pToolsDialog)
-        m_pToolsDialog->Button(kToolsSettingsButton).EnableWindow(TRUE);
+        m_pToolsDialog->Button(kToolsSettingsButton).EnableWindow(closed && idle);
 }
 
 // ---- the drop-downs' choices ----

@@ -21,6 +21,7 @@
 #include "CameraSdk.h"
 #include "FileNaming.h"
 #include "TimerRequest.h"
+#include "ViewTimers.h"
 #include "ZavMessages.h"
 
 #include <string>
@@ -244,7 +245,7 @@ void CViewRunnerHost::StartDither()
 }
 
 // The command and its wait flag come from the running step of the plan of the camera kind in use.
-void CViewRunnerHost::RunAfterFrameCommand()
+bool CViewRunnerHost::RunAfterFrameCommand()
 {
     const CPlanRunner& runner = m_View.m_PlanRunner;
     const int step = runner.m_Step;
@@ -253,21 +254,42 @@ void CViewRunnerHost::RunAfterFrameCommand()
     if (CcdKind()) {
         const CPlanCCD* plan = runner.m_pPlanCCD;
         if (!plan || step < 0 || step >= plan->m_Steps.GetSize())
-            return;
+            return false;
         const CPlanStepCCD* current = plan->m_Steps.GetAt(step);
         command = &current->m_RunCommand;
         wait = current->m_WaitCommand != 0;
     } else {
         const CPlan* plan = runner.m_pPlan;
         if (!plan || step < 0 || step >= plan->m_Steps.GetSize())
-            return;
+            return false;
         const CPlanStep* current = plan->m_Steps.GetAt(step);
         command = &current->m_RunCommand;
         wait = current->m_WaitCommand != 0;
     }
     if (command->IsEmpty())
+        return false;
+    return StartAfterFrameCommand(CAfterFrameCommand::Expand(command->GetString(), *this), wait);
+}
+
+bool CViewRunnerHost::StartAfterFrameCommand(const std::string& commandLine, bool wait)
+{
+    if (!wait) {
+        CAfterFrameCommand::Run(commandLine);
+        return false;
+    }
+    // A command that cannot start is not reported: the plan goes on as after its end.
+    if (!m_CommandProcess.Start(commandLine))
+        return false;
+    SetViewTimer(TIMER_AFTER_COMMAND, kCommandPollMs);
+    return true;
+}
+
+void CViewRunnerHost::OnAfterFrameCommandPoll()
+{
+    if (m_CommandProcess.Running())
         return;
-    CAfterFrameCommand::Run(CAfterFrameCommand::Expand(command->GetString(), *this), wait);
+    KillViewTimer(TIMER_AFTER_COMMAND);
+    m_View.m_PlanRunner.OnAfterFrameCommandEnded();
 }
 
 // ---- the shutter triggers ----

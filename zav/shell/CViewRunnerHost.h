@@ -65,7 +65,9 @@ public:
     void SelectCurrentPlanRow() override;
     void RedrawCurrentPlanRow() override;
     void StartDither() override;
-    void RunAfterFrameCommand() override;
+    bool RunAfterFrameCommand() override;
+    // TIMER_AFTER_COMMAND: the waited-for command's process is polled; its end lets the plan go on.
+    void OnAfterFrameCommandPoll();
     IShutterTriggers& Triggers() override { return *this; }
 
     // ICcdStepHost (the rest): the view's CCD controller, the telescope panel's filter wheel and focuser,
@@ -114,6 +116,10 @@ public:
     void ClearLastFile();
 
 private:
+    static constexpr UINT kCommandPollMs = 100;
+
+    bool StartAfterFrameCommand(const std::string& commandLine, bool wait);
+
     // CAfterFrameValues: what the after-frame command's macros stand for.
     std::string LastFile() override;
     int FramesDone() override;
@@ -162,4 +168,6 @@ private:
     CSerialShutter m_Serial;
     CAudioTrigger m_Audio;
     CShutterCable m_Cable;
+    // The after-frame command the plan waits for, polled without blocking the window thread.
+    CAfterFrameProcess m_CommandProcess;
 };

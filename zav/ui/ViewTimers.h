@@ -10,6 +10,8 @@ constexpr UINT_PTR TIMER_FRAME_PAUSE = 11003;
 constexpr UINT_PTR TIMER_EXPOSURE_END = 11004;
 constexpr UINT_PTR TIMER_CONNECT_WATCHDOG = 11005;
 constexpr UINT_PTR TIMER_PLAN_START = 11007;
+// The plan waits for its after-frame command: the command's process is polled.
+constexpr UINT_PTR TIMER_AFTER_COMMAND = 11028;
 // Also posted as a WM_TIMER by the sensor thread after each reading, without a running timer.
 constexpr UINT_PTR TIMER_STATUS_VALUES = 11008;
 constexpr UINT_PTR TIMER_PHD_POLL = 11009;

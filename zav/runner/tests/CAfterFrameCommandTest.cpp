@@ -151,13 +151,20 @@ TEST(CAfterFrameCommand, RunsWaitedAndUnwaitedCommands)
     TempFolder folder;
     folder.Enter();
     FakeValues values;
-    CAfterFrameCommand::Run(CAfterFrameCommand::Expand("cmd /c echo %CurrExp%-%TotalCount% %Obj%>af.txt", values),
-                            true);
+    // A waited command runs as a process of its own that the caller polls; the file is complete once
+    // it has ended.
+    CAfterFrameProcess process;
+    EXPECT_FALSE(process.Running());
+    ASSERT_TRUE(process.Start(CAfterFrameCommand::Expand("echo %CurrExp%-%TotalCount% %Obj%>af.txt", values)));
+    const ULONGLONG deadline = GetTickCount64() + 20000;
+    while (process.Running() && GetTickCount64() < deadline)
+        Sleep(20);
+    ASSERT_FALSE(process.Running());
     std::ifstream written(folder.File("af.txt").GetString());
     std::string line;
     std::getline(written, line);
     EXPECT_EQ(line.substr(0, line.find_last_not_of("\r ") + 1), "1-2 M_42");
 
-    CAfterFrameCommand::Run("cmd /c echo later>late.txt", false);
+    CAfterFrameCommand::Run("cmd /c echo later>late.txt");
     EXPECT_EQ(ReadWhenPresent(folder.File("late.txt"), 20000).substr(0, 5), "later");
 }

@@ -59,7 +59,7 @@ public:
     void OnCcdFrameStored() override { stored.push_back(camera->m_LastFile.Str()); }
     void RestartPlan() override { ++restarts; }
     void StartDither() override { ++dithers; }
-    void RunAfterFrameCommand() override {}
+    bool RunAfterFrameCommand() override { return false; }
 
     bool Logged(const std::string& text, int level) const
     {
@@ -257,6 +257,24 @@ TEST_F(CcdStepMachineTest, FilterTimerOutsideItsWaitStopsItselfWithoutSteppingTh
         }
     }
     EXPECT_TRUE(Find(JournalLines(), "Camera CALL StartExposure").empty());
+}
+
+TEST_F(CcdStepMachineTest, RunsThePlanAsStartedWhenTheChosenPlanIsReplaced)
+{
+    Connect();
+    m_plan.m_Name = "kept";
+    m_plan.m_PlanType = 1;
+    m_plan.m_DontDither = 1;
+    AddCcdStep(m_plan, "1", 1.0, "1x1", 0.0, 2, -1);
+    m_host.selected = &m_plan;
+    ASSERT_TRUE(m_machine.StartPlanCCD());
+    // The plans editor's OK replaces the configuration's plans while this one runs.
+    m_plan.ClearSteps();
+    m_plan.m_Name = "replaced";
+    RunToEnd();
+    EXPECT_TRUE(m_run.IsIdle());
+    EXPECT_TRUE(m_host.Logged("Finished Plan - kept", 2));
+    EXPECT_EQ(m_host.stored.size(), 2u);
 }
 
 TEST_F(CcdStepMachineTest, BinningWithoutAPositiveSizeOrBeyondTheCameraFallsBackToOneByOne)

@@ -287,6 +287,58 @@ TEST(CPlanRunnerDslr, PauseCommandAndDitherHoldTheNextFrame)
     EXPECT_TRUE(host.Logged("Finished Plan - Lights", 2));
 }
 
+TEST(CPlanRunnerDslr, RunsThePlanAsStartedWhenTheChosenPlanIsReplaced)
+{
+    FakeRunnerHost host;
+    host.scripted = true;
+    host.transfers = false;
+    host.imageDst = 0;
+    host.imagePreview = 1;
+    host.AddStep("1/100", 0.01, 800, 2);
+    ASSERT_TRUE(host.runner.StartPlanDSLR());
+    ASSERT_EQ(host.runner.m_State, 11);
+    // The plans editor's OK replaces the configuration's plans while this one runs.
+    host.plan.ClearSteps();
+    host.plan.m_Name = "Replaced";
+    host.runner.StepDSLR(7);
+    host.runner.StepDSLR(7);
+    EXPECT_EQ(host.runner.m_FramesDone, 2);
+    EXPECT_TRUE(host.Logged("Finished Plan - Lights", 2));
+}
+
+TEST(CPlanRunnerDslr, AWaitedCommandHoldsThePlanUntilItEndsAndStopEndsTheWait)
+{
+    FakeRunnerHost host;
+    host.scripted = true;
+    host.commandWaits = true;
+    // With a pause the command runs in state 6; without, right after the download.
+    for (double pause : {1.5, 0.0}) {
+        host.calls.clear();
+        host.plan.ClearSteps();
+        host.AddStep("1/100", 0.01, 800, 2, 1, pause).m_RunCommand = "ask.bat";
+        ASSERT_TRUE(host.runner.StartPlanDSLR());
+        EXPECT_EQ(host.runner.m_Wait, CPlanRunFields::kWaitCommand) << pause;
+        EXPECT_EQ(host.runner.m_FramesDone, 1);
+        // Nothing but the command's end moves the plan meanwhile.
+        EXPECT_FALSE(host.runner.StepDSLR(9));
+        EXPECT_FALSE(host.runner.ContinueAfterDownload());
+        host.runner.OnAfterFrameCommandEnded();
+        if (pause > 0) {
+            EXPECT_EQ(host.timers[TIMER_FRAME_PAUSE], 1500u);
+            host.runner.StepDSLR(9);
+        }
+        EXPECT_EQ(host.runner.m_FramesDone, 2) << pause;
+        EXPECT_EQ(host.runner.m_Wait, CPlanRunFields::kWaitCommand);
+        EXPECT_EQ(host.Calls({"RunAfterFrameCommand"}).size(), 2u);
+        // Stop does not wait for the command, and its end afterwards changes nothing.
+        host.runner.RequestStop();
+        EXPECT_FALSE(host.runner.IsBusy());
+        host.runner.OnAfterFrameCommandEnded();
+        EXPECT_FALSE(host.runner.IsBusy());
+        EXPECT_EQ(host.Calls({"RunAfterFrameCommand"}).size(), 2u);
+    }
+}
+
 TEST(CPlanRunnerDslr, HoldStopsBeforeTheNextFrameAndUnexpectedEventsChangeNothing)
 {
     FakeRunnerHost host;

@@ -189,7 +189,11 @@ public:
     void SelectCurrentPlanRow() override {}
     void RedrawCurrentPlanRow() override {}
     void StartDither() override { Record("StartDither"); }
-    void RunAfterFrameCommand() override { Record("RunAfterFrameCommand"); }
+    bool RunAfterFrameCommand() override
+    {
+        Record("RunAfterFrameCommand");
+        return commandWaits;
+    }
     IShutterTriggers& Triggers() override { return *this; }
 
     // ---- IShutterTriggers
@@ -358,6 +362,7 @@ public:
     bool cableKind = false;
     bool cableOpens = true;
     bool apiStart = false;
+    bool commandWaits = false;  // the after-frame command runs on with Wait set
     bool hasSensor = false;
     double sensorTemperature = 21.4;
     uint32_t directAEMode = 0;
