@@ -7,6 +7,7 @@
 #include "CDarvPanel.h"
 #include "ZavProcessSupport.h"
 
+#include <set>
 #include <string>
 
 namespace {
@@ -144,6 +145,20 @@ std::string ApiRequest(const char* request)
     return received > 0 ? std::string(reply, static_cast<size_t>(received)) : std::string();
 }
 
+// The frames stored in folders named `leaf` below `folder`: a frame is one name, whatever files (raw,
+// JPEG) the camera's quality gives it.
+int FramesIn(const std::string& folder, const char* leaf)
+{
+    const std::string tail = std::string("\\") + leaf + "\\";
+    std::set<std::string> frames;
+    CountFilesBelow(folder, [&](const std::string& in, const std::string& name) {
+        if (EndsWith(in, tail))
+            frames.insert(name.substr(0, name.rfind('.')));
+        return false;
+    });
+    return static_cast<int>(frames.size());
+}
+
 int Occurrences(const std::string& text, const std::string& part)
 {
     int count = 0;
@@ -187,14 +202,14 @@ TEST(ZavPlanLifetime, DslrPlansEditorLocksStartAndDoesNotOpenDuringAPlan)
     int editorsShown = 0;
     bool asked = false;
     EXPECT_TRUE(WaitCountingEditors(zav, [&] {
-        if (!asked && CountFilesIn(images, "Lights") >= 1) {
+        if (!asked && FramesIn(images, "Lights") >= 1) {
             AskForTheEditor(panel, kDslrEdit, kDslrStepList);
             asked = true;
         }
         return asked && !IsWindowEnabled(screen.stop);
     }, editorsShown));
     EXPECT_EQ(editorsShown, 0);
-    EXPECT_EQ(CountFilesIn(images, "Lights"), 3);
+    EXPECT_EQ(FramesIn(images, "Lights"), 3);
     ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
     EXPECT_NE(CameraLog(folder).find("Finished Plan - Lights"), std::string::npos);
 }
@@ -339,7 +354,8 @@ TEST(ZavPlanLifetime, AnAfterFrameCommandThatAsksTheApiLetsThePlanGoOn)
     ChooseRow(screen.panel, 10004, 1);
     ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(screen.start) != FALSE; }, 20000));
     ClickStart(screen.panel, screen.start);
-    EXPECT_TRUE(WaitFor([&] { return CountFilesIn(images, "Lights") == 2 && !IsWindowEnabled(screen.stop); }, 60000));
+    EXPECT_TRUE(WaitFor([&] { return FramesIn(images, "Lights") == 2 && !IsWindowEnabled(screen.stop); }, 60000))
+        << FramesIn(images, "Lights") << " frames, answers: " << ReadFileBytes(replies.c_str());
     ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
 
     // Each command got its answer while the plan waited, and the plan went on after it.
