@@ -506,6 +506,7 @@ void SimCamera::StoreFile(const std::string& name, std::vector<uint8_t> bytes, s
         file->parent = folder.get();
         folder->children.push_back(file);
         ++m_filesInFolder;
+        m_options.freeSpace -= std::min<uint64_t>(m_options.freeSpace, file->bytes.size());
     }
     auto objectEvent = [&](uint32_t event) {
         const bool nullRef = event == CamEvt_DirItemCreated && m_options.nullCreatedRef;

@@ -135,6 +135,10 @@ bool SimWorld::Injected(int camera, uint32_t ordinal, uint32_t key, CamSdkError&
             continue;
         if (it->key != 0 && it->key != key && ordinal != CamSdkOrd_Download)
             continue;
+        if (it->skip > 0) {
+            --it->skip;
+            return false;
+        }
         code = it->code;
         if (it->count > 0 && --it->count == 0)
             m_injections.erase(it);
@@ -541,6 +545,10 @@ CamSdkError SimWorld::DeleteDirectoryItem(CamSdkRef ref)
         auto& siblings = parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), item->node), siblings.end());
         item->node->parent = nullptr;
+        if (SimCamera* camera = CameraNumber(item->camera)) {
+            SimCameraOptions& options = camera->Options();
+            options.freeSpace = std::min<uint64_t>(options.capacity, options.freeSpace + item->node->bytes.size());
+        }
     }
     return Log(CamSdkOrd_DeleteDirectoryItem, "DeleteDirectoryItem", args, CamSdkOk);
 }

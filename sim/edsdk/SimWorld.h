@@ -119,6 +119,7 @@ private:
         uint32_t key;
         uint32_t code;
         int count;
+        int skip = 0;       // matching calls that still work before the first injected answer
     };
 
     SimWorld();

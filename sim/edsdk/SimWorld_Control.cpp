@@ -51,6 +51,9 @@ void SimWorld::Reset()
 //              evfNotReady= realisticBusy= requireLock= refuseSession= silent= nullCreatedRef=
 //              bothSendsCreated= autoOffSeconds= sensorTemp= tempIndex= jpegWidth= jpegHeight=
 //              noiseReduction= (simulated seconds between a shutter's close and its image)
+//              cardCapacity= cardFree=
+//   [injectK]  camera=0 ordinal= key=0 code= count=1 skip=0  (as SimCam_InjectResult; skip lets the
+//              first matching calls work), K = 1, 2 ... while the section names an ordinal
 bool SimWorld::LoadScenario(const char* path)
 {
     if (!path || GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
@@ -93,6 +96,27 @@ bool SimWorld::LoadScenario(const char* path)
             if (value != LONG_MIN)
                 SetOption(number, option, static_cast<int>(value));
         }
+        // Card sizes in bytes, beyond a long's range on a 4 GB card.
+        const std::string capacity = ReadText(path, section, "cardCapacity", "");
+        if (!capacity.empty())
+            camera.Options().capacity = _strtoui64(capacity.c_str(), nullptr, 0);
+        const std::string free = ReadText(path, section, "cardFree", "");
+        if (!free.empty())
+            camera.Options().freeSpace = _strtoui64(free.c_str(), nullptr, 0);
+    }
+    for (int k = 1;; ++k) {
+        char section[16];
+        snprintf(section, sizeof section, "inject%d", k);
+        const long ordinal = ReadNumber(path, section, "ordinal", -1);
+        if (ordinal < 0)
+            break;
+        Injection injection{static_cast<int>(ReadNumber(path, section, "camera", 0)), static_cast<uint32_t>(ordinal),
+                            static_cast<uint32_t>(ReadNumber(path, section, "key", 0)),
+                            static_cast<uint32_t>(ReadNumber(path, section, "code", 0)),
+                            static_cast<int>(ReadNumber(path, section, "count", 1))};
+        injection.skip = static_cast<int>(ReadNumber(path, section, "skip", 0));
+        if (injection.count != 0)
+            m_injections.push_back(injection);
     }
     return true;
 }

@@ -113,6 +113,8 @@ void CCameraPanelState::SetCameraConnected(bool connected, const std::string& de
     m_LastImageEnabled = false;
     m_StopEnabled = false;
     m_ZoomEnabled = false;
+    // The white balances are the connected body's: its drop-down stays off until the next connect.
+    m_WhiteBalanceEnabled = false;
     m_IsoItems.clear();
     m_IsoCaption = "ISO: N/A";
     m_AvItems.clear();

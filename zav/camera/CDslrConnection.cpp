@@ -170,6 +170,7 @@ void CDslrConnection::FillCaptureSettings(const std::string& key)
     settings.m_nTempUnit = defaults.temperatureUnit;
     m_model->m_sessionDate = m_host.Now();
     settings.m_strDateFolder.Set(defaults.imageRoot + "\\" + FormatDate(m_model->m_sessionDate, "%Y-%m-%d"));
+    m_host.ShowDatedFolder(settings.m_strDateFolder.Get());
     settings.m_nTempIndex = -1;
     settings.m_nUseRawTemp = 0;
     if (m_modelIndex < 0)

@@ -50,6 +50,8 @@ public:
     // The connected body's row, -1 when none: the tools tab's camera list, the field of view, the
     // Bahtinov aid's pixel size.
     virtual void SetCameraModelIndex(int row) = 0;
+    // The dated folder this connection's pictures go to (the image browser lists it).
+    virtual void ShowDatedFolder(const std::string& folder) = 0;
     // SetCameraConnected of the view: panel state, sounds, runner reset, title, API state.
     virtual void CameraConnected(bool connected, const std::string& description) = 0;
     // The view's and the picture box's camera parts join or leave the running camera (observers of

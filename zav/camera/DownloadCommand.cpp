@@ -212,6 +212,11 @@ bool DownloadCommand::Execute()
     }
     ResolveItem();
     CameraSdk& sdk = Sdk();
+    const bool toComputer = (dest == 1 || dest == 2) && !m_bShowOnly;
+    // Until this frame is stored there is no new last file: a failed transfer must not leave the
+    // previous frame's path to be shown, run on or removed as if it were this one.
+    if (toComputer)
+        settings.m_strLastFile.Set("");
     Target target;
     CamSdkDirItemInfo info{};
     CamSdkError status = m_item ? sdk.GetDirectoryItemInfo(m_item, &info) : CamSdkErrInvalidHandle;
@@ -225,7 +230,6 @@ bool DownloadCommand::Execute()
         target.movie = HasExtensionInside(lower, ".mov");
         Notify("DownloadStart");
 
-        const bool toComputer = (dest == 1 || dest == 2) && !m_bShowOnly;
         if (toComputer) {
             const time_t started = time(nullptr);
             const std::string root = settings.m_strImageRoot.Get();
@@ -282,7 +286,7 @@ bool DownloadCommand::Execute()
                 StoreOnComputer(target);
         }
         const bool showable = target.jpeg || settings.m_bRawOnly;
-        if ((dest == 1 || dest == 2) && preview != 1 && showable && !m_bShowOnly && !target.movie) {
+        if (toComputer && preview != 1 && showable && !target.movie && target.downloaded) {
             KeepAsLastItem();
             ShowFile(settings.m_strLastFile.Get(), settings.m_bRawOnly);
         } else {

@@ -140,6 +140,9 @@ bool CCameraCCD::SaveImage(int planType)
         return false;
     }
     m_Saving = true;
+    // The last file is this frame's or none: a frame that is not stored leaves no path of an earlier
+    // one to be reported or removed in its place.
+    m_LastFile.Empty();
     if (!DownloadImage()) {
         m_Saving = false;
         return false;

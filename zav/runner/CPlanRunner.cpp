@@ -143,6 +143,13 @@ void CPlanRunner::Stop()
     m_Host.SelectCurrentPlanRow();
 }
 
+void CPlanRunner::DropRun()
+{
+    m_State = 0;
+    m_Wait = 0;
+    KillPlanTimers();
+}
+
 void CPlanRunner::RequestStop()
 {
     m_StopRequested = true;

@@ -62,6 +62,9 @@ public:
     CPlanRunner& operator=(const CPlanRunner&) = delete;
 
     bool IsBusy() const { return m_State != 0 || m_Wait != 0; }
+    // The camera connected or went: the run ends where it stands, its timers with it, without the
+    // stop's log line and without the restart an ended plan gets.
+    void DropRun();
     // Runs the DSLR state for `event`; hands it to StepCCD when the camera kind is not the DSLR.
     // False, changing nothing, when the state does not take the event.
     bool StepDSLR(int event);

@@ -19,6 +19,7 @@
 #include "CSettings.h"
 #include "CSkinMessage.h"
 #include "CSocketLibrary.h"
+#include "CameraController.h"
 #include "CToolsDialog.h"
 #include "CStatusDialog.h"
 #include "CViewLinks.h"
@@ -274,6 +275,10 @@ void CFullScreenView::RegisterTimers()
 {
     m_TimerHub.Register(TIMER_CLOCK, [this](UINT_PTR) { ShowClockLine(); });
     m_TimerHub.Register(TIMER_STATUS_REFRESH, [this](UINT_PTR) {
+        // An idle DSLR is asked for its battery and card again; the lines then show the last answers.
+        CameraController* controller = m_pDslr ? m_pDslr->Controller() : nullptr;
+        if (controller && m_CameraConnected && !m_PlanRunner.IsBusy() && theApp.m_CameraType == 0)
+            controller->RefreshStatus();
         DrawBatteryLine();
         DrawCameraLine();
     });

@@ -623,9 +623,16 @@ private:
     void JoinCamera(CameraController& controller, CameraModel& model) override;
     void LeaveCamera(CameraController& controller, CameraModel& model) override;
     time_t Now() override;
+    void ShowDatedFolder(const std::string& folder) override;
     void ApplyCameraPanelState();
     void ShowCameraKind();
     void PlayCameraSound(const char* sound);
+    void ResetRunnerForCamera();
+    void ClosePlansEditorOfOldKind();
+    // The status strip's camera text from the panel state.
+    void ShowStatusCameraText();
+    // The tools tab's camera drop-down on list item `item`; false when it has no such item.
+    bool ShowToolsCamera(int item);
 
     // What the picture box and the live-view commands ask of the view (CFullScreenView_Picture.cpp).
     bool DslrCamera() override;

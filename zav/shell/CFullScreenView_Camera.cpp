@@ -5,7 +5,9 @@
 #include "CCameraDialog.h"
 #include "CCameraLog.h"
 #include "CDslrConnection.h"
+#include "CEditDialog.h"
 #include "CFullScreenApp.h"
+#include "CPlanetary.h"
 #include "CSeams.h"
 #include "CSkinMessage.h"
 #include "CStatusDialog.h"
@@ -27,7 +29,8 @@ constexpr int kZoomMinusSlot = 18;
 constexpr int kZoomPlusSlot = 19;
 constexpr int kLiveViewSlot = 20;
 constexpr int kCameraTabSlot = 47;
-// The tools tab's "Lens Control".
+// The tools tab's "ZAV Settings" and "Lens Control" buttons.
+constexpr int kToolsSettingsSlot = 171;
 constexpr int kLensToolSlot = 178;
 }  // namespace
 
@@ -55,18 +58,36 @@ void CFullScreenView::OnConnectCamera()
         EnableConnectButton(true);
         return;
     }
+    bool kindChosen = false;
     if ((GetKeyState(VK_SHIFT) & 0x8000) != 0 || theApp.m_CameraType == -1) {
         const int before = theApp.m_CameraType;
-        if (ChooseCameraType() != before)
+        kindChosen = true;
+        if (ChooseCameraType() != before) {
+            ClosePlansEditorOfOldKind();
             ShowCameraKind();
+        }
     }
     // The ASCOM camera has its own connection (CFullScreenView_Ccd.cpp); any other kind (also one still
-    // not chosen) is the DSLR.
+    // not chosen) is the DSLR. Who has just chosen the kind chooses the driver too; without a saved
+    // driver there is nothing else to connect.
     if (theApp.m_CameraType != 1)
         m_pDslr->Connect(m_Instance);
     else
-        ConnectCcdCamera(theApp.m_LastCamera.IsEmpty());
+        ConnectCcdCamera(kindChosen || theApp.m_LastCamera.IsEmpty());
     EnableConnectButton(true);
+}
+
+// The editor's plans are those of the kind it was opened for: it goes without saving, and the controls
+// it held back come back.
+void CFullScreenView::ClosePlansEditorOfOldKind()
+{
+    if (!m_pEditDialog)
+        return;
+    m_pEditDialog.reset();
+    if (m_pDslrPanel)
+        m_pDslrPanel->m_Edit.EnableWindow(TRUE);
+    if (m_pToolsDialog)
+        m_pToolsDialog->Button(kToolsSettingsSlot).EnableWindow(TRUE);
 }
 
 // The camera tab, the tools tab's live-view effects and the status strip follow a new camera kind.
@@ -119,20 +140,42 @@ void CFullScreenView::SetCameraConnected(bool connected, const std::string& desc
         else
             m_pLinks->Api().OnCameraDisconnected();
     }
-    // A plan cannot outlive its camera; on a connect the runner starts from idle.
-    if (m_PlanRunner.IsBusy())
-        m_PlanRunner.Stop();
+    ResetRunnerForCamera();
     if (m_CameraPanelState.m_ClearLiveView)
         m_LiveViewOn = false;
     if (!connected)
         m_CameraModelIndex = -1;
     PlayCameraSound(m_CameraPanelState.m_Sound);
     ApplyCameraPanelState();
-    if (m_pStatusDialog)
-        m_pStatusDialog->SetCameraName(connected ? description.c_str() : "");
+    // On a connect the strip names the body once the connection has found it in the table
+    // (PanelChanged); a disconnect empties it here.
+    if (!connected)
+        ShowStatusCameraText();
     DrawProgressLine();
     DrawBatteryLine();
     DrawCameraLine();
+}
+
+// A plan cannot outlive its camera, and a new camera starts from an idle runner: the run is dropped
+// where it stands, without the stop's log line and without the endless plan's restart, which would
+// start the plan again on a camera that is gone. Its timers go with it, and the controls the run
+// locked come back; the panel state then sets those that depend on the camera.
+void CFullScreenView::ResetRunnerForCamera()
+{
+    m_StatusLines.StartShotCountdown(0);
+    if (!m_PlanRunner.IsBusy())
+        return;
+    m_PlanRunner.DropRun();
+    if (theApp.m_CameraType == 1)
+        LockCcdControls(false);
+    else
+        LockPlanControls(false);
+}
+
+void CFullScreenView::ShowStatusCameraText()
+{
+    if (m_pStatusDialog)
+        m_pStatusDialog->SetCameraName(m_CameraPanelState.m_StatusCameraText.c_str());
 }
 
 void CFullScreenView::PlayCameraSound(const char* sound)
@@ -155,6 +198,13 @@ void CFullScreenView::ApplyCameraPanelState()
         m_Buttons[kZoomPlusSlot].EnableWindow(FALSE);
     }
     m_ViewLastButton.EnableWindow(state.m_LastImageEnabled);
+    // The planetary window records live view only on a DSLR; its movie buttons wait for the camera's
+    // movie mode.
+    if (CPlanetary* planetary = PlanetaryWindow()) {
+        planetary->EnableLiveViewRecordStart(state.m_RecordEnabled && theApp.m_CameraType != 1);
+        planetary->EnableVideoStart(false);
+        planetary->TuneButton().EnableWindow(FALSE);
+    }
     if (m_pDslrPanel)
         m_pDslrPanel->ApplyState(state);
     // The lens strip drives a DSLR's lens: the tools tab offers it while one is connected.
@@ -171,23 +221,38 @@ void CFullScreenView::SetCameraModelIndex(int row)
 {
     m_CameraModelIndex = row;
     BahtinovCameraChanged();
-    if (row < 0 || !m_pToolsDialog)
+    if (row < 0)
         return;
-    CDropList* list = m_pToolsDialog->m_CameraDrop.GetList();
-    if (!list || row + 1 >= list->GetCount())
-        return;
+    if (ShowToolsCamera(row + 1))
+        ShowDslrFov(true);
+}
+
+// The tools tab's camera drop-down chooses list item `item` and names it in its caption.
+bool CFullScreenView::ShowToolsCamera(int item)
+{
+    CDropList* list = m_pToolsDialog ? m_pToolsDialog->m_CameraDrop.GetList() : nullptr;
+    if (!list || item < 0 || item >= list->GetCount())
+        return false;
     CString entry;
-    list->GetText(row + 1, entry);
+    list->GetText(item, entry);
+    list->SetCurSel(item);
     m_pToolsDialog->m_CameraDrop.SetWindowText(CString("Camera : ") + entry);
     m_pToolsDialog->m_CameraDrop.Invalidate();
-    m_FovCameraRow = row + 1;
-    ShowDslrFov(true);
+    m_FovCameraRow = item;
+    return true;
 }
 
 void CFullScreenView::PanelChanged()
 {
     if (m_pDslrPanel)
         m_pDslrPanel->ApplyState(m_CameraPanelState);
+    ShowStatusCameraText();
+}
+
+void CFullScreenView::ShowDatedFolder(const std::string& folder)
+{
+    if (m_pToolsDialog && m_pToolsDialog->m_FolderEdit.m_hWnd)
+        m_pToolsDialog->m_FolderEdit.SetWindowText(folder.c_str());
 }
 
 void CFullScreenView::Log(const std::string& text, int level)

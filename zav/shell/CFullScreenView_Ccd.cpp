@@ -197,6 +197,8 @@ void CFullScreenView::ConnectCcdCamera(bool choose)
                 cooler->SetCurSel(m_pCameraCCD->m_CoolerOn ? 1 : 2);
             panel->m_Cooler.SetWindowText(m_pCameraCCD->m_CoolerOn ? "Cooler : On" : "Cooler : Off");
         }
+        // Item 1 of the tools tab's camera list is the "CCD Camera" row.
+        ShowToolsCamera(1);
     }
     if (panel)
         panel->m_CameraCaption.Repaint();
@@ -263,8 +265,7 @@ void CFullScreenView::SetCcdCameraConnected(bool connected)
         else
             m_pLinks->Api().OnCameraDisconnected();
     }
-    m_PlanRunner.m_State = 0;
-    m_PlanRunner.m_Wait = 0;
+    ResetRunnerForCamera();
     // No CCD timer may poll a camera that is gone.
     if (!connected && m_hWnd) {
         for (UINT_PTR id : {TIMER_FRAME_PAUSE, TIMER_FILTER_WAIT, TIMER_CCD_EXPOSURE, TIMER_CCD_IMAGE_POLL,
@@ -278,6 +279,10 @@ void CFullScreenView::SetCcdCameraConnected(bool connected)
         theApp.PlayAppSound(m_CameraPanelState.m_Sound, nullptr, kCameraSoundFlags);
     ApplyCameraPanelState();
     ApplyCcdPanelState();
+    ShowStatusCameraText();
+    DrawProgressLine();
+    DrawBatteryLine();
+    DrawCameraLine();
 }
 
 // Copies the panel state onto the CCD panel's own controls.

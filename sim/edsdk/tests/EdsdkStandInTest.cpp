@@ -131,6 +131,19 @@ protected:
             n += line.find(part) != std::string::npos ? 1 : 0;
         return n;
     }
+    // A fresh reference to file `index` of the card's first picture folder, or null.
+    CamSdkRef ItemOnCard(CamSdkRef camera, int index)
+    {
+        auto childAt = sdk.Op<CamSdkGetChildAtIndexFn>(CamSdkOrd_GetChildAtIndex);
+        CamSdkRef volume = nullptr, dcim = nullptr, folder = nullptr, item = nullptr;
+        if (childAt(camera, 0, &volume) == CamSdkOk && childAt(volume, 0, &dcim) == CamSdkOk &&
+            childAt(dcim, 0, &folder) == CamSdkOk)
+            childAt(folder, index, &item);
+        for (CamSdkRef ref : {folder, dcim, volume})
+            if (ref)
+                Release(ref);
+        return item;
+    }
     // Waits (pumping) until the simulated camera has delivered `count` object events.
     bool WaitForObjectEvents(size_t count, DWORD timeoutMs = 5000)
     {
@@ -250,6 +263,69 @@ TEST_F(EdsdkStandIn, ShotOnCameraStoresRawThenJpegAndAnnouncesBoth)
     EXPECT_FALSE(exists(cam, "DCIM/100CANON/IMG_0002.JPG"));
     Release(camera);
     EXPECT_EQ(sdk.Control<SimCam_LiveObjectsFn>("SimCam_LiveObjects")(), 0);
+}
+
+TEST_F(EdsdkStandIn, ScenarioSetsTheCardAndItsFilesFillIt)
+{
+    // A scenario as a whole-program test gives it: 1 MB free, and a second download that fails.
+    char path[MAX_PATH];
+    GetTempPathA(MAX_PATH, path);
+    strcat(path, "edsdk_card_scenario.ini");
+    DeleteFileA(path);
+    WritePrivateProfileStringA("camera1", "cardFree", "1048576", path);
+    for (const auto& [key, value] : {std::pair{"ordinal", "23"}, {"key", "100"}, {"code", "0x29"}, {"skip", "1"}})
+        WritePrivateProfileStringA("inject1", key, value, path);
+    ASSERT_EQ(sdk.Control<SimCam_LoadScenarioFn>("SimCam_LoadScenario")(path), 1);
+    DeleteFileA(path);
+    sdk.Control<SimCam_SetDeliveryFn>("SimCam_SetDelivery")(SimCamDeliverManual);
+    Initialize();
+    CamSdkRef camera = OpenCamera(0);
+    RegisterHandlers(camera);
+    CamSdkRef volume = nullptr;
+    ASSERT_EQ(sdk.Op<CamSdkGetChildAtIndexFn>(CamSdkOrd_GetChildAtIndex)(camera, 0, &volume), CamSdkOk);
+    const auto freeSpace = [&] {
+        CamSdkVolumeInfo info{};
+        sdk.Op<CamSdkGetVolumeInfoFn>(CamSdkOrd_GetVolumeInfo)(volume, &info);
+        return info.freeSpaceInBytes;
+    };
+    EXPECT_EQ(freeSpace(), 1048576u);
+
+    // Two JPEG shots on the card: each takes its size from the free space.
+    ASSERT_EQ(SetU32(camera, CamProp_Tv, 0x70), CamSdkOk);
+    ASSERT_EQ(SetU32(camera, CamProp_ImageQuality, 0x0013FF0F), CamSdkOk);
+    for (size_t shot = 1; shot <= 2; ++shot) {
+        ASSERT_EQ(Send(camera, CamCmd_TakePicture), CamSdkOk);
+        ASSERT_TRUE(WaitForObjectEvents(shot));
+    }
+    std::vector<CamSdkRef> items;
+    uint64_t stored = 0;
+    for (int i = 0; i < 2; ++i) {
+        CamSdkRef item = ItemOnCard(camera, i);
+        ASSERT_NE(item, nullptr);
+        CamSdkDirItemInfo info{};
+        sdk.Op<CamSdkGetDirectoryItemInfoFn>(CamSdkOrd_GetDirectoryItemInfo)(item, &info);
+        stored += info.size;
+        items.push_back(item);
+    }
+    EXPECT_EQ(freeSpace(), 1048576u - stored);
+
+    // The first download works, the second fails as the scenario says.
+    CamSdkError results[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        CamSdkRef memory = nullptr;
+        sdk.Op<CamSdkCreateMemoryStreamFn>(CamSdkOrd_CreateMemoryStream)(1000, &memory);
+        results[i] = sdk.Op<CamSdkDownloadFn>(CamSdkOrd_Download)(items[i], 1000, memory);
+        Release(memory);
+    }
+    EXPECT_EQ(results[0], CamSdkOk);
+    EXPECT_EQ(results[1], 0x29u);
+
+    // A file deleted from the card gives its space back.
+    ASSERT_EQ(sdk.Op<CamSdkDeleteDirectoryItemFn>(CamSdkOrd_DeleteDirectoryItem)(items[0]), CamSdkOk);
+    EXPECT_LT(freeSpace(), 1048576u);
+    EXPECT_GT(freeSpace(), 1048576u - stored);
+    for (CamSdkRef ref : {items[0], items[1], volume, camera})
+        Release(ref);
 }
 
 TEST_F(EdsdkStandIn, BulbReportsEverySimulatedSecondUntilTheEnd)

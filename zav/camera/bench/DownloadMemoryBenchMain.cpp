@@ -74,6 +74,7 @@ public:
     CCameraPanelState& Panel() override { return m_panel; }
     void PanelChanged() override {}
     void SetCameraModelIndex(int) override {}
+    void ShowDatedFolder(const std::string&) override {}
     void CameraConnected(bool, const std::string&) override {}
     void JoinCamera(CameraController&, CameraModel& model) override { model.AddObserver(&m_watcher); }
     void LeaveCamera(CameraController&, CameraModel& model) override { model.RemoveObserver(&m_watcher); }

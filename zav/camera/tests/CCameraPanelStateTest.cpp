@@ -91,6 +91,7 @@ TEST(CCameraPanelState, DslrConnectAndDisconnect)
 
     state.m_IsoItems = {{"ISO", -1}, {"100", 72}};
     state.m_ModelText = "EOS 400D";
+    state.m_WhiteBalanceEnabled = true;  // as the connection leaves it once the list is filled
     context.liveViewOn = true;
     state.SetCameraConnected(false, "", context);
     EXPECT_EQ(state.m_ConnectCaption, "Connect");
@@ -103,6 +104,8 @@ TEST(CCameraPanelState, DslrConnectAndDisconnect)
     EXPECT_TRUE(state.m_ClearLiveView);
     EXPECT_TRUE(state.m_ModelText.empty());
     EXPECT_FALSE(state.m_ShootEnabled || state.m_StopEnabled || state.m_ZoomEnabled || state.m_LastImageEnabled);
+    EXPECT_FALSE(state.m_WhiteBalanceEnabled || state.m_SelectorsEnabled || state.m_LensControlEnabled);
+    EXPECT_FALSE(state.m_RecordEnabled);
     EXPECT_STREQ(state.m_Sound, "ZAV_Disconnect.wav");
     EXPECT_EQ(state.m_ApiState, 0);
 }

@@ -50,6 +50,7 @@ public:
     CCameraPanelState& Panel() override { return panel; }
     void PanelChanged() override { ++panelChanges; }
     void SetCameraModelIndex(int row) override { modelIndex = row; }
+    void ShowDatedFolder(const std::string& folder) override { datedFolder = folder; }
     void CameraConnected(bool connected, const std::string& description) override
     {
         connectedCalls.push_back((connected ? "on " : "off ") + description);
@@ -84,6 +85,7 @@ public:
     CCameraPanelState panel;
     int panelChanges = 0;
     int modelIndex = -2;
+    std::string datedFolder;
     std::vector<std::string> connectedCalls;
     int joined = 0;
     int left = 0;
@@ -176,6 +178,7 @@ TEST_F(DslrConnectionTest, ConnectsTheBodyAndSetsItUpFromItsTableRow)
     EXPECT_EQ(settings.m_nTempIndex, 25);
     EXPECT_EQ(settings.m_nUseRawTemp, 2);
     EXPECT_EQ(settings.m_strDateFolder.Get(), "C:\\ZAV_Images\\Camera_1\\2013-01-05");
+    EXPECT_EQ(host.datedFolder, settings.m_strDateFolder.Get());
 
     // The worker opened the session, learnt where to save and set the camera's clock.
     ASSERT_TRUE(Sync());

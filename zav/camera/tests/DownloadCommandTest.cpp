@@ -3,6 +3,7 @@
 #include "DownloadCommand.h"
 #include "FileNaming.h"
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 
@@ -268,6 +269,42 @@ TEST_F(DownloadTest, FailedTransferIsReportedAndStoresNothing)
     EXPECT_EQ(sources, (std::vector<std::string>{"DownloadCommand 1", "DownloadCommand 2"}));
     EXPECT_FALSE(Exists(DayFolder() + "0001.JPG"));
     EXPECT_TRUE(SimOnCard("IMG_0001.JPG"));
+}
+
+TEST_F(DownloadTest, AFailedTransferAfterAStoredFrameIsNeitherShownNorNamedAsTheLastFile)
+{
+    struct Case {
+        const char* name;
+        uint32_t ordinal;   // the operation that fails on the second frame
+    } cases[] = {{"download", CamSdkOrd_Download}, {"item information", CamSdkOrd_GetDirectoryItemInfo}};
+    int shot = 0;
+    const auto nextName = [&shot] {
+        char name[16];
+        snprintf(name, sizeof name, "IMG_%04d.JPG", ++shot);
+        return std::string(name);
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Shoot(0x0013FF0F);  // JPEG only
+        Download(nextName());
+        const std::string first = model->m_captureSettings.m_strLastFile.Get();
+        ASSERT_TRUE(Exists(first));
+        Shoot(0x0013FF0F);
+        CamSdkRef second = Item(nextName());
+        ASSERT_NE(second, nullptr);
+        events.Clear();
+        sim.Inject(cam, test.ordinal, 0, 0x29, 1);
+        {
+            DownloadCommand command(model.get(), second, false, true);
+            EXPECT_TRUE(command.Execute());
+        }
+        // The previous frame is not shown again as if it were the new one, and nothing names it as the
+        // frame just taken: whoever removes "the last file" must not remove it.
+        const std::vector<std::string> names = Names();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "ImageToShow"), 0);
+        EXPECT_EQ(model->m_captureSettings.m_strLastFile.Get(), "");
+        EXPECT_TRUE(Exists(first));
+    }
 }
 
 TEST(FileNaming, TemperaturesAndUniqueNames)

@@ -433,9 +433,17 @@ TEST_F(CcdCameraTest, FailedWriteIsReportedAndNeverCalledSaved)
 {
     Connect();
     ASSERT_TRUE(m_connected);
+    SetNameParts("", "", "");
+    // A frame stored elsewhere first: the failed one must not leave its path as the last file.
+    m_host.imageFolder = ImageFolder() + "\\other";
+    Expose();
+    ASSERT_TRUE(m_camera->SaveImage(1));
+    ASSERT_NE(m_camera->m_LastFile, "");
+    m_host.imageFolder = ImageFolder();
+    m_host.shown.clear();
+    m_host.lines.clear();
     // A file where the date folder should be: neither the folder nor the frame can be made.
     std::ofstream(DateFolder().Left(DateFolder().GetLength() - 1).GetString()) << "x";
-    SetNameParts("", "", "");
     Expose();
     EXPECT_FALSE(m_camera->SaveImage(1));
     EXPECT_TRUE(m_host.LoggedStart("Can't save the image ", 1));

@@ -1,0 +1,336 @@
+// The camera's connection as the user meets it in ZAV.exe on the stand-ins: what the controls show
+// after a connect and a disconnect, the card line during a night, what a failed download leaves, and
+// the driver and kind chosen again with Shift held.
+#include <gtest/gtest.h>
+
+#include "CAsyncSocket.h"
+#include "CSocketLibrary.h"
+#include "CView.h"
+#include "ZavMessages.h"
+#include "ZavProgramSupport.h"
+
+#include <string>
+#include <vector>
+
+using namespace ZavProgram;
+
+namespace {
+
+constexpr UINT kConnectCommand = 10008;
+constexpr UINT kLiveViewCommand = 10012;
+constexpr UINT kPlansEditorCommand = 10007;
+constexpr int kToolsLensButton = 10036;
+constexpr int kToolsSettingsButton = 10028;
+constexpr int kToolsCameraDrop = 10023;
+constexpr int kToolsPlanetaryButton = 10050;
+constexpr int kLensNear3Button = 10030;
+constexpr int kAscomKindButton = 30302;
+
+const char kSite[] = "<Latitude>51.5</Latitude><Longitude>0.0</Longitude><SiteName>Here</SiteName>"
+                     "<TimeZone>0.0</TimeZone>";
+
+// A configuration with the DSLR kind, the site set, `general` (the settings read before the camera
+// kind: anti-vibration, preview, destination) and one light plan "Lights" of `count` JPEG frames of
+// 1/100 s whose after-frame command is `command` (run and waited for).
+std::string DslrConfiguration(const std::string& general, int count = 1, const std::string& command = "")
+{
+    return "<?xml version=\"1.0\"?>\n<ZAV><GeneralConfig><AntiVibration>0</AntiVibration>" + general +
+           "<CameraType>0</CameraType>" + kSite +
+           "</GeneralConfig><Plans><LightPlans><Plan><Name>Lights</Name><DontDither>1</DontDither><Exposures>"
+           "<Order>1</Order><Exp>1/100</Exp><ISO>400</ISO><Quality>2</Quality><Pause>0</Pause><Count>" +
+           std::to_string(count) + "</Count><RunCommand>" + command +
+           "</RunCommand><WaitCommand>1</WaitCommand><Filter>-1</Filter></Exposures></Plan></LightPlans>"
+           "<DarkFramePlans></DarkFramePlans><FlatPlans></FlatPlans><BiasPlans></BiasPlans><FocusPlans>"
+           "</FocusPlans></Plans></ZAV>";
+}
+
+// The main screen of a ZAV started on the DSLR kind, once the simulated camera has connected.
+struct DslrScreen {
+    HWND frame = nullptr;
+    HWND view = nullptr;
+    HWND panel = nullptr;   // the DSLR panel
+    HWND tools = nullptr;   // the tools tab
+};
+
+DslrScreen StartOnTheSimulatedDslr(ChildProcess& zav, const TempFolder& folder, const std::string& xml)
+{
+    DslrScreen screen;
+    screen.frame = StartZav(zav, folder, xml);
+    screen.view = ViewOf(screen.frame);
+    if (!screen.view || !WaitFor([&] { return FindChild(screen.view, "Camera #1") != nullptr; }, 20000))
+        return {};
+    screen.panel = FindWindowExA(screen.view, nullptr, nullptr, "Camera");
+    screen.tools = FindWindowExA(screen.view, nullptr, nullptr, "Tools");
+    return screen;
+}
+
+// Runs the panel's chosen plan (row 1, the only one) and waits until it has ended.
+bool RunThePlan(const DslrScreen& screen)
+{
+    HWND start = FindWindowExA(screen.panel, nullptr, nullptr, "Start");
+    HWND stop = FindWindowExA(screen.panel, nullptr, nullptr, "Stop");
+    if (!start || !stop)
+        return false;
+    PostMessageA(screen.panel, WM_ZAV_DROPLIST_SELECT, 10004, 1);
+    if (!WaitFor([start] { return IsWindowEnabled(start) != FALSE; }, 20000))
+        return false;
+    Click(start);
+    return WaitFor([stop] { return IsWindowEnabled(stop) != FALSE; }, 20000) &&
+           WaitFor([stop, start] { return !IsWindowEnabled(stop) && IsWindowEnabled(start); }, 60000);
+}
+
+// What the API server of instance 1 answers to the one-letter request `request` ("" when nothing).
+std::string AskApi(char request)
+{
+    CSocketLibrary sockets;
+    CAsyncSocket client;
+    if (!sockets.IsStarted() || !client.Create() || !client.Connect("127.0.0.1", 21701))
+        return "";
+    const DWORD limitMs = 2000;
+    setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&limitMs), sizeof(limitMs));
+    if (client.Send(&request, 1) != 1)
+        return "";
+    std::string reply;
+    char buffer[512];
+    for (int n; (n = client.Receive(buffer, sizeof buffer)) > 0;) {
+        reply.append(buffer, static_cast<size_t>(n));
+        if (request != 'G')
+            break;
+    }
+    return reply;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST(ZavCameraConnect, LensControlFollowsTheCameraAndStepsTheLensDuringLiveView)
+{
+    TempFolder folder;
+    const std::string sdkLog = folder.File("sdk.log").GetString();
+    Environment log("ZAVSIM_LOG", sdkLog);
+    ChildProcess zav;
+    const DslrScreen screen = StartOnTheSimulatedDslr(zav, folder, DslrConfiguration("<ImagePreview>Off</ImagePreview>"));
+    ASSERT_NE(screen.tools, nullptr);
+    HWND lensButton = GetDlgItem(screen.tools, kToolsLensButton);
+    ASSERT_NE(lensButton, nullptr);
+    // The connected body's lens can be driven: the tools tab offers the lens strip.
+    EXPECT_TRUE(WaitFor([lensButton] { return IsWindowEnabled(lensButton) != FALSE; }, 10000));
+
+    // The planetary window's live-view recording can start on this camera.
+    PostMessageA(screen.tools, WM_COMMAND, MAKEWPARAM(kToolsPlanetaryButton, BN_CLICKED), 0);
+    HWND planetaryStart = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        HWND planetary = FindProcessWindow(zav.Id(), [](HWND window) { return GetDlgItem(window, 20302) != nullptr; });
+        planetaryStart = planetary ? GetDlgItem(planetary, 20302) : nullptr;
+        return planetaryStart != nullptr;
+    }, 10000));
+    EXPECT_TRUE(IsWindowEnabled(planetaryStart));
+
+    // In live view the strip opens and its largest step toward near reaches the camera.
+    HWND zoomIn = FindChild(screen.view, "Zoom +");
+    ASSERT_NE(zoomIn, nullptr);
+    PostMessageA(screen.view, WM_COMMAND, kLiveViewCommand, 0);
+    ASSERT_TRUE(WaitFor([zoomIn] { return IsWindowEnabled(zoomIn) != FALSE; }, 20000));
+    Click(lensButton);
+    HWND lens = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (lens = FindTopLevel(zav.Id(), "Lens Control")) != nullptr; }, 10000));
+    HWND near3 = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (near3 = GetDlgItem(lens, kLensNear3Button)) != nullptr; }, 10000));
+    Click(near3);
+    EXPECT_TRUE(WaitFor([&] { return CountLines(sdkLog, "SendCommand cam=1 cmd=0x103 param=0x3 -> 0x0") == 1; },
+                        10000));
+
+    // A disconnect ends live view, which closes the strip, and the buttons go off with the camera.
+    PostMessageA(screen.view, WM_COMMAND, kConnectCommand, 0);
+    EXPECT_TRUE(WaitFor([&] { return FindChild(screen.view, "Camera 1") != nullptr; }, 20000));
+    EXPECT_TRUE(WaitFor([&] { return FindTopLevel(zav.Id(), "Lens Control") == nullptr; }, 10000));
+    EXPECT_TRUE(WaitFor([lensButton] { return !IsWindowEnabled(lensButton); }, 10000));
+    // The body's white balances went with it, and nothing can be recorded.
+    HWND whiteBalance = GetDlgItem(screen.panel, 10043);
+    ASSERT_NE(whiteBalance, nullptr);
+    EXPECT_TRUE(WaitFor([whiteBalance] { return !IsWindowEnabled(whiteBalance); }, 10000));
+    EXPECT_TRUE(WaitFor([planetaryStart] { return !IsWindowEnabled(planetaryStart); }, 10000));
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
+}
+
+TEST(ZavCameraConnect, CardLineFollowsTheCardThatFillsDuringAPlan)
+{
+    TempFolder folder;
+    // A card with 1 MB free; the frames stay on it.
+    const std::string scenario = folder.File("scenario.ini").GetString();
+    WritePrivateProfileStringA("camera1", "cardFree", "1048576", scenario.c_str());
+    Environment world("ZAVSIM_SCENARIO", scenario);
+    const std::string sdkLog = folder.File("sdk.log").GetString();
+    Environment log("ZAVSIM_LOG", sdkLog);
+    // Each frame's command writes the card line as the status area shows it at that moment.
+    const std::string xml = DslrConfiguration("<ImagePreview>Off</ImagePreview><ImageDst>Cam</ImageDst>", 2,
+                                              "cmd /c echo %CamSpace% &gt;&gt; space.txt");
+    ChildProcess zav;
+    const DslrScreen screen = StartOnTheSimulatedDslr(zav, folder, xml);
+    ASSERT_NE(screen.panel, nullptr);
+    ASSERT_TRUE(RunThePlan(screen));
+    const std::vector<std::string> first = Lines(ReadFileBytes(folder.File("space.txt")));
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0], "1024.00MB");
+
+    // Once the camera is idle again the card is read anew: the next plan's frames see what the first
+    // plan's frames took.
+    DeleteFileA(folder.File("space.txt"));
+    const int cardReads = CountLines(sdkLog, "GetVolumeInfo");
+    ASSERT_TRUE(WaitFor([&] { return CountLines(sdkLog, "GetVolumeInfo") > cardReads; }, 10000));
+    ASSERT_TRUE(RunThePlan(screen));
+    const std::vector<std::string> second = Lines(ReadFileBytes(folder.File("space.txt")));
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_NE(second[0], "1024.00MB");
+    EXPECT_LT(atof(second[0].c_str()), 1024.0);
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
+}
+
+TEST(ZavCameraConnect, AFailedDownloadShowsNothingNewAndReportsNoNewFile)
+{
+    TempFolder folder;
+    const std::string images = std::string(folder.Path().GetString()) + "images\\";
+    ProfileValue imagesPath("ImagesPath", images.c_str());
+    // The second frame's download fails after its first 100 bytes.
+    const std::string scenario = folder.File("scenario.ini").GetString();
+    for (const auto& [key, value] : {std::pair{"ordinal", "23"}, {"key", "100"}, {"code", "0x29"}, {"skip", "1"}})
+        WritePrivateProfileStringA("inject1", key, value, scenario.c_str());
+    Environment world("ZAVSIM_SCENARIO", scenario);
+    const std::string sdkLog = folder.File("sdk.log").GetString();
+    Environment log("ZAVSIM_LOG", sdkLog);
+    const std::string xml = DslrConfiguration("<ImagePreview>On</ImagePreview><ImageDst>PC</ImageDst>", 2,
+                                              "cmd /c echo %LastFile% &gt;&gt; last.txt");
+    ChildProcess zav;
+    const DslrScreen screen = StartOnTheSimulatedDslr(zav, folder, xml);
+    ASSERT_NE(screen.panel, nullptr);
+    ASSERT_TRUE(RunThePlan(screen));
+
+    // The first frame was stored and shown; the second names no file, and the picture box was handed
+    // nothing after the failure.
+    const std::vector<std::string> last = Lines(ReadFileBytes(folder.File("last.txt")));
+    ASSERT_EQ(last.size(), 2u);
+    ASSERT_GT(last[0].size(), 2u);
+    const std::string stored = last[0].substr(1, last[0].size() - 2);
+    EXPECT_NE(GetFileAttributesA(stored.c_str()), INVALID_FILE_ATTRIBUTES) << stored;
+    EXPECT_EQ(last[1], "\"\"");
+    EXPECT_EQ(CountLines(sdkLog, "CreateMemoryStreamFromPointer"), 1);
+
+    // The local API knows of no new file, and removing "the last file" leaves the stored frame alone.
+    EXPECT_EQ(AskApi('G'), "");
+    EXPECT_EQ(AskApi('R'), "E01");
+    EXPECT_NE(GetFileAttributesA(stored.c_str()), INVALID_FILE_ATTRIBUTES);
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
+}
+
+namespace {
+// The simulated ASCOM drivers registered in the prefix; their knobs and journal in `folder`.
+class SimulatedDrivers {
+public:
+    explicit SimulatedDrivers(const TempFolder& folder)
+        : m_Registered(ChildProcess::RegisterServer(ChildProcess::BesideMe("zavsim.dll"))),
+          m_Config(folder.File("zavsim.ini").GetString()), m_Journal(folder.File("journal.txt").GetString()),
+          m_ConfigVariable("ZAVSIM_CONFIG", m_Config), m_JournalVariable("ZAVSIM_JOURNAL", m_Journal)
+    {
+    }
+    bool Registered() const { return m_Registered; }
+    void Knob(const char* section, const char* key, const char* value) const
+    {
+        WritePrivateProfileStringA(section, key, value, m_Config.c_str());
+    }
+    const std::string& Journal() const { return m_Journal; }
+
+private:
+    bool m_Registered;
+    std::string m_Config;
+    std::string m_Journal;
+    Environment m_ConfigVariable;
+    Environment m_JournalVariable;
+};
+
+// Holds Shift while the panel's Connect button is clicked, answers the camera-type dialog (with the
+// ASCOM kind when `ascom`) and lets Shift go.
+bool ShiftConnect(const ChildProcess& zav, HWND panel, bool ascom)
+{
+    HWND connect = nullptr;
+    if (!WaitFor([&] { return (connect = FindChild(panel, "Connect")) && IsWindowEnabled(connect); }, 20000)) {
+        ADD_FAILURE() << "no Connect button to click";
+        return false;
+    }
+    HWND dialog = nullptr;
+    {
+        HeldShift shift(panel);
+        if (!shift.Attached()) {
+            ADD_FAILURE() << "cannot share ZAV's input";
+            return false;
+        }
+        Click(connect);
+        dialog = WaitForCameraTypeDialog(zav);
+    }
+    if (!dialog) {
+        ADD_FAILURE() << "no camera-type dialog";
+        return false;
+    }
+    if (ascom)
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kAscomKindButton, BN_CLICKED), 0);
+    return PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0) &&
+           WaitFor([dialog] { return !IsWindow(dialog); }, 20000);
+}
+}  // namespace
+
+TEST(ZavCameraConnect, ShiftConnectChoosesTheKindAndTheAscomDriverAgain)
+{
+    TempFolder folder;
+    SimulatedDrivers drivers(folder);
+    ASSERT_TRUE(drivers.Registered());
+    drivers.Knob("Chooser", "Camera", "ZAVSim.Camera1");
+    ChildProcess zav;
+    const DslrScreen screen = StartOnTheSimulatedDslr(zav, folder, DslrConfiguration("<ImagePreview>Off</ImagePreview>"));
+    ASSERT_NE(screen.tools, nullptr);
+    PostMessageA(screen.view, WM_COMMAND, kPlansEditorCommand, 0);
+    HWND editor = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (editor = FindTopLevel(zav.Id(), "Plans Editor")) != nullptr; }, 10000));
+    HWND settings = GetDlgItem(screen.tools, kToolsSettingsButton);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(WaitFor([settings] { return !IsWindowEnabled(settings); }, 10000));
+
+    // Connect disconnects the DSLR; Shift+Connect with the ASCOM kind chosen closes the editor of the
+    // DSLR's plans, gives its controls back and connects the ASCOM camera the chooser answers.
+    PostMessageA(screen.view, WM_COMMAND, kConnectCommand, 0);
+    ASSERT_TRUE(WaitFor([&] { return FindChild(screen.view, "Camera 1") != nullptr; }, 20000));
+    ASSERT_TRUE(ShiftConnect(zav, screen.panel, true));
+    EXPECT_TRUE(WaitFor([editor] { return !IsWindow(editor); }, 10000));
+    EXPECT_TRUE(IsWindowEnabled(settings));
+    HWND ccd = FindWindowExA(screen.view, nullptr, nullptr, "CCD Camera");
+    ASSERT_NE(ccd, nullptr);
+    ASSERT_TRUE(WaitFor([ccd] { return FindChild(ccd, "Disconnect") != nullptr; }, 20000));
+    EXPECT_EQ(CountLines(drivers.Journal(), " Choose "), 1);
+    // The tools tab names the CCD camera and has no lens to drive.
+    EXPECT_EQ(WindowText(GetDlgItem(screen.tools, kToolsCameraDrop)), "Camera : CCD Camera");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(screen.tools, kToolsLensButton)));
+
+    // With that driver saved, Shift+Connect on the same kind runs the chooser again and connects what
+    // it answers now, which is saved in its place.
+    drivers.Knob("Chooser", "Camera", "ZAVSim.Camera");
+    PostMessageA(screen.view, WM_COMMAND, kConnectCommand, 0);
+    ASSERT_TRUE(WaitFor([ccd] { return FindChild(ccd, "Connect") != nullptr; }, 20000));
+    ASSERT_TRUE(ShiftConnect(zav, ccd, false));
+    EXPECT_TRUE(WaitFor([ccd] { return FindChild(ccd, "Disconnect") != nullptr; }, 20000));
+    EXPECT_EQ(CountLines(drivers.Journal(), " Choose "), 2);
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
+    EXPECT_NE(ReadFileBytes(folder.File("ZAV.xml")).find("<LastCamera>ZAVSim.Camera</LastCamera>"), std::string::npos);
+}
