@@ -9,6 +9,7 @@
 #include "ZavMessages.h"
 #include "ZavProgramSupport.h"
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ constexpr int kToolsLensButton = 10036;
 constexpr int kToolsSettingsButton = 10028;
 constexpr int kToolsCameraDrop = 10023;
 constexpr int kToolsPlanetaryButton = 10050;
+constexpr int kToolsFolderEdit = 10522;
 constexpr int kLensNear3Button = 10030;
 constexpr int kAscomKindButton = 30302;
 
@@ -130,6 +132,16 @@ TEST(ZavCameraConnect, LensControlFollowsTheCameraAndStepsTheLensDuringLiveView)
     ASSERT_NE(lensButton, nullptr);
     // The connected body's lens can be driven: the tools tab offers the lens strip.
     EXPECT_TRUE(WaitFor([lensButton] { return IsWindowEnabled(lensButton) != FALSE; }, 10000));
+    // The image browser looks into tonight's folder of this camera.
+    char today[16];
+    const time_t now = time(nullptr);
+    strftime(today, sizeof today, "\\%Y-%m-%d", localtime(&now));
+    HWND folderEdit = GetDlgItem(screen.tools, kToolsFolderEdit);
+    ASSERT_NE(folderEdit, nullptr);
+    EXPECT_TRUE(WaitFor([&] {
+        const std::string browsed = ControlText(folderEdit);
+        return browsed.size() > 11 && browsed.compare(browsed.size() - 11, 11, today) == 0;
+    }, 10000)) << ControlText(folderEdit);
 
     // The planetary window's live-view recording can start on this camera.
     PostMessageA(screen.tools, WM_COMMAND, MAKEWPARAM(kToolsPlanetaryButton, BN_CLICKED), 0);
@@ -320,7 +332,9 @@ TEST(ZavCameraConnect, ShiftConnectChoosesTheKindAndTheAscomDriverAgain)
     ASSERT_TRUE(WaitFor([ccd] { return FindChild(ccd, "Disconnect") != nullptr; }, 20000));
     EXPECT_EQ(CountLines(drivers.Journal(), " Choose "), 1);
     // The tools tab names the CCD camera and has no lens to drive.
-    EXPECT_EQ(WindowText(GetDlgItem(screen.tools, kToolsCameraDrop)), "Camera : CCD Camera");
+    HWND cameraDrop = GetDlgItem(screen.tools, kToolsCameraDrop);
+    EXPECT_TRUE(WaitFor([cameraDrop] { return WindowText(cameraDrop) == "Camera : CCD Camera"; }, 10000))
+        << WindowText(cameraDrop);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(screen.tools, kToolsLensButton)));
 
     // With that driver saved, Shift+Connect on the same kind runs the chooser again and connects what

@@ -34,6 +34,15 @@ inline std::string WindowText(HWND window)
     return text;
 }
 
+// What an edit control of another process holds (its window text is only the caption it was made with).
+inline std::string ControlText(HWND control)
+{
+    char text[MAX_PATH] = {};
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutA(control, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, &copied);
+    return text;
+}
+
 struct WindowSearch {
     DWORD processId;
     const std::function<bool(HWND)>* matches;
