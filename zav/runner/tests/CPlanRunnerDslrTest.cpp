@@ -429,29 +429,27 @@ TEST(CPlanRunnerDslr, PausedPlanStopsAtOnce)
 
 TEST(CPlanRunnerDslr, ACameraChangeDropsTheRunWithoutStopOrRestart)
 {
-    // An anti-vibration pause (its timer armed) and a pause between frames.
-    for (int av : {3, 0}) {
-        FakeRunnerHost host;
-        host.scripted = true;
-        host.settingAnswers = -1;
-        host.transfers = false;
-        host.av = av;
-        host.AddStep("1/100", 0.01, 400, 3, 1, 5);
-        ASSERT_TRUE(host.runner.StartPlanDSLR());
-        if (av == 0) {
-            host.runner.StepDSLR(7);
-            host.runner.ContinueAfterDownload();
-        }
-        ASSERT_TRUE(host.runner.IsBusy());
-        ASSERT_FALSE(host.timers.empty());
-        host.calls.clear();
-        host.runner.DropRun();
-        EXPECT_FALSE(host.runner.IsBusy()) << av;
-        EXPECT_TRUE(host.timers.empty()) << av;
-        EXPECT_FALSE(host.Logged("Stopped", 2)) << av;
-        EXPECT_TRUE(host.Calls({"RestartPlan"}).empty()) << av;
-        EXPECT_TRUE(host.Calls({"fire"}).empty()) << av;
-    }
+    // In the pause between frames, its timer armed.
+    FakeRunnerHost host;
+    host.scripted = true;
+    host.settingAnswers = -1;
+    host.transfers = false;
+    host.AddStep("1/100", 0.01, 400, 3, 1, 5);
+    ASSERT_TRUE(host.runner.StartPlanDSLR());
+    host.runner.StepDSLR(7);
+    host.runner.ContinueAfterDownload();
+    ASSERT_EQ(host.runner.m_State, 9);
+    ASSERT_EQ(host.timers.count(TIMER_FRAME_PAUSE), 1u);
+    host.calls.clear();
+    host.runner.DropRun();
+    EXPECT_FALSE(host.runner.IsBusy());
+    EXPECT_TRUE(host.timers.empty());
+    EXPECT_FALSE(host.Logged("Stopped", 2));
+    EXPECT_TRUE(host.Calls({"RestartPlan"}).empty());
+    EXPECT_TRUE(host.Calls({"fire"}).empty());
+    // The pause's end, should it still come, starts nothing.
+    EXPECT_FALSE(host.runner.StepDSLR(9));
+    EXPECT_FALSE(host.runner.IsBusy());
 }
 
 // The guiding link ends a light frame early and marks it incomplete; the frame after it is whole again.

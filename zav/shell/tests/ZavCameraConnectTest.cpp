@@ -326,7 +326,7 @@ TEST(ZavCameraConnect, ShiftConnectChoosesTheKindAndTheAscomDriverAgain)
     ASSERT_TRUE(WaitFor([&] { return FindChild(screen.view, "Camera 1") != nullptr; }, 20000));
     ASSERT_TRUE(ShiftConnect(zav, screen.panel, true));
     EXPECT_TRUE(WaitFor([editor] { return !IsWindow(editor); }, 10000));
-    EXPECT_TRUE(IsWindowEnabled(settings));
+    EXPECT_TRUE(WaitFor([settings] { return IsWindowEnabled(settings) != FALSE; }, 10000));
     HWND ccd = FindWindowExA(screen.view, nullptr, nullptr, "CCD Camera");
     ASSERT_NE(ccd, nullptr);
     ASSERT_TRUE(WaitFor([ccd] { return FindChild(ccd, "Disconnect") != nullptr; }, 20000));
