@@ -128,10 +128,12 @@ int SimWorld::CameraIndexOf(CamSdkRef ref)
     return object ? object->camera : 0;
 }
 
-bool SimWorld::Injected(int camera, uint32_t ordinal, uint32_t key, CamSdkError& code)
+bool SimWorld::Injected(int camera, uint32_t ordinal, uint32_t key, CamSdkError& code, const std::string& item)
 {
     for (auto it = m_injections.begin(); it != m_injections.end(); ++it) {
         if (it->ordinal != ordinal || (it->camera != 0 && it->camera != camera))
+            continue;
+        if (!it->item.empty() && it->item != item)
             continue;
         if (it->key != 0 && it->key != key && ordinal != CamSdkOrd_Download)
             continue;
@@ -608,10 +610,11 @@ CamSdkError SimWorld::Download(CamSdkRef itemRef, uint32_t size, CamSdkRef strea
         if (size > item->node->bytes.size())
             return Log(CamSdkOrd_Download, "Download", args, CamSdkErrInvalidParameter);
         for (const Injection& injection : m_injections)
-            if (injection.ordinal == CamSdkOrd_Download && (injection.camera == 0 || injection.camera == item->camera))
+            if (injection.ordinal == CamSdkOrd_Download && (injection.camera == 0 || injection.camera == item->camera) &&
+                (injection.item.empty() || injection.item == item->node->name))
                 failAfter = injection.key;
         if (failAfter != UINT32_MAX)
-            Injected(item->camera, CamSdkOrd_Download, 0, failure);
+            Injected(item->camera, CamSdkOrd_Download, 0, failure, item->node->name);
         bytes.assign(item->node->bytes.begin(), item->node->bytes.begin() + size);
         progress = stream->progress;
         context = stream->progressContext;

@@ -120,6 +120,7 @@ private:
         uint32_t code;
         int count;
         int skip = 0;       // matching calls that still work before the first injected answer
+        std::string item;   // Download only: the file name it fails on, empty for any
     };
 
     SimWorld();
@@ -130,7 +131,7 @@ private:
     SimCamera* CameraOf(CamSdkRef ref);
     SimCamera* CameraNumber(int number);
     int CameraIndexOf(CamSdkRef ref);
-    bool Injected(int camera, uint32_t ordinal, uint32_t key, CamSdkError& code);
+    bool Injected(int camera, uint32_t ordinal, uint32_t key, CamSdkError& code, const std::string& item = {});
     // What the three handler registrations share: each takes one event class only, and `store` puts
     // the handler and its context into the camera.
     template <typename Store>

@@ -52,8 +52,9 @@ void SimWorld::Reset()
 //              bothSendsCreated= autoOffSeconds= sensorTemp= tempIndex= jpegWidth= jpegHeight=
 //              noiseReduction= (simulated seconds between a shutter's close and its image)
 //              cardCapacity= cardFree=
-//   [injectK]  camera=0 ordinal= key=0 code= count=1 skip=0  (as SimCam_InjectResult; skip lets the
-//              first matching calls work), K = 1, 2 ... while the section names an ordinal
+//   [injectK]  camera=0 ordinal= key=0 code= count=1 skip=0 item=  (as SimCam_InjectResult; skip lets
+//              the first matching calls work, item names the one file a Download fails on), K = 1, 2 ...
+//              while the section names an ordinal
 bool SimWorld::LoadScenario(const char* path)
 {
     if (!path || GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
@@ -115,6 +116,7 @@ bool SimWorld::LoadScenario(const char* path)
                             static_cast<uint32_t>(ReadNumber(path, section, "code", 0)),
                             static_cast<int>(ReadNumber(path, section, "count", 1))};
         injection.skip = static_cast<int>(ReadNumber(path, section, "skip", 0));
+        injection.item = ReadText(path, section, "item", "");
         if (injection.count != 0)
             m_injections.push_back(injection);
     }

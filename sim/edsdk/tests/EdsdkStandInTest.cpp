@@ -275,6 +275,9 @@ TEST_F(EdsdkStandIn, ScenarioSetsTheCardAndItsFilesFillIt)
     WritePrivateProfileStringA("camera1", "cardFree", "1048576", path);
     for (const auto& [key, value] : {std::pair{"ordinal", "23"}, {"key", "100"}, {"code", "0x29"}, {"skip", "1"}})
         WritePrivateProfileStringA("inject1", key, value, path);
+    // And one that fails only on a file that is never downloaded here.
+    for (const auto& [key, value] : {std::pair{"ordinal", "23"}, {"code", "0x81"}, {"item", "IMG_0009.JPG"}})
+        WritePrivateProfileStringA("inject2", key, value, path);
     ASSERT_EQ(sdk.Control<SimCam_LoadScenarioFn>("SimCam_LoadScenario")(path), 1);
     DeleteFileA(path);
     sdk.Control<SimCam_SetDeliveryFn>("SimCam_SetDelivery")(SimCamDeliverManual);

@@ -220,7 +220,7 @@ TEST(ZavCameraConnect, AFailedDownloadShowsNothingNewAndReportsNoNewFile)
     ProfileValue imagesPath("ImagesPath", images.c_str());
     // The second frame's download fails after its first 100 bytes.
     const std::string scenario = folder.File("scenario.ini").GetString();
-    for (const auto& [key, value] : {std::pair{"ordinal", "23"}, {"key", "100"}, {"code", "0x29"}, {"skip", "1"}})
+    for (const auto& [key, value] : {std::pair{"ordinal", "23"}, {"key", "100"}, {"code", "0x29"}, {"item", "IMG_0002.JPG"}})
         WritePrivateProfileStringA("inject1", key, value, scenario.c_str());
     Environment world("ZAVSIM_SCENARIO", scenario);
     const std::string sdkLog = folder.File("sdk.log").GetString();
