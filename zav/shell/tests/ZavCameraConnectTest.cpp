@@ -3,19 +3,106 @@
 // the driver and kind chosen again with Shift held.
 #include <gtest/gtest.h>
 
-#include "CAsyncSocket.h"
-#include "CSocketLibrary.h"
-#include "CView.h"
-#include "ZavMessages.h"
-#include "ZavProgramSupport.h"
+#include "ZavProcessSupport.h"
 
 #include <ctime>
 #include <string>
 #include <vector>
 
-using namespace ZavProgram;
-
 namespace {
+
+// An environment variable that ZAV inherits for the life of the object.
+class Environment {
+public:
+    Environment(const char* name, const std::string& value) : m_Name(name)
+    {
+        SetEnvironmentVariableA(name, value.c_str());
+    }
+    ~Environment() { SetEnvironmentVariableA(m_Name, nullptr); }
+    Environment(const Environment&) = delete;
+    Environment& operator=(const Environment&) = delete;
+
+private:
+    const char* m_Name;
+};
+
+// What an edit control of another process holds (its window text is only the caption it was made with).
+std::string ControlText(HWND control)
+{
+    char text[MAX_PATH] = {};
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutA(control, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, &copied);
+    return text;
+}
+
+// A click on `button` as its parent hears of it.
+void Click(HWND button)
+{
+    PostMessageA(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
+}
+
+// Shift held in the keyboard state of the thread that owns `window`, as if the user held it, until the
+// object goes. The test's thread shares that thread's input for the while (a key sent through the
+// desktop may reach another window first).
+class HeldShift {
+public:
+    explicit HeldShift(HWND window)
+    {
+        MSG msg;
+        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the test's thread gets its queue
+        m_Owner = GetWindowThreadProcessId(window, nullptr);
+        m_Attached = m_Owner != 0 && AttachThreadInput(GetCurrentThreadId(), m_Owner, TRUE) != FALSE;
+        Set(true);
+    }
+    ~HeldShift()
+    {
+        Set(false);
+        if (m_Attached)
+            AttachThreadInput(GetCurrentThreadId(), m_Owner, FALSE);
+    }
+    HeldShift(const HeldShift&) = delete;
+    HeldShift& operator=(const HeldShift&) = delete;
+    bool Attached() const { return m_Attached; }
+
+private:
+    static void Set(bool down)
+    {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = keys[VK_LSHIFT] = down ? 0x80 : 0;
+        SetKeyboardState(keys);
+    }
+    DWORD m_Owner = 0;
+    bool m_Attached = false;
+};
+
+// The camera-type dialog of the process once it shows, or nullptr.
+HWND WaitForCameraTypeDialog(const ChildProcess& zav)
+{
+    HWND dialog = nullptr;
+    WaitFor([&zav, &dialog] {
+        dialog = FindProcessWindow(zav.Id(), [](HWND window) {
+            HWND ok = GetDlgItem(window, IDOK);
+            return IsWindowVisible(window) && ok && WindowText(ok) == "OK" && GetDlgItem(window, 30302);
+        });
+        return dialog != nullptr;
+    }, 20000);
+    return dialog;
+}
+
+// ZAV started in `folder` with `xml` as its configuration; its main window, null when it did not show.
+HWND StartZavWith(ChildProcess& zav, const TempFolder& folder, const std::string& xml)
+{
+    if (!CFile::WriteAll(folder.File("ZAV.xml").GetString(), xml.data(), xml.size()))
+        return nullptr;
+    return StartZav(zav, folder);
+}
+
+HWND ViewOf(HWND frame)
+{
+    return frame ? GetDlgItem(frame, AFX_IDW_PANE_FIRST) : nullptr;
+}
 
 constexpr UINT kConnectCommand = 10008;
 constexpr UINT kLiveViewCommand = 10012;
@@ -57,7 +144,7 @@ struct DslrScreen {
 DslrScreen StartOnTheSimulatedDslr(ChildProcess& zav, const TempFolder& folder, const std::string& xml)
 {
     DslrScreen screen;
-    screen.frame = StartZav(zav, folder, xml);
+    screen.frame = StartZavWith(zav, folder, xml);
     screen.view = ViewOf(screen.frame);
     if (!screen.view || !WaitFor([&] { return FindChild(screen.view, "Camera #1") != nullptr; }, 20000))
         return {};
@@ -164,7 +251,7 @@ TEST(ZavCameraConnect, LensControlFollowsTheCameraAndStepsTheLensDuringLiveView)
     HWND near3 = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (near3 = GetDlgItem(lens, kLensNear3Button)) != nullptr; }, 10000));
     Click(near3);
-    EXPECT_TRUE(WaitFor([&] { return CountLines(sdkLog, "SendCommand cam=1 cmd=0x103 param=0x3 -> 0x0") == 1; },
+    EXPECT_TRUE(WaitFor([&] { return JournalCount(sdkLog, "SendCommand cam=1 cmd=0x103 param=0x3 -> 0x0") == 1; },
                         10000));
 
     // A disconnect ends live view, which closes the strip, and the buttons go off with the camera.
@@ -203,8 +290,8 @@ TEST(ZavCameraConnect, CardLineFollowsTheCardThatFillsDuringAPlan)
     // Once the camera is idle again the card is read anew: the next plan's frames see what the first
     // plan's frames took.
     DeleteFileA(folder.File("space.txt"));
-    const int cardReads = CountLines(sdkLog, "GetVolumeInfo");
-    ASSERT_TRUE(WaitFor([&] { return CountLines(sdkLog, "GetVolumeInfo") > cardReads; }, 10000));
+    const int cardReads = JournalCount(sdkLog, "GetVolumeInfo");
+    ASSERT_TRUE(WaitFor([&] { return JournalCount(sdkLog, "GetVolumeInfo") > cardReads; }, 10000));
     ASSERT_TRUE(RunThePlan(screen));
     const std::vector<std::string> second = Lines(ReadFileBytes(folder.File("space.txt")));
     ASSERT_EQ(second.size(), 2u);
@@ -240,7 +327,7 @@ TEST(ZavCameraConnect, AFailedDownloadShowsNothingNewAndReportsNoNewFile)
     const std::string stored = last[0].substr(1, last[0].size() - 2);
     EXPECT_NE(GetFileAttributesA(stored.c_str()), INVALID_FILE_ATTRIBUTES) << stored;
     EXPECT_EQ(last[1], "\"\"");
-    EXPECT_EQ(CountLines(sdkLog, "CreateMemoryStreamFromPointer"), 1);
+    EXPECT_EQ(JournalCount(sdkLog, "CreateMemoryStreamFromPointer"), 1);
 
     // The local API knows of no new file, and removing "the last file" leaves the stored frame alone.
     EXPECT_EQ(AskApi('G'), "");
@@ -250,29 +337,11 @@ TEST(ZavCameraConnect, AFailedDownloadShowsNothingNewAndReportsNoNewFile)
 }
 
 namespace {
-// The simulated ASCOM drivers registered in the prefix; their knobs and journal in `folder`.
-class SimulatedDrivers {
-public:
-    explicit SimulatedDrivers(const TempFolder& folder)
-        : m_Registered(ChildProcess::RegisterServer(ChildProcess::BesideMe("zavsim.dll"))),
-          m_Config(folder.File("zavsim.ini").GetString()), m_Journal(folder.File("journal.txt").GetString()),
-          m_ConfigVariable("ZAVSIM_CONFIG", m_Config), m_JournalVariable("ZAVSIM_JOURNAL", m_Journal)
-    {
-    }
-    bool Registered() const { return m_Registered; }
-    void Knob(const char* section, const char* key, const char* value) const
-    {
-        WritePrivateProfileStringA(section, key, value, m_Config.c_str());
-    }
-    const std::string& Journal() const { return m_Journal; }
-
-private:
-    bool m_Registered;
-    std::string m_Config;
-    std::string m_Journal;
-    Environment m_ConfigVariable;
-    Environment m_JournalVariable;
-};
+// What the simulated driver chooser answers for a camera, in the drivers' knobs of `folder`.
+void ChooserAnswers(const TempFolder& folder, const char* driver)
+{
+    WritePrivateProfileStringA("Chooser", "Camera", driver, folder.File("zavsim.ini").GetString());
+}
 
 // Holds Shift while the panel's Connect button is clicked, answers the camera-type dialog (with the
 // ASCOM kind when `ascom`) and lets Shift go.
@@ -307,9 +376,9 @@ bool ShiftConnect(const ChildProcess& zav, HWND panel, bool ascom)
 TEST(ZavCameraConnect, ShiftConnectChoosesTheKindAndTheAscomDriverAgain)
 {
     TempFolder folder;
+    ASSERT_TRUE(RegisterSimulatedDrivers());
     SimulatedDrivers drivers(folder);
-    ASSERT_TRUE(drivers.Registered());
-    drivers.Knob("Chooser", "Camera", "ZAVSim.Camera1");
+    ChooserAnswers(folder, "ZAVSim.Camera1");
     ChildProcess zav;
     const DslrScreen screen = StartOnTheSimulatedDslr(zav, folder, DslrConfiguration("<ImagePreview>Off</ImagePreview>"));
     ASSERT_NE(screen.tools, nullptr);
@@ -330,7 +399,7 @@ TEST(ZavCameraConnect, ShiftConnectChoosesTheKindAndTheAscomDriverAgain)
     HWND ccd = FindWindowExA(screen.view, nullptr, nullptr, "CCD Camera");
     ASSERT_NE(ccd, nullptr);
     ASSERT_TRUE(WaitFor([ccd] { return FindChild(ccd, "Disconnect") != nullptr; }, 20000));
-    EXPECT_EQ(CountLines(drivers.Journal(), " Choose "), 1);
+    EXPECT_EQ(JournalCount(drivers.Journal(), " Choose "), 1);
     // The tools tab names the CCD camera and has no lens to drive.
     HWND cameraDrop = GetDlgItem(screen.tools, kToolsCameraDrop);
     EXPECT_TRUE(WaitFor([cameraDrop] { return WindowText(cameraDrop) == "Camera : CCD Camera"; }, 10000))
@@ -339,12 +408,12 @@ TEST(ZavCameraConnect, ShiftConnectChoosesTheKindAndTheAscomDriverAgain)
 
     // With that driver saved, Shift+Connect on the same kind runs the chooser again and connects what
     // it answers now, which is saved in its place.
-    drivers.Knob("Chooser", "Camera", "ZAVSim.Camera");
+    ChooserAnswers(folder, "ZAVSim.Camera");
     PostMessageA(screen.view, WM_COMMAND, kConnectCommand, 0);
     ASSERT_TRUE(WaitFor([ccd] { return FindChild(ccd, "Connect") != nullptr; }, 20000));
     ASSERT_TRUE(ShiftConnect(zav, ccd, false));
     EXPECT_TRUE(WaitFor([ccd] { return FindChild(ccd, "Disconnect") != nullptr; }, 20000));
-    EXPECT_EQ(CountLines(drivers.Journal(), " Choose "), 2);
+    EXPECT_EQ(JournalCount(drivers.Journal(), " Choose "), 2);
     ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
     EXPECT_NE(ReadFileBytes(folder.File("ZAV.xml")).find("<LastCamera>ZAVSim.Camera</LastCamera>"), std::string::npos);
 }
