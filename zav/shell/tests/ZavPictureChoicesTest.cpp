@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
 
 namespace {
@@ -159,33 +160,43 @@ DslrScreen StartZavOnTheSimulatedDslr(ChildProcess& zav, const TempFolder& folde
     return ::testing::AssertionSuccess();
 }
 
-// The files anywhere below `folder` (ending in a backslash).
-int FilesBelow(const std::string& folder)
+// The frames stored anywhere below `folder` (ending in a backslash): a frame is one name, whatever files
+// (raw, JPEG) the camera's quality gives it, and a download still on its way sits in the camera's
+// temporary folder, not stored yet.
+void FrameNamesBelow(const std::string& folder, std::set<std::string>& frames)
 {
-    int count = 0;
     WIN32_FIND_DATAA found{};
     HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
-        return 0;
+        return;
     do {
         const std::string name = found.cFileName;
-        if (name == "." || name == "..")
+        if (name == "." || name == ".." || name == "TemporaryStorage")
             continue;
-        count += (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FilesBelow(folder + name + "\\") : 1;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            FrameNamesBelow(folder + name + "\\", frames);
+        else
+            frames.insert(folder + name.substr(0, name.rfind('.')));
     } while (FindNextFileA(search, &found));
     FindClose(search);
-    return count;
+}
+
+int FramesBelow(const std::string& folder)
+{
+    std::set<std::string> frames;
+    FrameNamesBelow(folder, frames);
+    return static_cast<int>(frames.size());
 }
 
 // Runs the panel's chosen plan once and waits until its frame is stored and the plan has ended.
-bool ShootOnce(HWND panel, const std::string& images, int filesBefore)
+bool ShootOnce(HWND panel, const std::string& images, int framesBefore)
 {
     HWND start = FindWindowExA(panel, nullptr, nullptr, "Start");
     HWND stop = FindWindowExA(panel, nullptr, nullptr, "Stop");
     if (!start || !stop || !WaitFor([start] { return IsWindowEnabled(start) != FALSE; }, 20000))
         return false;
     PostMessageA(panel, WM_COMMAND, MAKEWPARAM(10004, BN_CLICKED), reinterpret_cast<LPARAM>(start));
-    return WaitFor([&] { return FilesBelow(images) == filesBefore + 1 && !IsWindowEnabled(stop); }, 30000);
+    return WaitFor([&] { return FramesBelow(images) == framesBefore + 1 && !IsWindowEnabled(stop); }, 30000);
 }
 
 // The screen rows of the picture box's middle column that show a picture: every colour but the box's
@@ -329,8 +340,9 @@ TEST(ZavPictureChoices, PreviewChoiceShowsTheNextDownloadAndTheFocusAidTakesItsS
         return score != nullptr;
     }, 20000));
     PostMessageA(view, WM_COMMAND, kCmdFocusAid, 0);
-    if (score)
+    if (score) {
         EXPECT_TRUE(WaitFor([score] { return !IsWindowVisible(score); }, 10000));
+    }
     ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
     // No cable was chosen: the exit left the cable libraries alone.
     EXPECT_EQ(GetFileAttributesA(cableJournal.c_str()), INVALID_FILE_ATTRIBUTES);

@@ -319,7 +319,8 @@ namespace {
 constexpr UINT kDslrPlanChoice = 10004;
 constexpr UINT kDslrEdit = 10007;
 
-// Files anywhere below `folder` (ending in a backslash).
+// Files stored anywhere below `folder` (ending in a backslash); the camera's temporary download folder
+// holds what is not stored yet.
 int FilesBelow(const std::string& folder)
 {
     int count = 0;
@@ -329,7 +330,7 @@ int FilesBelow(const std::string& folder)
         return 0;
     do {
         const std::string name = found.cFileName;
-        if (name == "." || name == "..")
+        if (name == "." || name == ".." || name == "TemporaryStorage")
             continue;
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             count += FilesBelow(folder + name + "\\");

@@ -244,8 +244,8 @@ private:
     std::string m_Old;
 };
 
-// The files anywhere below `folder` (ending in a backslash) for which `wanted` (the folder they are
-// in, their name) holds.
+// The files stored anywhere below `folder` (ending in a backslash) for which `wanted` (the folder they
+// are in, their name) holds. A download on its way sits in the camera's temporary folder: not stored yet.
 using FileWanted = std::function<bool(const std::string& folder, const std::string& name)>;
 
 inline int CountFilesBelow(const std::string& folder, const FileWanted& wanted)
@@ -257,7 +257,7 @@ inline int CountFilesBelow(const std::string& folder, const FileWanted& wanted)
         return 0;
     do {
         const std::string name = found.cFileName;
-        if (name == "." || name == "..")
+        if (name == "." || name == ".." || name == "TemporaryStorage")
             continue;
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             count += CountFilesBelow(folder + name + "\\", wanted);
