@@ -6,8 +6,8 @@
 #include "CFile.h"
 #include "CView.h"
 #include "ChildProcess.h"
-#include "ShellTestSupport.h"
 #include "ZavMessages.h"
+#include "ZavProcessSupport.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,7 +17,6 @@
 #include <string>
 
 namespace {
-const char kFrameCaption[] = "ZAV -";
 constexpr int kPictureBoxId = 10016;
 constexpr UINT kCmdLiveView = 10012;
 constexpr UINT kCmdFocusAid = 10046;
@@ -34,24 +33,6 @@ constexpr int kHistogramWhiteDownId = 20406;
 constexpr int kPlanetaryMovieModeId = 20306;
 const COLORREF kPictureBackground = RGB(10, 0, 0);
 
-bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs)
-{
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (!done()) {
-        if (GetTickCount64() >= deadline)
-            return false;
-        Sleep(10);
-    }
-    return true;
-}
-
-std::string WindowText(HWND window)
-{
-    char text[128] = {};
-    GetWindowTextA(window, text, sizeof(text));
-    return text;
-}
-
 // An edit control keeps its text itself: it is asked for it.
 std::string EditText(HWND edit)
 {
@@ -59,59 +40,6 @@ std::string EditText(HWND edit)
     SendMessageA(edit, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text));
     return text;
 }
-
-// The first child of `parent` (at any depth) for which `matches` holds, or nullptr.
-HWND FindChildWhere(HWND parent, const std::function<bool(HWND)>& matches)
-{
-    struct Search {
-        const std::function<bool(HWND)>& matches;
-        HWND found = nullptr;
-    } search{matches};
-    EnumChildWindows(parent, [](HWND window, LPARAM param) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(param);
-        if (!s->matches(window))
-            return TRUE;
-        s->found = window;
-        return FALSE;
-    }, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-HWND FindChild(HWND parent, const std::string& text)
-{
-    return FindChildWhere(parent, [&text](HWND window) { return WindowText(window) == text; });
-}
-
-// The profile keys of ZAV.INI (in the prefix's Windows folder) a test sets, put back afterwards.
-class ProfileValue {
-public:
-    ProfileValue(const char* key, const char* value) : m_Key(key)
-    {
-        char old[MAX_PATH] = {};
-        m_Had = GetPrivateProfileStringA("Zavora", key, "\x01", old, sizeof old, "ZAV.INI") > 0 && old[0] != '\x01';
-        m_Old = old;
-        WritePrivateProfileStringA("Zavora", key, value, "ZAV.INI");
-    }
-    ~ProfileValue() { WritePrivateProfileStringA("Zavora", m_Key, m_Had ? m_Old.c_str() : nullptr, "ZAV.INI"); }
-
-private:
-    const char* m_Key;
-    bool m_Had = false;
-    std::string m_Old;
-};
-
-// An environment variable of this process (and so of ZAV started from it), removed afterwards.
-class EnvironmentValue {
-public:
-    EnvironmentValue(const char* name, const std::string& value) : m_Name(name)
-    {
-        SetEnvironmentVariableA(name, value.c_str());
-    }
-    ~EnvironmentValue() { SetEnvironmentVariableA(m_Name, nullptr); }
-
-private:
-    const char* m_Name;
-};
 
 // The DSLR kind with the site set, images to the PC with the preview `preview`, and one light plan of
 // one medium JPEG at 1/100 s.
@@ -140,52 +68,13 @@ struct DslrScreen {
 // camera at start-up; all null when a step failed.
 DslrScreen StartZavOnTheSimulatedDslr(ChildProcess& zav, const TempFolder& folder, const std::string& configuration)
 {
-    if (!CFile::WriteAll(folder.File("ZAV.xml").GetString(), configuration.data(), configuration.size()) ||
-        !zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()))
+    if (!CFile::WriteAll(folder.File("ZAV.xml").GetString(), configuration.data(), configuration.size()))
         return {};
-    HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
+    HWND frame = StartZav(zav, folder);
     HWND view = frame ? GetDlgItem(frame, AFX_IDW_PANE_FIRST) : nullptr;
     if (!view || !WaitFor([view] { return FindChild(view, "Camera #1") != nullptr; }, 20000))
         return {};
     return {frame, view, FindWindowExA(view, nullptr, nullptr, "Camera")};
-}
-
-::testing::AssertionResult ClosesCleanly(ChildProcess& zav, HWND frame)
-{
-    PostMessageA(frame, WM_CLOSE, 0, 0);
-    if (!zav.WaitForExit(20000))
-        return ::testing::AssertionFailure() << "ZAV did not end within 20 s of its close";
-    if (zav.ExitCode() != 0)
-        return ::testing::AssertionFailure() << "ZAV ended with exit code " << zav.ExitCode();
-    return ::testing::AssertionSuccess();
-}
-
-// The frames stored anywhere below `folder` (ending in a backslash): a frame is one name, whatever files
-// (raw, JPEG) the camera's quality gives it, and a download still on its way sits in the camera's
-// temporary folder, not stored yet.
-void FrameNamesBelow(const std::string& folder, std::set<std::string>& frames)
-{
-    WIN32_FIND_DATAA found{};
-    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        const std::string name = found.cFileName;
-        if (name == "." || name == ".." || name == "TemporaryStorage")
-            continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            FrameNamesBelow(folder + name + "\\", frames);
-        else
-            frames.insert(folder + name.substr(0, name.rfind('.')));
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-}
-
-int FramesBelow(const std::string& folder)
-{
-    std::set<std::string> frames;
-    FrameNamesBelow(folder, frames);
-    return static_cast<int>(frames.size());
 }
 
 // Runs the panel's chosen plan once and waits until its frame is stored and the plan has ended.

@@ -159,14 +159,6 @@ int FramesIn(const std::string& folder, const char* leaf)
     return static_cast<int>(frames.size());
 }
 
-int Occurrences(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 }  // namespace
 
 TEST(ZavPlanLifetime, DslrPlansEditorLocksStartAndDoesNotOpenDuringAPlan)

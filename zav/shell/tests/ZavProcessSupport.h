@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 
 // The main window's caption.
@@ -47,9 +48,40 @@ inline HWND FindProcessWindow(DWORD processId, const std::function<bool(HWND)>& 
 
 inline std::string WindowText(HWND window)
 {
-    char text[64] = {};
+    char text[MAX_PATH] = {};
     GetWindowTextA(window, text, sizeof(text));
     return text;
+}
+
+// What a control of another process holds (its own text, as WM_GETTEXT answers; an edit keeps it there).
+inline std::string ControlTextOf(HWND control)
+{
+    char text[MAX_PATH] = {};
+    DWORD_PTR copied = 0;
+    if (!control || !SendMessageTimeoutA(control, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text),
+                                         SMTO_NORMAL, 10000, &copied))
+        return "";
+    return text;
+}
+
+// The first child of `parent` (at any depth) for which `matches` holds, or nullptr.
+inline HWND FindChildWhere(HWND parent, const std::function<bool(HWND)>& matches)
+{
+    struct Search {
+        const std::function<bool(HWND)>& matches;
+        HWND found = nullptr;
+    } search{matches};
+    EnumChildWindows(
+        parent,
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            if (!s->matches(window))
+                return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 // A top-level window of the process with this text, shown or hidden.
@@ -111,6 +143,15 @@ inline bool AnswerMessageBox(const ChildProcess& zav, const char* caption, int i
            WaitFor([box] { return !IsWindow(box); }, 20000);
 }
 
+// Answers the skinned dialog or box titled `caption` by its button `id` and waits until it is gone or
+// hidden (a dialog may be kept for the next time).
+inline bool AnswerDialog(const ChildProcess& zav, const char* caption, int id)
+{
+    HWND box = zav.WaitForWindow(caption, 20000);
+    return box && PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0) &&
+           WaitFor([box] { return !IsWindow(box) || !IsWindowVisible(box); }, 20000);
+}
+
 // Without "ZAV.xml" the site is not set, and half a second after start-up ZAV reminds of it.
 inline bool DeclineSiteReminder(const ChildProcess& zav)
 {
@@ -150,27 +191,10 @@ inline HWND StartZavPastSiteReminder(ChildProcess& zav, const TempFolder& folder
     return frame && DeclineSiteReminder(zav) ? frame : nullptr;
 }
 
-struct ChildByText {
-    const char* text;
-    HWND found = nullptr;
-};
-
-inline BOOL CALLBACK MatchChildText(HWND window, LPARAM param)
+// The first child of `parent` (at any depth) with this text, or nullptr.
+inline HWND FindChild(HWND parent, const std::string& text)
 {
-    auto* search = reinterpret_cast<ChildByText*>(param);
-    char text[64] = {};
-    GetWindowTextA(window, text, sizeof(text));
-    if (strcmp(text, search->text) != 0)
-        return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
-inline HWND FindChild(HWND parent, const char* text)
-{
-    ChildByText search{text};
-    EnumChildWindows(parent, MatchChildText, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return FindChildWhere(parent, [&text](HWND window) { return WindowText(window) == text; });
 }
 
 // Confirms the camera-type dialog with its preselected kind (the DSLR when none was chosen).
@@ -226,6 +250,28 @@ inline CcdScreen StartZavOnTheSimulatedCcd(ChildProcess& zav, const TempFolder& 
     return {frame, view, panel};
 }
 
+// An environment variable of this process (and so of ZAV started from it), removed afterwards.
+class EnvironmentValue {
+public:
+    EnvironmentValue(const char* name, const char* value) : m_Name(name) { SetEnvironmentVariableA(name, value); }
+    EnvironmentValue(const char* name, const std::string& value) : EnvironmentValue(name, value.c_str()) {}
+    ~EnvironmentValue() { SetEnvironmentVariableA(m_Name, nullptr); }
+    EnvironmentValue(const EnvironmentValue&) = delete;
+    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
+
+private:
+    const char* m_Name;
+};
+
+// How often `part` stands in `text` (overlapping ones each count).
+inline int Occurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 // The profile keys of ZAV.INI (in the prefix's Windows folder) the test sets, put back afterwards.
 class ProfileValue {
 public:
@@ -271,6 +317,19 @@ inline int CountFilesBelow(const std::string& folder, const FileWanted& wanted)
 inline bool EndsWith(const std::string& text, const std::string& end)
 {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The frames stored anywhere below `folder` (ending in a backslash): a frame is one name, whatever files
+// (raw, JPEG) the camera's quality gives it, and a download still on its way sits in the camera's
+// temporary folder, not stored yet.
+inline int FramesBelow(const std::string& folder)
+{
+    std::set<std::string> frames;
+    CountFilesBelow(folder, [&frames](const std::string& in, const std::string& name) {
+        frames.insert(in + name.substr(0, name.rfind('.')));
+        return true;
+    });
+    return static_cast<int>(frames.size());
 }
 
 // The files in folders named `leaf` anywhere below `folder`.
