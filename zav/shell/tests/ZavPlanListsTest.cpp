@@ -5,79 +5,22 @@
 #include "CFile.h"
 #include "ChildProcess.h"
 #include "CView.h"
-#include "ShellTestSupport.h"
 #include "ZavMessages.h"
+#include "ZavProcessSupport.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace {
-const char kFrameCaption[] = "ZAV -";
 constexpr UINT kCcdPlanChoice = 15004;
 constexpr UINT kCcdEdit = 15007;
 constexpr UINT kEditorPlanChooser = 20001;
 
-bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs)
-{
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (!done()) {
-        if (GetTickCount64() >= deadline)
-            return false;
-        Sleep(10);
-    }
-    return true;
-}
-
-std::string WindowText(HWND window)
-{
-    char text[128] = {};
-    GetWindowTextA(window, text, sizeof(text));
-    return text;
-}
-
-struct Search {
-    std::function<bool(HWND)> matches;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK Match(HWND window, LPARAM param)
-{
-    auto* search = reinterpret_cast<Search*>(param);
-    if (!search->matches(window))
-        return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
-// The first top-level window of the process for which `matches` holds.
-HWND FindProcessWindow(DWORD processId, std::function<bool(HWND)> matches)
-{
-    Search search{[processId, &matches](HWND window) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        return owner == processId && matches(window);
-    }};
-    EnumWindows(Match, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-HWND FindChild(HWND parent, std::function<bool(HWND)> matches)
-{
-    Search search{std::move(matches)};
-    EnumChildWindows(parent, Match, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-HWND ChildWithText(HWND parent, const std::string& text)
-{
-    return FindChild(parent, [&text](HWND window) { return WindowText(window) == text; });
-}
-
 // The plan choice's drop-down of a panel: the button whose caption starts with "Plan : ".
 HWND PlanChoiceOf(HWND panel)
 {
-    return FindChild(panel, [](HWND window) {
+    return FindChildWhere(panel, [](HWND window) {
         return GetDlgCtrlID(window) == static_cast<int>(kCcdPlanChoice) && WindowText(window).rfind("Plan : ", 0) == 0;
     });
 }
@@ -123,16 +66,6 @@ void Choose(HWND button, HWND list, int row)
     PostMessageA(button, WM_ZAV_DROPLIST_SELECT, row, 0);
 }
 
-::testing::AssertionResult ClosesCleanly(ChildProcess& zav, HWND frame)
-{
-    PostMessageA(frame, WM_CLOSE, 0, 0);
-    if (!zav.WaitForExit(20000))
-        return ::testing::AssertionFailure() << "ZAV did not end within 20 s of its close";
-    if (zav.ExitCode() != 0)
-        return ::testing::AssertionFailure() << "ZAV ended with exit code " << zav.ExitCode();
-    return ::testing::AssertionSuccess();
-}
-
 std::string CcdPlanXml(const char* name, const char* exposure, int count)
 {
     return std::string("<Plan><Name>") + name + "</Name><Exposures><Order>1</Order><Exp>" + exposure +
@@ -166,7 +99,7 @@ TEST(ZavPlanLists, CcdPlanListShowsEveryHeadingAndTheEditorOpensAndClosesOnTheCh
     HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
     HWND ccd = FindWindowExA(view, nullptr, nullptr, "CCD Camera");
     ASSERT_NE(ccd, nullptr);
-    ASSERT_TRUE(WaitFor([ccd] { return ChildWithText(ccd, "Disconnect") != nullptr; }, 20000));
+    ASSERT_TRUE(WaitFor([ccd] { return FindChild(ccd, "Disconnect") != nullptr; }, 20000));
 
     // Sorted without regard to case under all five headings, an empty type's heading too; the
     // headings carry -1 and the DSLR's plans stay in the DSLR's list.
@@ -304,7 +237,8 @@ TEST(ZavToolsTab, AFocalLengthProfileLeavesTheSettingAndTheObjectBrowserTakesThe
     click();
     // The list would open within moments of the click; two seconds show that it stays closed.
     EXPECT_FALSE(WaitFor([cameraPopup] { return IsWindowVisible(cameraPopup) != FALSE; }, 2000));
-    HWND cancel = FindChild(browser, [](HWND window) { return IsWindowVisible(window) && WindowText(window) == "Cancel"; });
+    HWND cancel =
+        FindChildWhere(browser, [](HWND window) { return IsWindowVisible(window) && WindowText(window) == "Cancel"; });
     ASSERT_NE(cancel, nullptr);
     PostMessageA(GetParent(cancel), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
     ASSERT_TRUE(WaitFor([browser] { return !IsWindowVisible(browser); }, 10000));
@@ -394,7 +328,7 @@ TEST(ZavKeyboardShoot, CtrlSShootsOnlyWhileStartIsEnabled)
     HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
     ASSERT_NE(frame, nullptr);
     HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
-    ASSERT_TRUE(WaitFor([view] { return ChildWithText(view, "Camera #1") != nullptr; }, 20000));
+    ASSERT_TRUE(WaitFor([view] { return FindChild(view, "Camera #1") != nullptr; }, 20000));
     HWND panel = FindWindowExA(view, nullptr, nullptr, "Camera");
     ASSERT_NE(panel, nullptr);
     HWND start = FindWindowExA(panel, nullptr, nullptr, "Start");
