@@ -7,8 +7,8 @@
 #include "CGdiObject.h"
 #include "CView.h"
 #include "ChildProcess.h"
-#include "ShellTestSupport.h"
 #include "ZavMessages.h"
+#include "ZavProcessSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,61 +19,6 @@
 #include <vector>
 
 namespace {
-const char kFrameCaption[] = "ZAV -";
-
-bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs)
-{
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (!done()) {
-        if (GetTickCount64() >= deadline)
-            return false;
-        Sleep(10);
-    }
-    return true;
-}
-
-std::string WindowText(HWND window)
-{
-    char text[128] = {};
-    GetWindowTextA(window, text, sizeof(text));
-    return text;
-}
-
-// What a control of another process holds (its own text, as WM_GETTEXT answers; an edit keeps it there).
-std::string ControlText(HWND control)
-{
-    char text[128] = {};
-    DWORD_PTR copied = 0;
-    if (!control || !SendMessageTimeoutA(control, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text),
-                                         SMTO_NORMAL, 10000, &copied))
-        return "";
-    return text;
-}
-
-struct TopLevelSearch {
-    DWORD processId;
-    const char* text;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK MatchTopLevel(HWND window, LPARAM param)
-{
-    auto* search = reinterpret_cast<TopLevelSearch*>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner != search->processId || WindowText(window) != search->text)
-        return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
-// A top-level window of the process with this text, shown or hidden.
-HWND FindTopLevel(DWORD processId, const char* text)
-{
-    TopLevelSearch search{processId, text};
-    EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
 
 // A shown top-level window of the process with this text, waited for.
 HWND WaitForShown(const ChildProcess& zav, const char* text)
@@ -105,12 +50,6 @@ std::vector<HWND> Descendants(HWND parent, const std::function<bool(HWND)>& want
     return search.found;
 }
 
-HWND FindChild(HWND parent, const char* text)
-{
-    const std::vector<HWND> found = Descendants(parent, [text](HWND window) { return WindowText(window) == text; });
-    return found.empty() ? nullptr : found.front();
-}
-
 HWND FindChildById(HWND parent, int id)
 {
     const std::vector<HWND> found = Descendants(parent, [id](HWND window) { return GetDlgCtrlID(window) == id; });
@@ -126,7 +65,7 @@ std::vector<std::string> EditTexts(HWND panel)
              GetClassNameA(window, name, sizeof(name));
              return _stricmp(name, "Edit") == 0;
          }))
-        texts.push_back(ControlText(edit));
+        texts.push_back(ControlTextOf(edit));
     return texts;
 }
 
@@ -136,24 +75,6 @@ bool Contains(const std::vector<std::string>& texts, const std::string& text)
         if (t == text)
             return true;
     return false;
-}
-
-// Answers the skinned dialog or box titled `caption` by its button `id` and waits until it is gone.
-bool Answer(const ChildProcess& zav, const char* caption, int id)
-{
-    HWND box = zav.WaitForWindow(caption, 20000);
-    return box && PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0) &&
-           WaitFor([box] { return !IsWindow(box) || !IsWindowVisible(box); }, 20000);
-}
-
-::testing::AssertionResult ClosesCleanly(ChildProcess& zav, HWND frame)
-{
-    PostMessageA(frame, WM_CLOSE, 0, 0);
-    if (!zav.WaitForExit(20000))
-        return ::testing::AssertionFailure() << "ZAV did not end within 20 s of its close";
-    if (zav.ExitCode() != 0)
-        return ::testing::AssertionFailure() << "ZAV ended with exit code " << zav.ExitCode();
-    return ::testing::AssertionSuccess();
 }
 
 // What the screen shows in `rect` (screen coordinates), row by row, as 0x00RRGGBB words.
@@ -216,54 +137,13 @@ LowerHalf DrawnInLowerHalf(HWND window)
     return half;
 }
 
-// An environment variable ZAV inherits, for the test's length.
-class EnvironmentValue {
-public:
-    EnvironmentValue(const char* name, const char* value) : m_Name(name) { SetEnvironmentVariableA(name, value); }
-    ~EnvironmentValue() { SetEnvironmentVariableA(m_Name, nullptr); }
-
-private:
-    const char* m_Name;
-};
-
-// The profile keys of ZAV.INI the test sets (a null value removes the key), put back afterwards.
-class ProfileValue {
-public:
-    ProfileValue(const char* key, const char* value) : m_Key(key)
-    {
-        char old[MAX_PATH] = {};
-        m_Had = GetPrivateProfileStringA("Zavora", key, "\x01", old, sizeof old, "ZAV.INI") > 0 && old[0] != '\x01';
-        m_Old = old;
-        WritePrivateProfileStringA("Zavora", key, value, "ZAV.INI");
-    }
-    ~ProfileValue() { WritePrivateProfileStringA("Zavora", m_Key, m_Had ? m_Old.c_str() : nullptr, "ZAV.INI"); }
-
-private:
-    const char* m_Key;
-    bool m_Had = false;
-    std::string m_Old;
-};
-
 // The picture files below `folder` (ending in a backslash) whose name contains `part`; the download's
 // temporary storage does not count.
 int PicturesBelow(const std::string& folder, const std::string& part = "")
 {
-    int count = 0;
-    WIN32_FIND_DATAA found{};
-    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return 0;
-    do {
-        const std::string name = found.cFileName;
-        if (name == "." || name == ".." || name == "TemporaryStorage")
-            continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            count += PicturesBelow(folder + name + "\\", part);
-        else if (name.find(part) != std::string::npos)
-            ++count;
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return count;
+    return CountFilesBelow(folder, [&part](const std::string&, const std::string& name) {
+        return name.find(part) != std::string::npos;
+    });
 }
 
 // The DSLR kind with the site set, pictures to the computer without preview, and a light plan of two
@@ -365,9 +245,9 @@ TEST(ZavSettingsResults, SettingsOkSendsTheNextDownloadToTheNewFolderAndGivesThe
     HWND focalEdit = GetDlgItem(screen.tools, 10024);
     ASSERT_NE(focalEdit, nullptr);
     SetWindowTextA(focalEdit, "123");
-    ASSERT_TRUE(Answer(zav, "Settings", IDOK));
+    ASSERT_TRUE(AnswerDialog(zav, "Settings", IDOK));
     EXPECT_TRUE(WaitFor([&] { return ButtonStates(screen) == kAllOn; }, 10000)) << ButtonStates(screen);
-    EXPECT_EQ(ControlText(focalEdit), "800");
+    EXPECT_EQ(ControlTextOf(focalEdit), "800");
 
     // The connected camera's next pictures land in the new folder, the old one gets none.
     ClickStart(screen);
@@ -428,7 +308,7 @@ TEST(ZavSettingsResults, AChosenDeepSkyObjectNamesBothPanelsAndTheNextDslrFilesA
 
     // Both panels name the object; the picture shows its outline (60' on a field of about 96' x 64').
     EXPECT_TRUE(Contains(EditTexts(screen.camera), "M 31"));
-    EXPECT_EQ(ControlText(GetDlgItem(ccd, 15021)), "M 31");
+    EXPECT_EQ(ControlTextOf(GetDlgItem(ccd, 15021)), "M 31");
     EXPECT_TRUE(WaitFor([&] { return DrawnInLowerHalf(picture).drawn > 200; }, 10000))
         << DrawnInLowerHalf(picture).drawn << " pixels drawn";
 
@@ -474,7 +354,7 @@ TEST(ZavSettingsResults, DontRememberObjectNameStartsWithEmptyNamesInBothPanels)
     ASSERT_NE(dslr, nullptr);
     ASSERT_NE(ccd, nullptr);
     EXPECT_FALSE(Contains(EditTexts(dslr), "Old"));
-    EXPECT_EQ(ControlText(GetDlgItem(ccd, 15021)), "");
+    EXPECT_EQ(ControlTextOf(GetDlgItem(ccd, 15021)), "");
     ASSERT_TRUE(ClosesCleanly(zav, frame));
 }
 
