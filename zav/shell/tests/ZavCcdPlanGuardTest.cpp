@@ -5,14 +5,13 @@
 #include "CFile.h"
 #include "CView.h"
 #include "ChildProcess.h"
-#include "ShellTestSupport.h"
 #include "ZavMessages.h"
+#include "ZavProcessSupport.h"
 
 #include <functional>
 #include <string>
 
 namespace {
-const char kFrameCaption[] = "ZAV -";
 // The CCD panel's controls.
 constexpr int kStart = 15004;
 constexpr int kStop = 15005;
@@ -21,80 +20,24 @@ constexpr int kConnect = 15008;
 constexpr int kCooler = 15060;
 constexpr int kSettings = 15061;
 
-bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs)
-{
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (!done()) {
-        if (GetTickCount64() >= deadline)
-            return false;
-        Sleep(10);
-    }
-    return true;
-}
-
-std::string TextOf(HWND window)
-{
-    char text[128] = {};
-    GetWindowTextA(window, text, sizeof(text));
-    return text;
-}
-
-// The profile keys of ZAV.INI the test sets, put back afterwards.
-class ProfileValue {
+// The simulated drivers with a camera of 40 x 30 pixels.
+class SmallCameraDrivers : public SimulatedDrivers {
 public:
-    ProfileValue(const char* key, const char* value) : m_Key(key)
+    explicit SmallCameraDrivers(const TempFolder& folder) : SimulatedDrivers(folder)
     {
-        char old[MAX_PATH] = {};
-        m_Had = GetPrivateProfileStringA("Zavora", key, "\x01", old, sizeof old, "ZAV.INI") > 0 && old[0] != '\x01';
-        m_Old = old;
-        WritePrivateProfileStringA("Zavora", key, value, "ZAV.INI");
-    }
-    ~ProfileValue() { WritePrivateProfileStringA("Zavora", m_Key, m_Had ? m_Old.c_str() : nullptr, "ZAV.INI"); }
-
-private:
-    const char* m_Key;
-    bool m_Had = false;
-    std::string m_Old;
-};
-
-// The simulated drivers read their knobs from $ZAVSIM_CONFIG and journal to $ZAVSIM_JOURNAL; ZAV
-// inherits both.
-class SimulatedDrivers {
-public:
-    explicit SimulatedDrivers(const TempFolder& folder)
-        : m_Config(folder.File("zavsim.ini").GetString()), m_Journal(folder.File("journal.txt").GetString())
-    {
-        SetEnvironmentVariableA("ZAVSIM_CONFIG", m_Config.c_str());
-        SetEnvironmentVariableA("ZAVSIM_JOURNAL", m_Journal.c_str());
         Knob("CameraXSize", "40");
         Knob("CameraYSize", "30");
     }
-    ~SimulatedDrivers()
-    {
-        SetEnvironmentVariableA("ZAVSIM_CONFIG", nullptr);
-        SetEnvironmentVariableA("ZAVSIM_JOURNAL", nullptr);
-    }
-    void Knob(const char* key, const char* value) const
-    {
-        WritePrivateProfileStringA("Camera", key, value, m_Config.c_str());
-    }
-    std::string Journal() const { return ReadFileBytes(m_Journal.c_str()); }
-
-private:
-    std::string m_Config;
-    std::string m_Journal;
+    std::string JournalText() const { return ReadFileBytes(Journal().c_str()); }
 };
 
-// One CCD light plan named `name` with `steps` (the <Exposures> elements; none makes a plan without
-// steps), on the CCD kind with the simulated camera as the saved driver and the site set.
-std::string CcdConfiguration(const std::string& name, const std::string& steps)
+// The CCD plans of one light plan named `name` with `steps` (the <Exposures> elements; none makes a plan
+// without steps).
+std::string CcdPlans(const std::string& name, const std::string& steps)
 {
-    return "<ZAV><GeneralConfig><CameraType>1</CameraType><LastCamera>ZAVSim.Camera</LastCamera>"
-           "<Latitude>51.5</Latitude><Longitude>0.0</Longitude><SiteName>Here</SiteName><TimeZone>0.0</TimeZone>"
-           "</GeneralConfig><Plans></Plans><CCDPlans><CCDLightPlans><Plan><Name>" +
-           name + "</Name><DontDither>1</DontDither>" + steps +
+    return "<CCDPlans><CCDLightPlans><Plan><Name>" + name + "</Name><DontDither>1</DontDither>" + steps +
            "</Plan></CCDLightPlans><CCDDarkFramePlans></CCDDarkFramePlans><CCDFlatPlans></CCDFlatPlans>"
-           "<CCDBiasPlans></CCDBiasPlans><CCDFocusPlans></CCDFocusPlans></CCDPlans></ZAV>";
+           "<CCDBiasPlans></CCDBiasPlans><CCDFocusPlans></CCDFocusPlans></CCDPlans>";
 }
 
 std::string CcdStep(const char* exposure, int count)
@@ -104,26 +47,15 @@ std::string CcdStep(const char* exposure, int count)
            "</Count><RunCommand></RunCommand><WaitCommand>0</WaitCommand><Filter>-1</Filter></Exposures>";
 }
 
-// ZAV started in `folder` with `xml` as its configuration, once the saved camera has connected.
-struct CcdScreen {
-    HWND frame = nullptr;
-    HWND view = nullptr;
-    HWND panel = nullptr;
-    HWND Control(int id) const { return GetDlgItem(panel, id); }
-};
-
-CcdScreen StartOnTheSimulatedCcd(ChildProcess& zav, const TempFolder& folder, const std::string& xml)
+HWND Control(const CcdScreen& screen, int id)
 {
-    if (!ChildProcess::RegisterServer(ChildProcess::BesideMe("zavsim.dll")) ||
-        !CFile::WriteAll(folder.File("ZAV.xml").GetString(), xml.data(), xml.size()) ||
-        !zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()))
-        return {};
-    HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
-    HWND view = frame ? GetDlgItem(frame, AFX_IDW_PANE_FIRST) : nullptr;
-    HWND panel = view ? FindWindowExA(view, nullptr, nullptr, "CCD Camera") : nullptr;
-    if (!panel || !WaitFor([panel] { return TextOf(GetDlgItem(panel, kConnect)) == "Disconnect"; }, 20000))
-        return {};
-    return {frame, view, panel};
+    return GetDlgItem(screen.panel, id);
+}
+
+// ZAV on the CCD kind with the simulated camera (registered) and `ccdPlans`, once the camera has connected.
+CcdScreen StartOnTheSimulatedCcd(ChildProcess& zav, const TempFolder& folder, const std::string& ccdPlans)
+{
+    return RegisterSimulatedDrivers() ? StartZavOnTheSimulatedCcd(zav, folder, "", ccdPlans) : CcdScreen{};
 }
 
 struct ListSearch {
@@ -177,58 +109,27 @@ bool ClickStart(const CcdScreen& screen)
 {
     DWORD_PTR result = 0;
     return SendMessageTimeoutA(screen.panel, WM_COMMAND, MAKEWPARAM(kStart, BN_CLICKED),
-                               reinterpret_cast<LPARAM>(screen.Control(kStart)), SMTO_NORMAL, 20000, &result) != 0;
+                               reinterpret_cast<LPARAM>(Control(screen, kStart)), SMTO_NORMAL, 20000, &result) != 0;
 }
 
 // The panel as a user finds it when nothing runs.
 ::testing::AssertionResult PanelUnlocked(const CcdScreen& screen)
 {
-    if (TextOf(screen.Control(kStart)) != "Start")
-        return ::testing::AssertionFailure() << "Start reads \"" << TextOf(screen.Control(kStart)) << "\"";
+    if (WindowText(Control(screen, kStart)) != "Start")
+        return ::testing::AssertionFailure() << "Start reads \"" << WindowText(Control(screen, kStart)) << "\"";
     for (int id : {kConnect, kEdit, kSettings, kCooler})
-        if (!IsWindowEnabled(screen.Control(id)))
+        if (!IsWindowEnabled(Control(screen, id)))
             return ::testing::AssertionFailure() << "control " << id << " is disabled";
-    if (IsWindowEnabled(screen.Control(kStop)))
+    if (IsWindowEnabled(Control(screen, kStop)))
         return ::testing::AssertionFailure() << "Stop is enabled";
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult ClosesCleanly(ChildProcess& zav, HWND frame)
-{
-    PostMessageA(frame, WM_CLOSE, 0, 0);
-    if (!zav.WaitForExit(20000))
-        return ::testing::AssertionFailure() << "ZAV did not end within 20 s of its close";
-    if (zav.ExitCode() != 0)
-        return ::testing::AssertionFailure() << "ZAV ended with exit code " << zav.ExitCode();
-    return ::testing::AssertionSuccess();
-}
-
-int Occurrences(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 int FitFilesBelow(const std::string& folder)
 {
-    int count = 0;
-    WIN32_FIND_DATAA found{};
-    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return 0;
-    do {
-        const std::string name = found.cFileName;
-        if (name == "." || name == "..")
-            continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            count += FitFilesBelow(folder + name + "\\");
-        else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".fit") == 0)
-            ++count;
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return count;
+    return CountFilesBelow(folder, [](const std::string&, const std::string& name) {
+        return name.size() > 4 && name.compare(name.size() - 4, 4, ".fit") == 0;
+    });
 }
 }  // namespace
 
@@ -237,37 +138,37 @@ TEST(ZavCcdPlanGuard, TheDriverSettingsAndTheCoolerAreLockedWhileAPlanOrLiveView
     TempFolder folder;
     const std::string images = std::string(folder.Path().GetString()) + "images\\";
     ProfileValue imagesPath("ImagesPath", images.c_str());
-    SimulatedDrivers drivers(folder);
+    SmallCameraDrivers drivers(folder);
     ChildProcess zav;
-    const CcdScreen screen = StartOnTheSimulatedCcd(zav, folder, CcdConfiguration("Shorts", CcdStep("1/10", 4)));
+    const CcdScreen screen = StartOnTheSimulatedCcd(zav, folder, CcdPlans("Shorts", CcdStep("1/10", 4)));
     ASSERT_NE(screen.panel, nullptr);
     ASSERT_TRUE(WaitFor([&] { return static_cast<bool>(PanelUnlocked(screen)); }, 20000))
         << PanelUnlocked(screen).message();
 
     ASSERT_TRUE(ChoosePlan(zav, screen, "Shorts"));
     ASSERT_TRUE(ClickStart(screen));
-    EXPECT_TRUE(IsWindowEnabled(screen.Control(kStop)));
-    EXPECT_FALSE(IsWindowEnabled(screen.Control(kSettings)));
-    EXPECT_FALSE(IsWindowEnabled(screen.Control(kCooler)));
+    EXPECT_TRUE(IsWindowEnabled(Control(screen, kStop)));
+    EXPECT_FALSE(IsWindowEnabled(Control(screen, kSettings)));
+    EXPECT_FALSE(IsWindowEnabled(Control(screen, kCooler)));
     // A Settings command that still reaches the panel is refused: no question, no driver dialog.
     PostMessageA(screen.panel, WM_COMMAND, MAKEWPARAM(kSettings, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(screen.Control(kSettings)));
+                 reinterpret_cast<LPARAM>(Control(screen, kSettings)));
     EXPECT_EQ(zav.WaitForWindow("Warning", 500), nullptr);
 
     EXPECT_TRUE(
         WaitFor([&] { return FitFilesBelow(images) == 4 && static_cast<bool>(PanelUnlocked(screen)); }, 30000))
         << FitFilesBelow(images) << " frames; " << PanelUnlocked(screen).message();
-    EXPECT_EQ(Occurrences(drivers.Journal(), "Camera GET ImageArray"), 4);
+    EXPECT_EQ(Occurrences(drivers.JournalText(), "Camera GET ImageArray"), 4);
 
     // CCD live view locks them too, and gives them back when it ends.
     PostMessageA(screen.view, WM_COMMAND, 10012, 0);
-    EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(screen.Control(kStart)); }, 20000));
-    EXPECT_FALSE(IsWindowEnabled(screen.Control(kSettings)));
-    EXPECT_FALSE(IsWindowEnabled(screen.Control(kCooler)));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(Control(screen, kStart)); }, 20000));
+    EXPECT_FALSE(IsWindowEnabled(Control(screen, kSettings)));
+    EXPECT_FALSE(IsWindowEnabled(Control(screen, kCooler)));
     PostMessageA(screen.view, WM_COMMAND, 10012, 0);
     EXPECT_TRUE(WaitFor([&] { return static_cast<bool>(PanelUnlocked(screen)); }, 20000))
         << PanelUnlocked(screen).message();
-    EXPECT_EQ(Occurrences(drivers.Journal(), "SetupDialog"), 0);
+    EXPECT_EQ(Occurrences(drivers.JournalText(), "SetupDialog"), 0);
     ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
     EXPECT_NE(ReadFileBytes(folder.File("ZAV_Camera_1.log")).find("Finished Plan - Shorts"), std::string::npos);
 }
@@ -275,10 +176,10 @@ TEST(ZavCcdPlanGuard, TheDriverSettingsAndTheCoolerAreLockedWhileAPlanOrLiveView
 TEST(ZavCcdPlanGuard, AnEndlessPlanWhoseExposureIsRefusedEndsAtOnceAndGivesThePanelBack)
 {
     TempFolder folder;
-    SimulatedDrivers drivers(folder);
+    SmallCameraDrivers drivers(folder);
     drivers.Knob("Fail.StartExposure", "0x80040405");
     ChildProcess zav;
-    const CcdScreen screen = StartOnTheSimulatedCcd(zav, folder, CcdConfiguration("Refused", CcdStep("1/10", 2)));
+    const CcdScreen screen = StartOnTheSimulatedCcd(zav, folder, CcdPlans("Refused", CcdStep("1/10", 2)));
     ASSERT_NE(screen.panel, nullptr);
     ASSERT_TRUE(WaitFor([&] { return static_cast<bool>(PanelUnlocked(screen)); }, 20000))
         << PanelUnlocked(screen).message();
@@ -312,9 +213,9 @@ TEST(ZavCcdPlanGuard, AnEndlessPlanWhoseExposureIsRefusedEndsAtOnceAndGivesThePa
 TEST(ZavCcdPlanGuard, APlanWithoutStepsDoesNotStartAndLeavesThePanelUnlocked)
 {
     TempFolder folder;
-    SimulatedDrivers drivers(folder);
+    SmallCameraDrivers drivers(folder);
     ChildProcess zav;
-    const CcdScreen screen = StartOnTheSimulatedCcd(zav, folder, CcdConfiguration("Empty", ""));
+    const CcdScreen screen = StartOnTheSimulatedCcd(zav, folder, CcdPlans("Empty", ""));
     ASSERT_NE(screen.panel, nullptr);
     ASSERT_TRUE(WaitFor([&] { return static_cast<bool>(PanelUnlocked(screen)); }, 20000))
         << PanelUnlocked(screen).message();
