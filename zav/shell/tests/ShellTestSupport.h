@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the shell's tests: file reading, a splash picture and a pumped wait for window tests.
+// Helpers of the shell's tests: file reading and a splash picture.
 // Their scratch folder is the shared TempFolder.
 #include "CFile.h"
 #include "CImage.h"
@@ -24,23 +24,6 @@ inline bool WritePicture(const char* path, int width, int height)
     return image.Create(width, height) && SUCCEEDED(image.Save(path));
 }
 
-// Pumps this thread's messages until `done` holds or `timeoutMs` passes.
-inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
-{
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    for (;;) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        if (done())
-            return true;
-        if (GetTickCount64() >= deadline)
-            return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
 
 #include "CRect.h"
 

@@ -15,13 +15,13 @@
 #include "ChildProcess.h"
 #include "TempFolder.h"
 #include "ZavMessages.h"
+#include "ZavProcessSupport.h"
 
 #include <functional>
 #include <set>
 #include <string>
 
 namespace {
-const char kFrameCaption[] = "ZAV -";
 
 #define REQUIRE_PEERS()                                                        \
     if (!LinkPeers::Available())                                               \
@@ -58,95 +58,14 @@ std::string LightPlan(bool ccd, const char* name, const char* exposure, int coun
     return "<Plans>\n<LightPlans>\n" + plan + "</LightPlans>\n</Plans>\n</ZAV>\n";
 }
 
-bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs)
-{
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (!done()) {
-        if (GetTickCount64() >= deadline)
-            return false;
-        Sleep(20);
-    }
-    return true;
-}
-
-struct ChildByText {
-    const char* text;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK MatchChildText(HWND window, LPARAM param)
-{
-    auto* search = reinterpret_cast<ChildByText*>(param);
-    char text[64] = {};
-    GetWindowTextA(window, text, sizeof(text));
-    if (strcmp(text, search->text) != 0)
-        return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
-HWND FindChild(HWND parent, const char* text)
-{
-    ChildByText search{text};
-    EnumChildWindows(parent, MatchChildText, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-// The profile keys of ZAV.INI (in the prefix's Windows folder) a test sets, put back afterwards.
-class ProfileValue {
-public:
-    ProfileValue(const char* key, const char* value) : m_Key(key)
-    {
-        char old[MAX_PATH] = {};
-        m_Had = GetPrivateProfileStringA("Zavora", key, "\x01", old, sizeof old, "ZAV.INI") > 0 && old[0] != '\x01';
-        m_Old = old;
-        WritePrivateProfileStringA("Zavora", key, value, "ZAV.INI");
-    }
-    ~ProfileValue() { WritePrivateProfileStringA("Zavora", m_Key, m_Had ? m_Old.c_str() : nullptr, "ZAV.INI"); }
-
-private:
-    const char* m_Key;
-    bool m_Had = false;
-    std::string m_Old;
-};
-
-// An environment variable of this process (ZAV inherits it), removed afterwards.
-class EnvironmentValue {
-public:
-    EnvironmentValue(const char* name, const std::string& value) : m_Name(name)
-    {
-        SetEnvironmentVariableA(name, value.c_str());
-    }
-    ~EnvironmentValue() { SetEnvironmentVariableA(m_Name, nullptr); }
-
-private:
-    const char* m_Name;
-};
-
-// The names of the files anywhere below `folder` (ending in a backslash).
-void FilesBelow(const std::string& folder, std::vector<std::string>& names)
-{
-    WIN32_FIND_DATAA found{};
-    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        const std::string name = found.cFileName;
-        if (name == "." || name == "..")
-            continue;
-        // The camera's downloads pass through a temporary folder of their own.
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            names.push_back(name);
-        else if (name != "TemporaryStorage")
-            FilesBelow(folder + name + "\\", names);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-}
-
+// The names of the files stored anywhere below `folder` (ending in a backslash).
 std::vector<std::string> FilesBelow(const std::string& folder)
 {
     std::vector<std::string> names;
-    FilesBelow(folder, names);
+    CountFilesBelow(folder, [&names](const std::string&, const std::string& name) {
+        names.push_back(name);
+        return true;
+    });
     return names;
 }
 
@@ -160,14 +79,6 @@ bool Shaped(const std::string& name, const std::string& pattern)
             return false;
     }
     return true;
-}
-
-int Count(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
 }
 
 // The text of `log` from the first `from` on, up to the first `to` after it ("" when either is missing).
@@ -192,9 +103,7 @@ public:
     {
         if (!CFile::WriteAll(m_Folder.File("ZAV.xml").GetString(), xml.data(), xml.size()))
             return false;
-        if (!m_Zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", m_Folder.Path().GetString()))
-            return false;
-        m_Frame = m_Zav.WaitForWindow(kFrameCaption, 30000);
+        m_Frame = StartZav(m_Zav, m_Folder);
         m_View = m_Frame ? GetDlgItem(m_Frame, AFX_IDW_PANE_FIRST) : nullptr;
         if (!m_View)
             return false;
@@ -266,34 +175,10 @@ int GuiderConnections(LinkPeers& peers, const std::string& guider)
     return at == std::string::npos ? -1 : std::atoi(answer.c_str() + at + 12);
 }
 
-struct ProcessWindowSearch {
-    DWORD processId;
-    UINT childId;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK MatchProcessWindow(HWND window, LPARAM param)
-{
-    auto* search = reinterpret_cast<ProcessWindowSearch*>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner != search->processId || !GetDlgItem(window, search->childId))
-        return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
 // The top-level window of ZAV that has a child of id `childId`, or null.
 HWND FindZavWindowWith(const ChildProcess& zav, UINT childId)
 {
-    ProcessWindowSearch search{zav.Id(), childId};
-    EnumWindows(MatchProcessWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-bool RegisterSimulatedDrivers()
-{
-    return ChildProcess::RegisterServer(ChildProcess::BesideMe("zavsim.dll"));
+    return FindProcessWindow(zav.Id(), [childId](HWND window) { return GetDlgItem(window, childId) != nullptr; });
 }
 }  // namespace
 
@@ -339,7 +224,7 @@ TEST(ZavGuidingRun, DslrPlanDithersBetweenLongFramesAndTheApiShootsAtTheHighestI
     EXPECT_NE(first.find("Dithering finished."), std::string::npos);
     EXPECT_NE(log.find("Finished Plan - Dithered"), std::string::npos);
     // Each frame's dither: the request of size 2 (the byte 4), then the distance until it settled.
-    EXPECT_GE(Count(peers.GuiderReceived(guider), "04"), 2);
+    EXPECT_GE(Occurrences(peers.GuiderReceived(guider), "04"), 2);
     // The API frame: the kind tag of a capture request and the ISO part of the panel's highest ISO.
     int apiFiles = 0;
     for (const std::string& name : FilesBelow(run.m_Images)) {
@@ -422,7 +307,7 @@ TEST(ZavGuidingRun, OwnDitheringSlewsTheSimulatedMountBetweenFrames)
     EXPECT_NE(log.find("Finished Plan - OwnDither"), std::string::npos);
     std::vector<char> bytes;
     ASSERT_TRUE(CFile::ReadAll(journal.c_str(), bytes));
-    EXPECT_EQ(Count(std::string(bytes.begin(), bytes.end()), "Telescope CALL SlewToCoordinatesAsync"), 2);
+    EXPECT_EQ(Occurrences(std::string(bytes.begin(), bytes.end()), "Telescope CALL SlewToCoordinatesAsync"), 2);
 }
 
 // A CCD light plan on the simulated ASCOM camera: the guiding link, closed by the guiding program
