@@ -5,48 +5,12 @@
 #include "CFile.h"
 #include "CView.h"
 #include "ChildProcess.h"
-#include "ShellTestSupport.h"
+#include "ZavProcessSupport.h"
 
 #include <functional>
 #include <string>
 
 namespace {
-const char kFrameCaption[] = "ZAV -";
-
-bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs)
-{
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (!done()) {
-        if (GetTickCount64() >= deadline)
-            return false;
-        Sleep(10);
-    }
-    return true;
-}
-
-struct ChildByText {
-    const char* text;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK MatchChildText(HWND window, LPARAM param)
-{
-    auto* search = reinterpret_cast<ChildByText*>(param);
-    char text[64] = {};
-    GetWindowTextA(window, text, sizeof(text));
-    if (strcmp(text, search->text) != 0)
-        return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
-HWND FindChild(HWND parent, const char* text)
-{
-    ChildByText search{text};
-    EnumChildWindows(parent, MatchChildText, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 // The simulated SDK holds the bodies a scenario file names; ZAV inherits $ZAVSIM_SCENARIO.
 class Scenario {
 public:
@@ -60,14 +24,6 @@ public:
 private:
     std::string m_Path;
 };
-
-int Occurrences(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
 }  // namespace
 
 TEST(ZavCameraEvents, ADigicTwoBodyConnectedAndDisconnectedAgainAndAgain)
