@@ -2,8 +2,10 @@
 // shell's browse dialog on the folder the page shows and writes the chosen folder back into the page.
 #include <gtest/gtest.h>
 
+// The shared helpers' socket wants winsock2.h ahead of windows.h.
+#include "ZavProcessSupport.h"
+
 #include "ChildProcess.h"
-#include "ShellTestSupport.h"
 
 #include <windows.h>
 
@@ -14,56 +16,6 @@
 #include <vector>
 
 namespace {
-const char kFrameCaption[] = "ZAV -";
-
-bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs)
-{
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (!done()) {
-        if (GetTickCount64() >= deadline)
-            return false;
-        Sleep(10);
-    }
-    return true;
-}
-
-std::string WindowText(HWND window)
-{
-    char text[MAX_PATH] = {};
-    GetWindowTextA(window, text, sizeof(text));
-    return text;
-}
-
-// What an edit of another process holds, as WM_GETTEXT answers.
-std::string ControlText(HWND control)
-{
-    char text[MAX_PATH] = {};
-    DWORD_PTR copied = 0;
-    if (!control || !SendMessageTimeoutA(control, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text),
-                                         SMTO_NORMAL, 10000, &copied))
-        return "";
-    return text;
-}
-
-HWND FindDescendant(HWND parent, const std::function<bool(HWND)>& wanted)
-{
-    struct Search {
-        const std::function<bool(HWND)>& wanted;
-        HWND found = nullptr;
-    } search{wanted};
-    EnumChildWindows(
-        parent,
-        [](HWND window, LPARAM param) {
-            auto* s = reinterpret_cast<Search*>(param);
-            if (!s->wanted(window))
-                return TRUE;
-            s->found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 // A shown top-level window of the process for which `wanted` holds.
 HWND FindShownTopLevel(DWORD processId, const std::function<bool(HWND)>& wanted)
 {
@@ -113,31 +65,6 @@ std::string SelectedTreeText(HWND tree, DWORD processId)
     CloseHandle(process);
     return text;
 }
-
-bool Answer(const ChildProcess& zav, const char* caption, int id)
-{
-    HWND box = zav.WaitForWindow(caption, 20000);
-    return box && PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0) &&
-           WaitFor([box] { return !IsWindow(box) || !IsWindowVisible(box); }, 20000);
-}
-
-// The profile key of ZAV.INI the test sets, put back afterwards.
-class ProfileValue {
-public:
-    ProfileValue(const char* key, const char* value) : m_Key(key)
-    {
-        char old[MAX_PATH] = {};
-        m_Had = GetPrivateProfileStringA("Zavora", key, "\x01", old, sizeof old, "ZAV.INI") > 0 && old[0] != '\x01';
-        m_Old = old;
-        WritePrivateProfileStringA("Zavora", key, value, "ZAV.INI");
-    }
-    ~ProfileValue() { WritePrivateProfileStringA("Zavora", m_Key, m_Had ? m_Old.c_str() : nullptr, "ZAV.INI"); }
-
-private:
-    const char* m_Key;
-    bool m_Had = false;
-    std::string m_Old;
-};
 }  // namespace
 
 TEST(ZavFolderChooser, TheBrowseButtonOpensOnTheShownFolderAndWritesTheChoiceBack)
@@ -154,27 +81,27 @@ TEST(ZavFolderChooser, TheBrowseButtonOpensOnTheShownFolderAndWritesTheChoiceBac
     HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
     ASSERT_NE(frame, nullptr);
     // Accepting the reminder of the unset site opens the settings on their Main page.
-    ASSERT_TRUE(Answer(zav, "Reminder", IDOK));
+    ASSERT_TRUE(AnswerDialog(zav, "Reminder", IDOK));
     HWND settings = zav.WaitForWindow("Settings", 20000);
     ASSERT_NE(settings, nullptr);
-    HWND path = FindDescendant(settings, [](HWND window) { return GetDlgCtrlID(window) == 30033; });
-    HWND browse = FindDescendant(settings, [](HWND window) { return GetDlgCtrlID(window) == 30044; });
+    HWND path = FindChildWhere(settings, [](HWND window) { return GetDlgCtrlID(window) == 30033; });
+    HWND browse = FindChildWhere(settings, [](HWND window) { return GetDlgCtrlID(window) == 30044; });
     ASSERT_NE(path, nullptr);
     ASSERT_NE(browse, nullptr);
-    EXPECT_EQ(ControlText(path), pictures + "\\");
+    EXPECT_EQ(ControlTextOf(path), pictures + "\\");
 
     PostMessageA(GetParent(browse), WM_COMMAND, MAKEWPARAM(30044, BN_CLICKED), reinterpret_cast<LPARAM>(browse));
     HWND chooser = nullptr;
     ASSERT_TRUE(WaitFor(
         [&] {
             chooser = FindShownTopLevel(zav.Id(), [](HWND window) {
-                return FindDescendant(window, [](HWND child) { return WindowText(child) == "Select Images Path"; });
+                return FindChildWhere(window, [](HWND child) { return WindowText(child) == "Select Images Path"; });
             });
             return chooser != nullptr;
         },
         20000));
     // The chooser walks its tree to the folder the page showed; OK then takes that folder.
-    HWND tree = FindDescendant(chooser, [](HWND window) {
+    HWND tree = FindChildWhere(chooser, [](HWND window) {
         char name[32] = {};
         GetClassNameA(window, name, sizeof name);
         return std::string(name) == WC_TREEVIEWA;
@@ -184,10 +111,10 @@ TEST(ZavFolderChooser, TheBrowseButtonOpensOnTheShownFolderAndWritesTheChoiceBac
         << SelectedTreeText(tree, zav.Id());
     PostMessageA(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(chooser); }, 20000));
-    EXPECT_TRUE(WaitFor([&] { return _stricmp(ControlText(path).c_str(), shellPath) == 0; }, 10000))
-        << ControlText(path) << " / " << shellPath;
+    EXPECT_TRUE(WaitFor([&] { return _stricmp(ControlTextOf(path).c_str(), shellPath) == 0; }, 10000))
+        << ControlTextOf(path) << " / " << shellPath;
 
-    ASSERT_TRUE(Answer(zav, "Settings", IDCANCEL));
+    ASSERT_TRUE(AnswerDialog(zav, "Settings", IDCANCEL));
     PostMessageA(frame, WM_CLOSE, 0, 0);
     ASSERT_TRUE(zav.WaitForExit(20000));
     EXPECT_EQ(zav.ExitCode(), 0u);
