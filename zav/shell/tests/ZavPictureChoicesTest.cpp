@@ -33,14 +33,6 @@ constexpr int kHistogramWhiteDownId = 20406;
 constexpr int kPlanetaryMovieModeId = 20306;
 const COLORREF kPictureBackground = RGB(10, 0, 0);
 
-// An edit control keeps its text itself: it is asked for it.
-std::string EditText(HWND edit)
-{
-    char text[128] = {};
-    SendMessageA(edit, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text));
-    return text;
-}
-
 // The DSLR kind with the site set, images to the PC with the preview `preview`, and one light plan of
 // one medium JPEG at 1/100 s.
 std::string DslrConfiguration(const char* preview)

@@ -152,32 +152,6 @@ constexpr UINT kToolsObjects = 10027;
 constexpr UINT kToolsFocalProfiles = 10029;
 constexpr UINT kProfileChooser = 35001;
 
-// An edit's own text: another process's GetWindowText sees only the window's caption.
-std::string EditText(HWND edit)
-{
-    char text[64] = {};
-    SendMessageA(edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-    return text;
-}
-
-// The profile's focal length for the test, put back afterwards.
-class FocalSettingForTest {
-public:
-    explicit FocalSettingForTest(const char* value)
-    {
-        char old[64] = {};
-        m_Had = GetPrivateProfileStringA("Zavora", "FocalL", "\x01", old, sizeof old, "ZAV.INI") > 0 &&
-                old[0] != '\x01';
-        m_Old = old;
-        WritePrivateProfileStringA("Zavora", "FocalL", value, "ZAV.INI");
-    }
-    ~FocalSettingForTest() { WritePrivateProfileStringA("Zavora", "FocalL", m_Had ? m_Old.c_str() : nullptr, "ZAV.INI"); }
-
-private:
-    bool m_Had = false;
-    std::string m_Old;
-};
-
 std::string FocalSetting()
 {
     char value[64] = {};
@@ -188,7 +162,7 @@ std::string FocalSetting()
 
 TEST(ZavToolsTab, AFocalLengthProfileLeavesTheSettingAndTheObjectBrowserTakesTheCameraChoicesClicks)
 {
-    FocalSettingForTest setting("500");
+    ProfileValue setting("FocalL", "500");
     TempFolder folder;
     const std::string xml =
         "<ZAV><GeneralConfig><Latitude>51.5</Latitude><Longitude>0.0</Longitude><SiteName>Here</SiteName>"
@@ -257,22 +231,7 @@ constexpr UINT kDslrEdit = 10007;
 // holds what is not stored yet.
 int FilesBelow(const std::string& folder)
 {
-    int count = 0;
-    WIN32_FIND_DATAA found{};
-    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return 0;
-    do {
-        const std::string name = found.cFileName;
-        if (name == "." || name == ".." || name == "TemporaryStorage")
-            continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            count += FilesBelow(folder + name + "\\");
-        else
-            ++count;
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return count;
+    return CountFilesBelow(folder, [](const std::string&, const std::string&) { return true; });
 }
 
 // Ctrl+S released over `window`, with the Ctrl key down in the keyboard state its thread reads.
@@ -289,33 +248,13 @@ void CtrlS(HWND window)
     SetKeyboardState(keys);
     AttachThreadInput(GetCurrentThreadId(), target, FALSE);
 }
-
-class ImagesPathForTest {
-public:
-    explicit ImagesPathForTest(const std::string& value)
-    {
-        char old[MAX_PATH] = {};
-        m_Had = GetPrivateProfileStringA("Zavora", "ImagesPath", "\x01", old, sizeof old, "ZAV.INI") > 0 &&
-                old[0] != '\x01';
-        m_Old = old;
-        WritePrivateProfileStringA("Zavora", "ImagesPath", value.c_str(), "ZAV.INI");
-    }
-    ~ImagesPathForTest()
-    {
-        WritePrivateProfileStringA("Zavora", "ImagesPath", m_Had ? m_Old.c_str() : nullptr, "ZAV.INI");
-    }
-
-private:
-    bool m_Had = false;
-    std::string m_Old;
-};
 }  // namespace
 
 TEST(ZavKeyboardShoot, CtrlSShootsOnlyWhileStartIsEnabled)
 {
     TempFolder folder;
     const std::string images = std::string(folder.Path().GetString()) + "images\\";
-    ImagesPathForTest imagesPath(images);
+    ProfileValue imagesPath("ImagesPath", images.c_str());
     const std::string xml =
         "<ZAV><GeneralConfig><AntiVibration>0</AntiVibration><ImagePreview>Off</ImagePreview><ImageDst>PC</ImageDst>"
         "<CameraType>0</CameraType><Latitude>51.5</Latitude><Longitude>0.0</Longitude><SiteName>Here</SiteName>"

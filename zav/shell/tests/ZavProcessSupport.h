@@ -64,6 +64,15 @@ inline std::string ControlTextOf(HWND control)
     return text;
 }
 
+// An edit control keeps its text itself: it is asked for it (another process's GetWindowText sees only
+// the window's caption).
+inline std::string EditText(HWND edit)
+{
+    char text[MAX_PATH] = {};
+    SendMessageA(edit, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
 // The first child of `parent` (at any depth) for which `matches` holds, or nullptr.
 inline HWND FindChildWhere(HWND parent, const std::function<bool(HWND)>& matches)
 {
@@ -271,6 +280,41 @@ inline int Occurrences(const std::string& text, const std::string& part)
         ++count;
     return count;
 }
+
+// Shift held in the keyboard state of the thread that owns `window`, as if the user held it, until the
+// object goes. The test's thread shares that thread's input for the while (a key sent through the
+// desktop may reach another window first).
+class HeldShift {
+public:
+    explicit HeldShift(HWND window)
+    {
+        MSG msg;
+        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the test's thread gets its queue
+        m_Owner = GetWindowThreadProcessId(window, nullptr);
+        m_Attached = m_Owner != 0 && AttachThreadInput(GetCurrentThreadId(), m_Owner, TRUE) != FALSE;
+        Set(true);
+    }
+    ~HeldShift()
+    {
+        Set(false);
+        if (m_Attached)
+            AttachThreadInput(GetCurrentThreadId(), m_Owner, FALSE);
+    }
+    HeldShift(const HeldShift&) = delete;
+    HeldShift& operator=(const HeldShift&) = delete;
+    bool Attached() const { return m_Attached; }
+
+private:
+    static void Set(bool down)
+    {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = keys[VK_LSHIFT] = down ? 0x80 : 0;
+        SetKeyboardState(keys);
+    }
+    DWORD m_Owner = 0;
+    bool m_Attached = false;
+};
 
 // The profile keys of ZAV.INI (in the prefix's Windows folder) the test sets, put back afterwards.
 class ProfileValue {
