@@ -11,21 +11,6 @@
 
 namespace {
 
-// An environment variable that ZAV inherits for the life of the object.
-class Environment {
-public:
-    Environment(const char* name, const std::string& value) : m_Name(name)
-    {
-        SetEnvironmentVariableA(name, value.c_str());
-    }
-    ~Environment() { SetEnvironmentVariableA(m_Name, nullptr); }
-    Environment(const Environment&) = delete;
-    Environment& operator=(const Environment&) = delete;
-
-private:
-    const char* m_Name;
-};
-
 // What an edit control of another process holds (its window text is only the caption it was made with).
 std::string ControlText(HWND control)
 {
@@ -41,41 +26,6 @@ void Click(HWND button)
     PostMessageA(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
                  reinterpret_cast<LPARAM>(button));
 }
-
-// Shift held in the keyboard state of the thread that owns `window`, as if the user held it, until the
-// object goes. The test's thread shares that thread's input for the while (a key sent through the
-// desktop may reach another window first).
-class HeldShift {
-public:
-    explicit HeldShift(HWND window)
-    {
-        MSG msg;
-        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the test's thread gets its queue
-        m_Owner = GetWindowThreadProcessId(window, nullptr);
-        m_Attached = m_Owner != 0 && AttachThreadInput(GetCurrentThreadId(), m_Owner, TRUE) != FALSE;
-        Set(true);
-    }
-    ~HeldShift()
-    {
-        Set(false);
-        if (m_Attached)
-            AttachThreadInput(GetCurrentThreadId(), m_Owner, FALSE);
-    }
-    HeldShift(const HeldShift&) = delete;
-    HeldShift& operator=(const HeldShift&) = delete;
-    bool Attached() const { return m_Attached; }
-
-private:
-    static void Set(bool down)
-    {
-        BYTE keys[256] = {};
-        GetKeyboardState(keys);
-        keys[VK_SHIFT] = keys[VK_LSHIFT] = down ? 0x80 : 0;
-        SetKeyboardState(keys);
-    }
-    DWORD m_Owner = 0;
-    bool m_Attached = false;
-};
 
 // The camera-type dialog of the process once it shows, or nullptr.
 HWND WaitForCameraTypeDialog(const ChildProcess& zav)
@@ -211,7 +161,7 @@ TEST(ZavCameraConnect, LensControlFollowsTheCameraAndStepsTheLensDuringLiveView)
 {
     TempFolder folder;
     const std::string sdkLog = folder.File("sdk.log").GetString();
-    Environment log("ZAVSIM_LOG", sdkLog);
+    EnvironmentValue log("ZAVSIM_LOG", sdkLog);
     ChildProcess zav;
     const DslrScreen screen = StartOnTheSimulatedDslr(zav, folder, DslrConfiguration("<ImagePreview>Off</ImagePreview>"));
     ASSERT_NE(screen.tools, nullptr);
@@ -273,9 +223,9 @@ TEST(ZavCameraConnect, CardLineFollowsTheCardThatFillsDuringAPlan)
     // A card with 1 MB free; the frames stay on it.
     const std::string scenario = folder.File("scenario.ini").GetString();
     WritePrivateProfileStringA("camera1", "cardFree", "1048576", scenario.c_str());
-    Environment world("ZAVSIM_SCENARIO", scenario);
+    EnvironmentValue world("ZAVSIM_SCENARIO", scenario);
     const std::string sdkLog = folder.File("sdk.log").GetString();
-    Environment log("ZAVSIM_LOG", sdkLog);
+    EnvironmentValue log("ZAVSIM_LOG", sdkLog);
     // Each frame's command writes the card line as the status area shows it at that moment.
     const std::string xml = DslrConfiguration("<ImagePreview>Off</ImagePreview><ImageDst>Cam</ImageDst>", 2,
                                               "cmd /c echo %CamSpace% &gt;&gt; space.txt");
@@ -309,9 +259,9 @@ TEST(ZavCameraConnect, AFailedDownloadShowsNothingNewAndReportsNoNewFile)
     const std::string scenario = folder.File("scenario.ini").GetString();
     for (const auto& [key, value] : {std::pair{"ordinal", "23"}, {"key", "100"}, {"code", "0x29"}, {"item", "IMG_0002.JPG"}})
         WritePrivateProfileStringA("inject1", key, value, scenario.c_str());
-    Environment world("ZAVSIM_SCENARIO", scenario);
+    EnvironmentValue world("ZAVSIM_SCENARIO", scenario);
     const std::string sdkLog = folder.File("sdk.log").GetString();
-    Environment log("ZAVSIM_LOG", sdkLog);
+    EnvironmentValue log("ZAVSIM_LOG", sdkLog);
     const std::string xml = DslrConfiguration("<ImagePreview>On</ImagePreview><ImageDst>PC</ImageDst>", 2,
                                               "cmd /c echo %LastFile% &gt;&gt; last.txt");
     ChildProcess zav;

@@ -363,36 +363,6 @@ TEST(ZavGuidingRun, CcdPlanReconnectsGuidingDithersAndRunsItsOwnCommand)
         EXPECT_TRUE(Shaped(name.substr(0, 22), "L_####-##-##_##-##-##_")) << name;
 }
 
-namespace {
-// Holds Shift down for the thread of `window`: this thread shares its input state for a while.
-class ShiftHeld {
-public:
-    explicit ShiftHeld(HWND window) : m_Thread(GetWindowThreadProcessId(window, nullptr))
-    {
-        m_Attached = AttachThreadInput(GetCurrentThreadId(), m_Thread, TRUE) != FALSE;
-        Set(true);
-    }
-    ~ShiftHeld()
-    {
-        Set(false);
-        if (m_Attached)
-            AttachThreadInput(GetCurrentThreadId(), m_Thread, FALSE);
-    }
-
-private:
-    static void Set(bool down)
-    {
-        BYTE keys[256] = {};
-        GetKeyboardState(keys);
-        keys[VK_SHIFT] = down ? 0x80 : 0;
-        keys[VK_LSHIFT] = down ? 0x80 : 0;
-        SetKeyboardState(keys);
-    }
-    DWORD m_Thread;
-    bool m_Attached = false;
-};
-}  // namespace
-
 // Shift+Guide opens the guide settings: meanwhile the Guide button, the camera panel's Start and Edit
 // and the Objects buttons are off; after OK the Guide button's caption follows the new settings and
 // the buttons come back.
@@ -411,7 +381,7 @@ TEST(ZavGuidingRun, GuideSettingsLockTheButtonsAndSetTheGuideCaption)
     constexpr UINT kAutoCancel = 31007;
     HWND dialog = nullptr;
     {
-        ShiftHeld shift(run.m_View);
+        HeldShift shift(run.m_View);
         PostMessageA(run.m_View, WM_COMMAND, 10009, 0);
         ASSERT_TRUE(WaitFor([&] { return (dialog = FindZavWindowWith(run.m_Zav, kAutoCancel)) != nullptr; }, 20000));
     }
