@@ -7,7 +7,8 @@
 // the user takes 2-10 minutes, so the program's time-out is well beyond that.
 #include "ControllerConnection.h"
 
-#include <windows.h>
+// WinSock before windows.h, as the socket headers require.
+#include <winsock2.h>
 
 class WinsockLink : public ControllerLink {
 public:
