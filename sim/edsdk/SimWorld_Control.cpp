@@ -114,7 +114,7 @@ bool SimWorld::LoadScenario(const char* path)
         Injection injection{static_cast<int>(ReadNumber(path, section, "camera", 0)), static_cast<uint32_t>(ordinal),
                             static_cast<uint32_t>(ReadNumber(path, section, "key", 0)),
                             static_cast<uint32_t>(ReadNumber(path, section, "code", 0)),
-                            static_cast<int>(ReadNumber(path, section, "count", 1))};
+                            static_cast<int>(ReadNumber(path, section, "count", 1)), 0, {}};
         injection.skip = static_cast<int>(ReadNumber(path, section, "skip", 0));
         injection.item = ReadText(path, section, "item", "");
         if (injection.count != 0)
@@ -197,7 +197,7 @@ bool SimWorld::InjectResult(int camera, uint32_t ordinal, uint32_t key, uint32_t
     std::lock_guard guard(m_lock);
     if (count == 0)
         return false;
-    m_injections.push_back({camera, ordinal, key, code, count});
+    m_injections.push_back({camera, ordinal, key, code, count, 0, {}});
     return true;
 }
 
