@@ -1,3 +1,6 @@
+// Sockets first: the links tests' helpers (message pumping) bring WinSock ahead of windows.h.
+#include "LinksTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include "CEdit.h"
@@ -9,24 +12,6 @@
 #include <vector>
 
 namespace {
-// Pumps this thread's messages until `done` holds or `timeoutMs` passes.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
-{
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    for (;;) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        if (done())
-            return true;
-        if (GetTickCount64() >= deadline)
-            return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
-
 class RecordingStripHost : public IStatusStripHost {
 public:
     void RestoreMainWindow() override { ++restores; }
