@@ -167,7 +167,8 @@ void CCameraPanelState::SetCcdCameraConnected(bool connected, const CCcdCameraFa
     m_BinningSelected = FindText(m_BinningItems, Size(camera.binX, camera.binY));
     m_BinningCaption = "Bin: " + (m_BinningSelected > 0 ? m_BinningItems[m_BinningSelected].text : "");
 
-    m_CcdExposureItems = BuildExposureItems(camera.interfaceVersion, camera.exposureMin, camera.exposureMax);
+    m_CcdExposureItems = BuildExposureItems(camera.interfaceVersion, camera.exposureMin, camera.exposureMax,
+                                            &m_CcdShortestExposure);
     m_CcdExposureSelected = FindText(m_CcdExposureItems, settings.lastExposure);
     if (m_CcdExposureSelected <= 0) {
         m_CcdExposureSelected = FindText(m_CcdExposureItems, "1");

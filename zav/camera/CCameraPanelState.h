@@ -96,6 +96,8 @@ public:
     // CCD panel.
     std::vector<CPanelItem> m_BinningItems, m_CcdExposureItems;
     int m_BinningSelected = -1, m_CcdExposureSelected = -1;
+    // The shortest exposure the list offers (its "%.3f" row): the camera exposes it when that row is shot.
+    double m_CcdShortestExposure = 0.0;
     std::string m_BinningCaption, m_CcdExposureCaption, m_CoolerCaption;
     bool m_SetPointEnabled = false;
     std::string m_SetPointText;

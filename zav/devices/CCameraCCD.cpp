@@ -100,6 +100,12 @@ void CCameraCCD::ResetState()
     m_SetCCDTemperature = 0.0;
     m_StartX = m_StartY = 0;
     m_ImageReady = false;
+    m_ImageReadyFailed = false;
+}
+
+void CCameraCCD::ClearDriverError()
+{
+    m_pCamera->TakeError();
 }
 
 bool CCameraCCD::CheckError(const char* label)
@@ -135,7 +141,7 @@ bool CCameraCCD::ConnectCamera(bool connect, bool choose)
         ReplaceWrapper();
         return false;
     }
-    m_pCamera->UpdateErrorFromHResult();
+    ClearDriverError();
     m_pCamera->Connect();
     if (!m_pCamera->m_Connected.GetBool()) {
         const std::string error = m_pCamera->TakeError();
@@ -166,7 +172,7 @@ bool CCameraCCD::ChooseAndConnect(CString progId)
 {
     try {
         if (!progId.IsEmpty()) {
-            m_pCamera->UpdateErrorFromHResult();
+            ClearDriverError();
             m_pCamera->ConnectProgId(progId.Str());
             const std::string error = m_pCamera->TakeError();
             if (!error.empty()) {
@@ -186,7 +192,7 @@ bool CCameraCCD::ChooseAndConnect(CString progId)
             return false;
         }
         ResetState();
-        m_pCamera->UpdateErrorFromHResult();
+        ClearDriverError();
         m_pCamera->ConnectProgId(chosen);
         const std::string error = m_pCamera->TakeError();
         if (!error.empty()) {
@@ -214,27 +220,27 @@ bool CCameraCCD::ReadProperties()
             ++failures;
     };
     auto readBool = [&](COMAccessorC& member, bool& value, const char* label) {
-        camera.UpdateErrorFromHResult();
+        ClearDriverError();
         value = member.GetBool();
         check(label);
     };
     auto readDouble = [&](COMAccessorC& member, double& value, const char* label) {
-        camera.UpdateErrorFromHResult();
+        ClearDriverError();
         value = member.GetDouble();
         check(label);
     };
     auto readShort = [&](COMAccessorC& member, int& value, const char* label) {
-        camera.UpdateErrorFromHResult();
+        ClearDriverError();
         value = member.GetShort();
         check(label);
     };
     auto readLong = [&](COMAccessorC& member, int& value, const char* label) {
-        camera.UpdateErrorFromHResult();
+        ClearDriverError();
         value = static_cast<int>(member.GetLong());
         check(label);
     };
 
-    camera.UpdateErrorFromHResult();
+    ClearDriverError();
     const int version = camera.m_InterfaceVersion.GetShort();
     const bool versionFailed = CheckError("InterfaceVersion");
     if (versionFailed)
@@ -244,7 +250,7 @@ bool CCameraCCD::ReadProperties()
         m_CameraName = m_ProgId;
     } else {
         m_InterfaceVersion = 2;
-        camera.UpdateErrorFromHResult();
+        ClearDriverError();
         m_CameraName = camera.GetName();
         check("Camera name");
         readBool(camera.m_CanFastReadout, m_CanFastReadout, "CanFastReadout");
@@ -254,7 +260,7 @@ bool CCameraCCD::ReadProperties()
         readDouble(camera.m_ExposureMin, m_ExposureMin, "ExposureMin");
         readDouble(camera.m_ExposureResolution, m_ExposureResolution, "ExposureResolution");
         readShort(camera.m_SensorType, m_SensorType, "SensorType");
-        camera.UpdateErrorFromHResult();
+        ClearDriverError();
         m_SensorName = camera.GetSensorName();
         check("SensorName");
     }
@@ -288,10 +294,10 @@ bool CCameraCCD::ReadProperties()
     readBool(camera.m_CoolerOn, m_CoolerOn, "coolerOn");
     readDouble(camera.m_CoolerPower, m_CoolerPower, "coolerPower");
     readDouble(camera.m_ElectronsPerADU, m_ElectronsPerADU, "electronsPerADU");
-    camera.UpdateErrorFromHResult();
+    ClearDriverError();
     m_CameraXSize = camera.m_CameraXSize.GetInt();
     check("XSize");
-    camera.UpdateErrorFromHResult();
+    ClearDriverError();
     m_CameraYSize = camera.m_CameraYSize.GetInt();
     check("YSize");
 
@@ -303,7 +309,7 @@ bool CCameraCCD::ReadProperties()
 void CCameraCCD::ShowSetupDialog()
 {
     m_pCamera->m_Connected.PutBool(false);
-    m_pCamera->UpdateErrorFromHResult();
+    ClearDriverError();
     m_pCamera->m_SetupDialog.Call();
     if (CheckError("Settings Dialog"))
         Log("Can't open Settings dialog box.", 1);
@@ -322,7 +328,7 @@ void CCameraCCD::RereadProperties()
 
 double CCameraCCD::GetSetPoint()
 {
-    m_pCamera->UpdateErrorFromHResult();
+    ClearDriverError();
     m_SetCCDTemperature = m_pCamera->m_SetCCDTemperature.GetDouble();
     if (CheckError("Get SetTemperature"))
         Log("Can't read temperature setting.", 1);
@@ -331,7 +337,7 @@ double CCameraCCD::GetSetPoint()
 
 void CCameraCCD::SetSetPoint(double celsius)
 {
-    m_pCamera->UpdateErrorFromHResult();
+    ClearDriverError();
     m_pCamera->m_SetCCDTemperature.PutDouble(celsius);
     if (CheckError("Set SetTemperature"))
         Log("Can't set temperature setting.", 1);
@@ -340,7 +346,7 @@ void CCameraCCD::SetSetPoint(double celsius)
 
 int CCameraCCD::SetCoolerOn(bool on)
 {
-    m_pCamera->UpdateErrorFromHResult();
+    ClearDriverError();
     m_pCamera->m_CoolerOn.PutBool(on);
     if (CheckError("SetCoolerOn")) {
         Log("Can't change cooler state.", 1);
@@ -356,7 +362,7 @@ bool CCameraCCD::ReadTemperature()
         m_CCDTemperature = kNoTemperature;
         return true;
     }
-    m_pCamera->UpdateErrorFromHResult();
+    ClearDriverError();
     m_CCDTemperature = m_pCamera->m_CCDTemperature.GetDouble();
     if (CheckError("Get Temperature")) {
         Log("Can't read temperature value.", 1);
@@ -370,7 +376,7 @@ double CCameraCCD::ReadCoolerPower()
 {
     if (!m_CanGetCoolerPower)
         return kNoCoolerPower;
-    m_pCamera->UpdateErrorFromHResult();
+    ClearDriverError();
     const double power = m_pCamera->m_CoolerPower.GetDouble();
     m_CoolerPower = CheckError("Get CoolerPower") ? kNoCoolerPower : power;
     return m_CoolerPower;
@@ -394,7 +400,7 @@ int CCameraCCD::SetBinning(short binX, short binY)
 {
     ASCOMCamera& camera = *m_pCamera;
     int failures = 0;
-    camera.UpdateErrorFromHResult();
+    ClearDriverError();
     camera.m_BinX.PutShort(binX);
     if (CheckError("X Bin change")) {
         Log("Can't set X binning.", 1);
@@ -402,7 +408,7 @@ int CCameraCCD::SetBinning(short binX, short binY)
     } else {
         m_BinX = binX;
     }
-    camera.UpdateErrorFromHResult();
+    ClearDriverError();
     camera.m_BinY.PutShort(binY);
     if (CheckError("Y Bin change")) {
         Log("Can't set Y binning.", 1);
@@ -435,7 +441,7 @@ void CCameraCCD::UpdateFrameSize(COMAccessorC& bin, COMAccessorC& num, int size,
 bool CCameraCCD::StartExposure(double seconds, bool light)
 {
     m_ExposureStart = m_pView->Now();
-    m_pCamera->UpdateErrorFromHResult();
+    ClearDriverError();
     m_pCamera->m_StartExposure.CallStartExposure(seconds, light);
     if (CheckError("StartExposure")) {
         Log("Can't start exposure.", 1);
@@ -450,7 +456,7 @@ bool CCameraCCD::StopExposure()
         Log("Stop exposure is not supported.", 1);
         return false;
     }
-    m_pCamera->UpdateErrorFromHResult();
+    ClearDriverError();
     m_pCamera->m_StopExposure.Call();
     if (CheckError("StopExposure")) {
         Log("Can't stop exposure.", 1);
@@ -465,7 +471,7 @@ bool CCameraCCD::AbortExposure()
         Log("Abort exposure is not supported.", 1);
         return false;
     }
-    m_pCamera->UpdateErrorFromHResult();
+    ClearDriverError();
     m_pCamera->m_AbortExposure.Call();
     if (CheckError("AbortExposure")) {
         Log("Can't abort exposure.", 1);
@@ -476,9 +482,10 @@ bool CCameraCCD::AbortExposure()
 
 bool CCameraCCD::IsImageReady()
 {
-    m_pCamera->UpdateErrorFromHResult();
+    ClearDriverError();
     m_ImageReady = m_pCamera->m_ImageReady.GetBool();
-    if (CheckError("Get ImageReady")) {
+    m_ImageReadyFailed = CheckError("Get ImageReady");
+    if (m_ImageReadyFailed) {
         Log("Can't read ImageReady value.", 1);
         m_ImageReady = false;
     }
@@ -487,7 +494,7 @@ bool CCameraCCD::IsImageReady()
 
 int CCameraCCD::GetCameraState()
 {
-    m_pCamera->UpdateErrorFromHResult();
+    ClearDriverError();
     m_CameraState = m_pCamera->m_CameraState.GetShort();
     if (CheckError("Get CameraState")) {
         Log("Can't read Camera State value.", 1);

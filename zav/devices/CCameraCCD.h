@@ -103,6 +103,8 @@ public:
     int m_SensorType = 0;
     CString m_SensorName;
     bool m_ImageReady = false;
+    // The last ImageReady read failed (a driver error, not "not ready yet").
+    bool m_ImageReadyFailed = false;
 
     // The frame being taken, written by the plan runner and the view: the time-stamp format of the
     // name (strftime; empty for none) and the folder grouping (0 none, 1 by frame kind, 2 by object,
@@ -122,6 +124,9 @@ public:
 
 private:
     void Log(const CString& text, int level);
+    // Before each driver operation: the text of a call that failed earlier must not be taken for this
+    // operation's failure, nor pile up in the next one's message.
+    void ClearDriverError();
     void ReplaceWrapper();
     // Reads BinX or BinY back and writes NumX or NumY for the full frame from it; a read-back that is
     // not a positive binning keeps the frame size.

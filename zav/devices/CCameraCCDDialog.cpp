@@ -358,12 +358,16 @@ void CCameraCCDDialog::OnSettings()
 {
     CCameraCCD* camera = m_Host.CcdCamera();
     // A locked button refuses a command that still arrives (a plan or live view runs).
-    if (!m_Host.CcdConnected() || !camera || !m_Settings.IsWindowEnabled())
+    if (m_SettingsOpen || !m_Host.CcdConnected() || !camera || !m_Settings.IsWindowEnabled())
         return;
-    if (!SkinMessageBox("Warning", kSettingsWarning, MB_OKCANCEL))
-        return;
-    camera->ShowSetupDialog();
-    camera->RereadProperties();
+    m_SettingsOpen = true;
+    // The box lets messages through: the camera may have gone, or the button been locked, since.
+    if (SkinMessageBox("Warning", kSettingsWarning, MB_OKCANCEL) && m_Host.CcdConnected() &&
+        m_Host.CcdCamera() == camera && m_Settings.IsWindowEnabled()) {
+        camera->ShowSetupDialog();
+        camera->RereadProperties();
+    }
+    m_SettingsOpen = false;
 }
 
 // ---- Painting ----

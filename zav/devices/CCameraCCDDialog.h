@@ -64,6 +64,9 @@ public:
     LRESULT OnEditCommitted(CMyEdit* edit);
     void OnSetPoint();
     void OnSettings();
+    // The Settings warning box or the driver's setup dialog is open: their modal loops go on handling
+    // the API socket, and a capture started then would run on a driver that is about to be disconnected.
+    bool SettingsOpen() const { return m_SettingsOpen; }
 
     CDropButton m_Preview;
     CDropButton m_Binning;
@@ -91,4 +94,5 @@ private:
     void RestoreBinning();
 
     CCameraCCDDialogHost& m_Host;
+    bool m_SettingsOpen = false;
 };

@@ -63,7 +63,7 @@ const char* CCameraCCD::ImageTypeOf(int planType)
 bool CCameraCCD::DownloadImage()
 {
     m_pImage.reset();
-    m_pCamera->UpdateErrorFromHResult();
+    ClearDriverError();
     SafeArrayPtr frame = m_pCamera->m_ImageArray.GetArray();
     if (CheckError("Read image") || !frame) {
         Log("Can't read the image.", 1);

@@ -78,6 +78,8 @@ void CCcdStepMachine::AppendSuffix(const CString& text)
 
 void CCcdStepMachine::Stop()
 {
+    m_StopInWait = false;
+    m_ImageErrorSince = 0;
     m_Run.m_Finished = false;
     m_Run.m_Step = m_Run.m_Frame = m_Run.m_State = m_Run.m_Wait = m_Run.m_PhaseSeconds = 0;
     m_Host.Log("Stopped", 2);
@@ -132,6 +134,8 @@ bool CCcdStepMachine::StartWithPlan(CPlanCCD* plan, const char* banner, bool set
     CCameraCCD* camera = m_Host.CcdCamera();
     if (!plan || plan->m_Steps.GetSize() == 0 || !camera)
         return false;
+    m_StopInWait = false;
+    m_ImageErrorSince = 0;
     m_RunPlan.CopyFrom(*plan);
     plan = m_Run.m_pPlanCCD = &m_RunPlan;
     m_Run.m_CommandRan = false;
@@ -471,6 +475,7 @@ CCcdStepMachine::Outcome CCcdStepMachine::StateExposureOver(int event)
         m_Host.Log("Call Dither", 7);
         m_Host.StartDither();
     }
+    m_ImageErrorSince = 0;
     m_Host.SetViewTimer(TIMER_CCD_IMAGE_POLL, kImagePollMs);
     m_Host.Log("Image Timer", 7);
     return Done(true);
@@ -603,22 +608,135 @@ CCcdStepMachine::Outcome CCcdStepMachine::StateNextFrame(int event)
 
 // ---- The view's timers ----
 
+bool CCcdStepMachine::WaitsForImage() const
+{
+    return (m_Run.m_State == 5 || m_Run.m_State == 11) && m_Run.m_Wait == kWaitDownload;
+}
+
+bool CCcdStepMachine::WaitsForWheel() const
+{
+    return (m_Run.m_State == kStateWheelFirst || m_Run.m_State == kStateWheelNext) && m_Run.m_Wait == kWaitEvent;
+}
+
+// The image wait ends without a frame: a driver that still holds the exposure is told to let it go.
+void CCcdStepMachine::EndImageWait()
+{
+    m_Host.KillViewTimer(TIMER_CCD_IMAGE_POLL);
+    CCameraCCD* camera = m_Host.CcdCamera();
+    if (camera && camera->m_CanAbortExposure)
+        camera->AbortExposure();
+    else if (camera && camera->m_CanStopExposure)
+        camera->StopExposure();
+}
+
+bool CCcdStepMachine::StopWhileWaiting()
+{
+    const bool image = WaitsForImage();
+    if (!image && !WaitsForWheel())
+        return false;
+    if (m_Stepping) {
+        m_StopInWait = true;
+        return true;
+    }
+    // The abort may let messages through too: a timer arriving meanwhile must not step the run.
+    m_Stepping = true;
+    if (image) {
+        EndImageWait();
+    } else {
+        m_Host.KillViewTimer(TIMER_FILTER_WAIT);
+        m_Host.KillViewTimer(TIMER_FILTER_WAIT2);
+    }
+    Stop();
+    RunQueued();
+    m_Stepping = false;
+    return true;
+}
+
+// Errors of the ImageReady read that go on without a break for longer than the limit: the driver has
+// lost the exposure and no image will come.
+bool CCcdStepMachine::ImageErrorsTooLong(const CCameraCCD& camera)
+{
+    if (!camera.m_ImageReadyFailed) {
+        m_ImageErrorSince = 0;
+        return false;
+    }
+    const time_t now = m_Host.Now();
+    if (m_ImageErrorSince == 0)
+        m_ImageErrorSince = now;
+    return now - m_ImageErrorSince > kImageErrorLimitSeconds;
+}
+
 void CCcdStepMachine::OnImagePoll()
 {
-    CCameraCCD* camera = m_Host.CcdCamera();
-    if (!camera || !camera->IsImageReady())
-        return;
-    // Inside a chain the poll comes again once the chain has ended.
+    // Inside a chain, a save or another poll the poll comes again once that has ended.
     if (m_Stepping)
         return;
+    CCameraCCD* camera = m_Host.CcdCamera();
+    if (!camera || !WaitsForImage()) {
+        m_Host.KillViewTimer(TIMER_CCD_IMAGE_POLL);
+        return;
+    }
+    // The driver's answer may let messages through: a second expiry or a stop waits for it.
+    m_Stepping = true;
+    const bool ready = camera->IsImageReady();
+    if (!ready) {
+        if (m_StopInWait) {
+            EndImageWait();
+            Stop();
+        } else if (ImageErrorsTooLong(*camera)) {
+            m_Host.Log("The camera has not answered whether the image is ready for more than a minute. The plan "
+                       "is stopped.",
+                       1);
+            EndImageWait();
+            Stop();
+        }
+        RunQueued();
+        m_Stepping = false;
+        return;
+    }
+    m_StopInWait = false;
+    m_ImageErrorSince = 0;
     m_Host.KillViewTimer(TIMER_CCD_IMAGE_POLL);
     // The download may let messages through: what arrives meanwhile waits for the chain after it.
-    m_Stepping = true;
     if (m_Run.m_pPlanCCD)
         camera->SaveImage(PlanType());
     m_Host.OnCcdFrameStored();
     m_Stepping = false;
     ResumeAfterTransferCCD();
+}
+
+void CCcdStepMachine::OnFilterTimer(UINT_PTR id)
+{
+    const bool first = id == TIMER_FILTER_WAIT;
+    // A wheel read at work: this expiry is dropped, the timer comes again.
+    if (m_Stepping)
+        return;
+    m_Host.Log(first ? "Filter timer" : "Filter timer2", 7);
+    // A wheel wait left over from a stopped plan must not step the plan that runs now.
+    if (m_Run.m_State != (first ? kStateWheelFirst : kStateWheelNext) || m_Run.m_Wait != kWaitEvent) {
+        m_Host.Log(first ? "Unstopped filter timer!" : "Unstopped filter timer2!", 7);
+        m_Host.KillViewTimer(id);
+        return;
+    }
+    m_Stepping = true;
+    // The exposure waits for the wheel and for the focuser's offset move.
+    const bool moving = m_Host.GetWheelPosition() == -1 || m_Host.IsFocuserMoving();
+    if (m_StopInWait || m_Run.m_StopRequested) {
+        m_Host.KillViewTimer(id);
+        Stop();
+    } else if (!moving) {
+        m_Host.KillViewTimer(id);
+        if (first) {
+            m_Run.m_State = 15;
+            m_Run.m_Wait = kWaitRunOn;
+            RunChain(kEventExposureStart);
+        } else {
+            m_Run.m_Wait = kWaitNone;
+            RunChain(kEventFilterReached);
+        }
+    }
+    RunQueued();
+    m_Stepping = false;
 }
 
 bool CCcdStepMachine::OnTimer(UINT_PTR id)
@@ -632,29 +750,9 @@ bool CCcdStepMachine::OnTimer(UINT_PTR id)
         OnImagePoll();
         return true;
     case TIMER_FILTER_WAIT:
-    case TIMER_FILTER_WAIT2: {
-        const bool first = id == TIMER_FILTER_WAIT;
-        m_Host.Log(first ? "Filter timer" : "Filter timer2", 7);
-        // A wheel wait left over from a stopped plan must not step the plan that runs now.
-        if (m_Run.m_State != (first ? kStateWheelFirst : kStateWheelNext)) {
-            m_Host.Log(first ? "Unstopped filter timer!" : "Unstopped filter timer2!", 7);
-            m_Host.KillViewTimer(id);
-            return true;
-        }
-        // The exposure waits for the wheel and for the focuser's offset move.
-        if (m_Host.GetWheelPosition() == -1 || m_Host.IsFocuserMoving())
-            return true;
-        m_Host.KillViewTimer(id);
-        if (first) {
-            m_Run.m_State = 15;
-            m_Run.m_Wait = kWaitRunOn;
-            StepCCD(kEventExposureStart);
-        } else {
-            m_Run.m_Wait = kWaitNone;
-            StepCCD(kEventFilterReached);
-        }
+    case TIMER_FILTER_WAIT2:
+        OnFilterTimer(id);
         return true;
-    }
     case TIMER_FRAME_PAUSE:
         m_Host.KillViewTimer(id);
         StepCCD(kEventNextFrame);

@@ -16,7 +16,13 @@
 // - A driver call may let window messages through (an out-of-process driver pumps them while the call
 //   runs), so a timer or a command can arrive while a state or the image save is still at work. Such
 //   an event is queued and runs once the current chain has ended; a stop asked for then is left to
-//   the chain's next stop check.
+//   the chain's next stop check. The image poll and the wheel timers call the driver under the same
+//   guard: an expiry that comes while one of them waits for its answer is dropped (the timer comes
+//   again), so one frame is never started, saved or reported twice.
+// - The waits for the image and for the wheel end with Stop at once: nothing else would end them when
+//   the driver has lost the exposure or the wheel never reports a position. A poll whose driver keeps
+//   failing (an error, not "not ready yet") for more than kImageErrorLimitSeconds ends the run as a
+//   failed step.
 #include "CPlanCCD.h"
 #include "CPlanRunFields.h"
 #include "CString.h"
@@ -55,6 +61,7 @@ public:
     static constexpr UINT_PTR TIMER_FILTER_WAIT2 = 11026;
     static constexpr UINT kImagePollMs = 500;
     static constexpr UINT kFilterWaitMs = 2000;
+    static constexpr time_t kImageErrorLimitSeconds = 60;
 
     CCcdStepMachine(ICcdStepHost& host, CPlanRunFields& run);
     CCcdStepMachine(const CCcdStepMachine&) = delete;
@@ -72,6 +79,10 @@ public:
     bool ChangeFilter();
     // To idle: logs "Stopped" and lets the view restart or unlock.
     void Stop();
+    // The stop command while the run waits for the image or for the wheel: the exposure the driver may
+    // still hold is aborted (or stopped), the poll or wheel timer killed and the run stopped; a poll or
+    // wheel read at work does it once its driver call is back. False when the run is in neither wait.
+    bool StopWhileWaiting();
     // A state or the image save is at work (an event arriving now is queued).
     bool Stepping() const { return m_Stepping; }
     // The view's timers of the CCD road; true when `id` is one of them.
@@ -106,6 +117,11 @@ private:
     bool StartWithPlan(CPlanCCD* plan, const char* banner, bool setKind);
     void UpdatePlanEstimate();
     void OnImagePoll();
+    void OnFilterTimer(UINT_PTR id);
+    void EndImageWait();
+    bool ImageErrorsTooLong(const CCameraCCD& camera);
+    bool WaitsForImage() const;
+    bool WaitsForWheel() const;
     CString FrameLine();
     void LogText(const char* format, const char* text, int level);
     void SetFilterName(int slot);
@@ -122,5 +138,9 @@ private:
     bool m_UnsupportedExposure = false;  // the frame is exposed for 1 s
     bool m_ApiRun = false;               // the plan runs for the API client's capture request
     bool m_Stepping = false;
+    // Stop came while a poll or a wheel read waited for the driver.
+    bool m_StopInWait = false;
+    // Since when the image poll's driver has failed without a break (0: it answers).
+    time_t m_ImageErrorSince = 0;
     std::deque<int> m_Queued;            // events that arrived while a chain or the image save ran
 };

@@ -418,6 +418,9 @@ void CPlanRunner::RequestStopCCD()
         m_Ccd.Stop();
         return;
     }
+    // The image and the wheel may never come: those waits end now.
+    if (m_Ccd.StopWhileWaiting())
+        return;
     CCameraCCD* camera = m_Host.CcdCamera();
     const bool canStop = camera && camera->m_CanStopExposure;
     const bool canAbort = camera && camera->m_CanAbortExposure;

@@ -77,8 +77,8 @@ public:
     bool CanStartCcdBulbCheck() { return m_Ccd.CanStartCcdBulbCheck(); }
     // The stop command for the CCD camera: marks the request, then ends the running exposure the
     // fastest way the camera allows (stopped: its frame is still saved; aborted: none), cuts a pause
-    // short, and stops a held run or one waiting for a dither at once. A camera that can neither stop
-    // nor abort exposures stops the run at once.
+    // short, and stops a held run or one waiting for a dither, the image or the wheel at once. A camera
+    // that can neither stop nor abort exposures stops the run at once.
     void RequestStopCCD();
     // Whether the CCD camera kind is in use: then the frame pause and the CCD timers go to its machine.
     bool CcdKind();

@@ -159,8 +159,12 @@ void CFullScreenView::JoinCcdCamera()
     if (!m_pLinks)
         return;
     CViewLinks::PlanStart start;
-    // A user's start still in its boxes or its delay counts as a running plan.
-    start.busy = [this] { return PlanRunOrStartInProgress(); };
+    // A user's start still in its boxes or its delay counts as a running plan; so does the CCD driver's
+    // Settings box or setup dialog, whose end disconnects and rereads the camera.
+    start.busy = [this] {
+        const CCameraCCDDialog* panel = CcdPanel();
+        return PlanRunOrStartInProgress() || (panel && panel->SettingsOpen());
+    };
     start.canStart = [this] {
         return theApp.m_CameraType == 1 ? m_PlanRunner.CanStartCcdCheck() : m_PlanRunner.CanStartCheck();
     };
@@ -253,6 +257,9 @@ void CFullScreenView::SetCcdCameraConnected(bool connected)
     settings.fahrenheit = theApp.m_TemperaturesCorF != 0;
     settings.lastExposure = theApp.m_LastCCDExp.GetString();
     m_CameraPanelState.SetCcdCameraConnected(connected, facts, context, settings);
+    // The exposure start of the list's shortest row reads it from the camera.
+    if (connected && m_pCameraCCD)
+        m_pCameraCCD->m_ShortestExposure = m_CameraPanelState.m_CcdShortestExposure;
     if (settings.changed) {
         theApp.m_CCDSetTemp = settings.setTempTenths;
         theApp.m_LastCCDExp = settings.lastExposure.c_str();

@@ -70,6 +70,21 @@ public:
     bool CanStartPlan() override { return runner.CanStartCcdCheck(); }
     void StartPlan() override { runner.StartPlanCCD(); }
 
+    // With a window, the view's timers are real ones on it (the test's loop dispatches them).
+    void SetViewTimer(UINT_PTR id, UINT ms) override
+    {
+        FakeRunnerHost::SetViewTimer(id, ms);
+        if (timerWindow)
+            SetTimer(timerWindow, id, ms, nullptr);
+    }
+    void KillViewTimer(UINT_PTR id) override
+    {
+        FakeRunnerHost::KillViewTimer(id);
+        if (timerWindow)
+            KillTimer(timerWindow, id);
+    }
+
+    HWND timerWindow = nullptr;
     CcdTestHost cameraHost;
     CApiServer api{*this};
     std::vector<std::string> stored;
@@ -356,6 +371,189 @@ TEST_F(PlanRunnerCcdTest, AFailedExposureStartEndsTheRunAsNotFinished)
     ASSERT_TRUE(m_host.runner.StartPlanCCD());
     RunToEnd();
     EXPECT_TRUE(m_host.runner.m_Finished);
+    m_host.selectedPlanCCD = nullptr;
+}
+
+TEST_F(PlanRunnerCcdTest, AnImageThatNeverComesEndsWithStopOrAfterAMinuteOfDriverErrors)
+{
+    // The driver loses the exposure: ImageReady fails from the exposure's end on.
+    struct Case {
+        bool stop;
+        const char* ended;  // without a stop: the line that ends the run besides "Stopped"
+    } cases[] = {{true, nullptr},
+                 {false, "The camera has not answered whether the image is ready for more than a minute. The "
+                         "plan is stopped."}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.stop ? "stop" : "no stop");
+        DeleteFileA(m_journal.c_str());
+        Knob("Camera", "Fail.ImageReady", "0");
+        Connect(false);
+        CPlanCCD plan;
+        plan.m_Name = "lost";
+        plan.m_PlanType = 1;
+        plan.m_DontDither = 1;
+        AddCcdStep(plan, "10", 10.0, "1x1", 0.0, 2, -1);
+        m_host.selectedPlanCCD = &plan;
+        m_host.stored.clear();
+        m_host.calls.clear();
+        const int stoppedBefore = m_host.CountLogs("Stopped");
+        ASSERT_TRUE(m_host.runner.StartPlanCCD());
+        Knob("Camera", "Fail.ImageReady", "0x80004005");
+        ASSERT_TRUE(m_host.runner.OnTimer(TIMER_CCD_EXPOSURE));
+        ASSERT_EQ(m_host.timers.count(TIMER_CCD_IMAGE_POLL), 1u);
+
+        // Polls go on while the errors are younger than a minute; each names its own failure once.
+        for (int poll = 0; poll < 3; ++poll) {
+            m_host.cameraHost.now += 20;
+            m_host.now += 20;
+            EXPECT_TRUE(m_host.runner.OnTimer(TIMER_CCD_IMAGE_POLL));
+        }
+        EXPECT_TRUE(m_host.runner.IsBusy());
+        std::vector<std::string> failures;
+        for (const auto& line : m_host.cameraHost.lines)
+            if (line.first.rfind("Get ImageReady", 0) == 0)
+                failures.push_back(line.first);
+        ASSERT_EQ(failures.size(), 3u);
+        EXPECT_EQ(failures[2], failures[0]) << "the error text does not grow";
+
+        if (test.stop) {
+            m_host.runner.RequestStopCCD();
+        } else {
+            // A minute of errors is not yet too long; a second more is.
+            m_host.cameraHost.now += 20;
+            m_host.now += 20;
+            EXPECT_TRUE(m_host.runner.OnTimer(TIMER_CCD_IMAGE_POLL));
+            EXPECT_TRUE(m_host.runner.IsBusy());
+            m_host.cameraHost.now += 1;
+            m_host.now += 1;
+            EXPECT_TRUE(m_host.runner.OnTimer(TIMER_CCD_IMAGE_POLL));
+            EXPECT_TRUE(m_host.Logged(test.ended, 1));
+            EXPECT_EQ(m_host.CountLogs(test.ended), 1);
+        }
+        EXPECT_FALSE(m_host.runner.IsBusy());
+        EXPECT_FALSE(m_host.runner.m_Finished);
+        EXPECT_TRUE(m_host.timers.empty());
+        EXPECT_TRUE(m_host.stored.empty());
+        EXPECT_EQ(m_host.CountLogs("Stopped") - stoppedBefore, 1);
+        EXPECT_EQ(m_host.Calls({"RestartPlan"}).size(), 1u);
+        EXPECT_EQ(Find(JournalLines(), "Camera CALL AbortExposure").size(), 1u) << "the driver lets it go";
+        m_host.selectedPlanCCD = nullptr;
+        m_host.ccdCamera = nullptr;
+        m_camera.reset();
+        m_host.cameraHost.lines.clear();
+    }
+    Knob("Camera", "Fail.ImageReady", "0");
+}
+
+TEST_F(PlanRunnerCcdTest, StopEndsTheWaitForAWheelThatNeverReportsItsPosition)
+{
+    // The wheel turns for ever: its Position answers -1.
+    Knob("FilterWheel", "WheelMs", "3600000");
+    struct Case {
+        int firstFilter, secondFilter;
+        UINT_PTR timer;
+    } cases[] = {{3, -1, TIMER_FILTER_WAIT}, {-1, 3, TIMER_FILTER_WAIT2}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.timer);
+        Connect(true);
+        CPlanCCD plan;
+        plan.m_Name = "wheel";
+        plan.m_PlanType = 1;
+        plan.m_DontDither = 1;
+        AddCcdStep(plan, "10", 10.0, "1x1", 0.0, 1, test.firstFilter);
+        AddCcdStep(plan, "10", 10.0, "1x1", 0.0, 1, test.secondFilter);
+        m_host.selectedPlanCCD = &plan;
+        m_host.calls.clear();
+        ASSERT_TRUE(m_host.runner.StartPlanCCD());
+        for (int fired = 0; fired < 50 && m_host.timers.count(test.timer) == 0 && !m_host.timers.empty(); ++fired)
+            m_host.runner.OnTimer(m_host.timers.begin()->first);
+        ASSERT_EQ(m_host.timers.count(test.timer), 1u);
+        EXPECT_TRUE(m_host.runner.OnTimer(test.timer));
+        EXPECT_TRUE(m_host.runner.OnTimer(test.timer));
+        EXPECT_TRUE(m_host.runner.IsBusy()) << "the wheel is still turning";
+
+        m_host.runner.RequestStopCCD();
+        EXPECT_FALSE(m_host.runner.IsBusy());
+        EXPECT_TRUE(m_host.timers.empty());
+        EXPECT_EQ(m_host.Calls({"RestartPlan"}).size(), 1u);
+        m_host.selectedPlanCCD = nullptr;
+        m_host.ccdCamera = nullptr;
+        m_camera.reset();
+        m_host.wheel.Disconnect();
+    }
+}
+
+namespace {
+// The view's timers as real window timers on a message window of the test's thread, whose expiries go
+// to the runner as the view's timer hub hands them; the test's loop dispatches them.
+class WindowTimers {
+public:
+    explicit WindowTimers(CPlanRunner& runner) : m_runner(runner)
+    {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = Proc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "ZavCcdWindowTimers";
+        RegisterClassA(&windowClass);
+        window = CreateWindowExA(0, windowClass.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 windowClass.hInstance, nullptr);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~WindowTimers() { DestroyWindow(window); }
+    bool PumpUntilIdle(DWORD timeoutMs)
+    {
+        const ULONGLONG end = GetTickCount64() + timeoutMs;
+        while (m_runner.IsBusy() && GetTickCount64() < end) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            MSG message;
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&message);
+        }
+        return !m_runner.IsBusy();
+    }
+    HWND window = nullptr;
+
+private:
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        auto* self = reinterpret_cast<WindowTimers*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        if (self && message == WM_TIMER) {
+            self->m_runner.OnTimer(wParam);
+            return 0;
+        }
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    CPlanRunner& m_runner;
+};
+}  // namespace
+
+TEST_F(PlanRunnerCcdTest, DriverCallsThatLetTimersThroughStartSaveAndReportEachFrameOnce)
+{
+    // The wheel's and the image's answers take longer than their timers' periods, and the driver lets
+    // the window messages through meanwhile, as one in its own process does.
+    Knob("Camera", "PumpMs.ImageReady", "700");
+    Knob("FilterWheel", "PumpMs.Position", "2300");
+    Connect(true);
+    WindowTimers timers(m_host.runner);
+    m_host.timerWindow = timers.window;
+    CPlanCCD plan;
+    plan.m_Name = "pumped";
+    plan.m_PlanType = 1;
+    plan.m_DontDither = 1;
+    AddCcdStep(plan, "1", 1.0, "1x1", 0.0, 2, 3);
+    m_host.selectedPlanCCD = &plan;
+
+    ASSERT_TRUE(m_host.runner.StartPlanCCD());
+    EXPECT_TRUE(timers.PumpUntilIdle(60000));
+    m_host.timerWindow = nullptr;
+
+    EXPECT_TRUE(m_host.Logged("Finished Plan - pumped", 2));
+    EXPECT_EQ(Find(JournalLines(), "Camera CALL StartExposure").size(), 2u);
+    EXPECT_EQ(Find(JournalLines(), "Camera GET ImageArray").size(), 2u);
+    ASSERT_EQ(m_host.stored.size(), 2u);
+    EXPECT_NE(m_host.stored[0], m_host.stored[1]);
+    Knob("Camera", "PumpMs.ImageReady", "0");
+    Knob("FilterWheel", "PumpMs.Position", "0");
     m_host.selectedPlanCCD = nullptr;
 }
 

@@ -10,9 +10,13 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
+constexpr UINT kApiPort = 21701;
+constexpr int kViewShoot = 10015;
 // The CCD panel's controls.
+constexpr int kExposure = 15010;
 constexpr int kStart = 15004;
 constexpr int kStop = 15005;
 constexpr int kEdit = 15007;
@@ -91,17 +95,22 @@ BOOL CALLBACK SearchTopLevel(HWND window, LPARAM param)
     return search->list ? FALSE : TRUE;
 }
 
-// Chooses the plan named `name` in the panel's plan choice as the user does: its row is selected in
-// the drop-down's list, which reports it; returns once the panel has taken it.
-bool ChoosePlan(const ChildProcess& zav, const CcdScreen& screen, const char* name)
+// Chooses the row `text` of the panel's drop-down `id` as the user does: the row is selected in the
+// drop-down's list, which reports it; returns once the panel has taken it.
+bool ChooseRowText(const ChildProcess& zav, const CcdScreen& screen, int id, const char* text)
 {
-    ListSearch search{zav.Id(), name};
+    ListSearch search{zav.Id(), text};
     EnumWindows(SearchTopLevel, reinterpret_cast<LPARAM>(&search));
     DWORD_PTR result = 0;
     return search.list &&
            SendMessageTimeoutA(search.list, LB_SETCURSEL, search.index, 0, SMTO_NORMAL, 20000, &result) &&
-           SendMessageTimeoutA(screen.panel, WM_ZAV_DROPLIST_SELECT, kStart, search.index, SMTO_NORMAL, 20000,
-                               &result);
+           SendMessageTimeoutA(screen.panel, WM_ZAV_DROPLIST_SELECT, id, search.index, SMTO_NORMAL, 20000, &result);
+}
+
+// Chooses the plan named `name` in the panel's plan choice.
+bool ChoosePlan(const ChildProcess& zav, const CcdScreen& screen, const char* name)
+{
+    return ChooseRowText(zav, screen, kStart, name);
 }
 
 // Start clicked; returns once the panel has handled the click.
@@ -226,4 +235,108 @@ TEST(ZavCcdPlanGuard, APlanWithoutStepsDoesNotStartAndLeavesThePanelUnlocked)
     const std::string log = ReadFileBytes(folder.File("ZAV_Camera_1.log"));
     EXPECT_NE(log.find("Call Start"), std::string::npos) << "the start passed its checks and locked the panel";
     EXPECT_EQ(log.find("Started Plan - Empty"), std::string::npos);
+}
+
+namespace {
+// The text after `label` on each log line that holds it.
+std::vector<std::string> LineTails(const std::string& log, const std::string& label)
+{
+    std::vector<std::string> tails;
+    for (size_t at = log.find(label); at != std::string::npos; at = log.find(label, at + 1)) {
+        const size_t end = log.find_first_of("\r\n", at);
+        tails.push_back(log.substr(at + label.size(), end == std::string::npos ? std::string::npos : end - at - label.size()));
+    }
+    return tails;
+}
+}  // namespace
+
+TEST(ZavCcdPlanGuard, StopEndsACaptureWhoseCameraLostTheImageAndTheClientFindsZavIdle)
+{
+    TempFolder folder;
+    SmallCameraDrivers drivers(folder);
+    drivers.Knob("CanStopExposure", "1");
+    drivers.Knob("CanAbortExposure", "1");
+    ChildProcess zav;
+    const CcdScreen screen = StartOnTheSimulatedCcd(zav, folder, CcdPlans("Unused", CcdStep("1", 1)));
+    ASSERT_NE(screen.panel, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return static_cast<bool>(PanelUnlocked(screen)); }, 20000))
+        << PanelUnlocked(screen).message();
+    ASSERT_EQ(ApiReply(kApiPort, "C11"), "ROK");
+    ASSERT_TRUE(WaitFor([&] { return JournalCount(drivers.Journal(), "CALL StartExposure") == 1; }, 20000));
+    // The driver loses the exposure: every ImageReady read fails from now on.
+    drivers.Knob("Fail.ImageReady", "0x80004005");
+    ASSERT_TRUE(WaitFor([&] { return JournalCount(drivers.Journal(), "GET ImageReady") >= 3; }, 20000));
+    EXPECT_EQ(ApiStatus(kApiPort), "CAP");
+
+    DWORD_PTR result = 0;
+    ASSERT_NE(SendMessageTimeoutA(screen.panel, WM_COMMAND, MAKEWPARAM(kStop, BN_CLICKED),
+                                  reinterpret_cast<LPARAM>(Control(screen, kStop)), SMTO_NORMAL, 20000, &result),
+              0);
+    EXPECT_TRUE(WaitFor([&] { return static_cast<bool>(PanelUnlocked(screen)); }, 20000))
+        << PanelUnlocked(screen).message();
+    EXPECT_EQ(ApiStatus(kApiPort), "IDL");
+    EXPECT_EQ(JournalCount(drivers.Journal(), "CALL AbortExposure"), 1);
+    // The poll has ended: no read of ImageReady comes after the stop.
+    const int reads = JournalCount(drivers.Journal(), "GET ImageReady");
+    Sleep(1500);
+    EXPECT_EQ(JournalCount(drivers.Journal(), "GET ImageReady"), reads);
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
+    const std::string log = CameraLog(folder);
+    EXPECT_NE(log.find("Stopped"), std::string::npos);
+    const std::vector<std::string> failures = LineTails(log, "Get ImageReady");
+    ASSERT_GE(failures.size(), 2u);
+    for (const std::string& failure : failures)
+        EXPECT_EQ(failure, failures[0]) << "the error text does not grow";
+}
+
+TEST(ZavCcdPlanGuard, ACaptureRequestWhileTheDriverSettingsAreOpenIsAnsweredBusy)
+{
+    TempFolder folder;
+    SmallCameraDrivers drivers(folder);
+    // The driver's own dialog: its call lets ZAV's messages through for a while.
+    drivers.Knob("PumpMs.SetupDialog", "6000");
+    ChildProcess zav;
+    const CcdScreen screen = StartOnTheSimulatedCcd(zav, folder, CcdPlans("Unused", CcdStep("1", 1)));
+    ASSERT_NE(screen.panel, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return static_cast<bool>(PanelUnlocked(screen)); }, 20000))
+        << PanelUnlocked(screen).message();
+    ASSERT_EQ(ApiStatus(kApiPort), "IDL");
+
+    PostMessageA(screen.panel, WM_COMMAND, MAKEWPARAM(kSettings, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(Control(screen, kSettings)));
+    ASSERT_NE(zav.WaitForWindow("Warning", 20000), nullptr);
+    EXPECT_EQ(ApiReply(kApiPort, "C130"), "E03") << "while the warning box is up";
+    ASSERT_TRUE(AnswerMessageBox(zav, "Warning", IDOK));
+    ASSERT_TRUE(WaitFor([&] { return JournalCount(drivers.Journal(), "PUT Connected VT_BOOL:0") == 1; }, 20000));
+    EXPECT_EQ(ApiReply(kApiPort, "C130"), "E03") << "while the driver's dialog is up";
+
+    EXPECT_TRUE(WaitFor([&] { return JournalCount(drivers.Journal(), "CALL SetupDialog") == 1; }, 20000));
+    EXPECT_TRUE(WaitFor([&] { return ApiStatus(kApiPort) == "IDL"; }, 20000));
+    EXPECT_EQ(JournalCount(drivers.Journal(), "StartExposure"), 0);
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
+    EXPECT_EQ(CameraLog(folder).find("Sys:AT"), std::string::npos);
+}
+
+TEST(ZavCcdPlanGuard, AShotOfTheShortestExposureExposesTheDriversMinimum)
+{
+    TempFolder folder;
+    const std::string images = std::string(folder.Path().GetString()) + "images\\";
+    ProfileValue imagesPath("ImagesPath", images.c_str());
+    SmallCameraDrivers drivers(folder);
+    drivers.Knob("ExposureMin", "0.001");
+    drivers.Knob("ExposureMax", "3600");
+    ChildProcess zav;
+    const CcdScreen screen = StartOnTheSimulatedCcd(zav, folder, CcdPlans("Unused", CcdStep("1", 1)));
+    ASSERT_NE(screen.panel, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return static_cast<bool>(PanelUnlocked(screen)); }, 20000))
+        << PanelUnlocked(screen).message();
+    ASSERT_TRUE(ChooseRowText(zav, screen, kExposure, "0.001"));
+    EXPECT_EQ(WindowText(Control(screen, kExposure)), "Exp: 0.001");
+
+    PostMessageA(screen.view, WM_COMMAND, kViewShoot, 0);
+    EXPECT_TRUE(WaitFor([&] { return FitFilesBelow(images) == 1 && static_cast<bool>(PanelUnlocked(screen)); },
+                        30000));
+    EXPECT_EQ(JournalCount(drivers.Journal(), "CALL StartExposure VT_R8:0.001"), 1);
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
+    EXPECT_EQ(CameraLog(folder).find("Unsupported exposure"), std::string::npos);
 }

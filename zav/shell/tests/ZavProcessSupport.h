@@ -121,6 +121,23 @@ inline CRect ChildRectIn(HWND parent, int id)
     return rect;
 }
 
+// What the API server on `port` answers to `request` ("" when nobody answers): one connection, one
+// request, the first reply.
+inline std::string ApiReply(UINT port, const char* request)
+{
+    CSocketLibrary sockets;
+    CAsyncSocket client;
+    if (!sockets.IsStarted() || !client.Create() || !client.Connect("127.0.0.1", port))
+        return "";
+    const DWORD limitMs = 10000;
+    setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&limitMs), sizeof(limitMs));
+    if (client.Send(request, static_cast<int>(strlen(request))) <= 0)
+        return "";
+    char reply[128] = {};
+    const int received = client.Receive(reply, sizeof(reply) - 1);
+    return received > 0 ? std::string(reply, static_cast<size_t>(received)) : std::string();
+}
+
 // What the API server on `port` answers to a status request ("" when nobody answers).
 inline std::string ApiStatus(UINT port)
 {
