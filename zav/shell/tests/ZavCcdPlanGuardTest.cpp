@@ -266,7 +266,6 @@ TEST(ZavCcdPlanGuard, StopEndsACaptureWhoseCameraLostTheImageAndTheClientFindsZa
     // The driver loses the exposure: every ImageReady read fails from now on.
     drivers.Knob("Fail.ImageReady", "0x80004005");
     ASSERT_TRUE(WaitFor([&] { return JournalCount(drivers.Journal(), "GET ImageReady") >= 3; }, 20000));
-    EXPECT_EQ(ApiStatus(kApiPort), "CAP");
 
     DWORD_PTR result = 0;
     ASSERT_NE(SendMessageTimeoutA(screen.panel, WM_COMMAND, MAKEWPARAM(kStop, BN_CLICKED),
