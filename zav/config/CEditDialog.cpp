@@ -357,7 +357,6 @@ void CEditDialog::OnDropListSelect(UINT id, int row)
             return;
         // The choice is taken by the next Update or Add; the header carries none.
         m_pModel->m_Fields.m_ChoiceRow = row;
-        m_pModel->FieldsEntered();
         ShowChoiceCaption();
     } else {
         return;
@@ -369,11 +368,7 @@ void CEditDialog::OnEditCommitted(CMyEdit* edit)
 {
     if (m_Filling)
         return;
-    if (edit != &m_NameEdit) {
-        m_pModel->FieldsEntered();
-        return;
-    }
-    if (!m_pModel->Chosen())
+    if (edit != &m_NameEdit || !m_pModel->Chosen())
         return;
     // Every keystroke renames the plan; the chooser is sorted again and the plan stays chosen.
     m_pModel->RenameChosen(WindowText(m_NameEdit));

@@ -144,7 +144,6 @@ public:
         const int quality = m_Fields.m_ChoiceRow;
         m_Fields = CStepFields();
         m_Fields.m_ChoiceRow = kCcd ? 0 : quality;
-        m_FieldsEntered = false;
     }
 
     void SetDontDither(bool on) override
@@ -379,7 +378,6 @@ bool CPlansEditorModel::ExposureEnabled() const
 
 void CPlansEditorModel::ShowFirstRow()
 {
-    m_FieldsEntered = false;
     ShowRow(StepCount() > 0 ? 0 : -1);
 }
 
@@ -437,9 +435,9 @@ CPlansEditorModel::Field CPlansEditorModel::AddRow()
 void* CPlansEditorModel::CommitOnOk(CConfiguration& live, Field& refused)
 {
     refused = Field::None;
-    // Fields left over from another plan are no step of this one: a plan just chosen or created
-    // without a shown row takes fields only when the user entered them for it.
-    if (m_pChosen && (m_Row >= 0 || m_FieldsEntered))
+    // The fields stand enabled beside the chosen plan whatever row they came from, so what they show
+    // is what OK stores.
+    if (m_pChosen)
         refused = UpdateRow();
     return CommitCopies(live);
 }

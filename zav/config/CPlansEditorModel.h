@@ -88,9 +88,11 @@ public:
     // Shows the step of `row` in the fields; -1 shows no row and leaves the fields as they are.
     virtual void ShowRow(int row) = 0;
 
-    // OK: the shown row takes the fields first (a refusal is only beeped at), then the live plans of
-    // the kind are replaced by copies of the working plans and the copies freed. The result is the new
-    // live plan of the chosen one, null when none is chosen.
+    // OK: the fields are committed as by "<< Update current" first: the shown row takes them, or, with
+    // no row shown, they become a new step of the chosen plan, also when they were left over from a
+    // step shown before (a refusal is only beeped at). Then the live plans of the kind are replaced by
+    // copies of the working plans and the copies freed. The result is the new live plan of the chosen
+    // one, null when none is chosen.
     void* CommitOnOk(CConfiguration& live, Field& refused);
     // Cancel: the working copies are freed; the configuration is untouched.
     virtual void Discard() = 0;
@@ -108,10 +110,6 @@ public:
     // A pause as listed ("2.5", "3") and as shown in its field.
     static CString PauseText(double pause);
     static CString PauseFieldText(double pause);
-
-    // The user typed into a step field or chose a quality or filter since the plan was chosen: only
-    // then does OK store fields that no row shows.
-    void FieldsEntered() { m_FieldsEntered = true; }
 
     // Type of the chosen plan (0 before the first choice).
     int m_PlanType = 0;
@@ -139,7 +137,6 @@ protected:
     const int m_Kind;
     const bool m_AdvancedFlatBias;
     void* m_pChosen = nullptr;
-    bool m_FieldsEntered = false;
 };
 
 // The seven labels of the DSLR image-quality table, by id 1 to 7.

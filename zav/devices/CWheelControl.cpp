@@ -143,18 +143,14 @@ std::string CWheelControl::GetFilterName(int slot)
     return (*m_pFilterNames)[slot];
 }
 
-long CWheelControl::OffsetOf(int slot) const
+bool CWheelControl::HasOffset(int slot) const
 {
-    if (!m_pFocusOffsets || slot < 0 || slot >= static_cast<int>(m_pFocusOffsets->size()))
-        return 0;
-    return (*m_pFocusOffsets)[slot];
+    return m_pFocusOffsets && slot >= 0 && slot < static_cast<int>(m_pFocusOffsets->size());
 }
 
-void CWheelControl::ApplyOffset(long oldOffset, int slot)
+void CWheelControl::ApplyOffset(int from, int to)
 {
-    if (!m_pFocusOffsets)
-        return;
-    const long difference = OffsetOf(slot) - oldOffset;
+    const long difference = (*m_pFocusOffsets)[to] - (*m_pFocusOffsets)[from];
     if (difference != 0 && m_Host.Settings().m_WheelAdjustFocuser && m_Focuser.m_bFocuserConnected &&
         m_Focuser.IsAbsolute())
         m_Focuser.MoveFocuserBy(difference);
@@ -171,8 +167,6 @@ bool CWheelControl::WritePosition(int slot)
     return false;
 }
 
-// A slot outside the offsets list counts as offset 0, so the result says only whether the wheel was
-// told to move.
 bool CWheelControl::ChangeFilter(int target, int current)
 {
     if (current == -2)
@@ -185,10 +179,22 @@ bool CWheelControl::ChangeFilter(int target, int current)
         Log(1, "Cannot move filter wheel. Err 1");
         return false;
     }
-    const long oldOffset = OffsetOf(current);
+    // Without the current slot's offset the change stops before the wheel turns; the runner, told
+    // so, goes on with the filter in place instead of taking frames it thinks are filtered.
+    if (m_pFocusOffsets && !HasOffset(current)) {
+        Log(2, "Cannot move filter wheel (unknown error).");
+        ShowWheelPosition();
+        return false;
+    }
     if (!WritePosition(target))
         return false;
-    ApplyOffset(oldOffset, target);
+    if (m_pFocusOffsets && !HasOffset(target)) {
+        Log(2, "Cannot move filter wheel (unknown error).");
+        ShowWheelPosition();
+        return true;
+    }
+    if (m_pFocusOffsets)
+        ApplyOffset(current, target);
     Log(7, "Filter change passed");
     ShowWheelPosition();
     return true;
@@ -203,9 +209,8 @@ void CWheelControl::StepFilter(bool forward)
     }
     const int count = static_cast<int>(m_pFilterNames->size());
     // A position beyond the offsets list stops before anything moves.
-    if (m_pFocusOffsets && (position < 0 || position >= static_cast<int>(m_pFocusOffsets->size())))
+    if (m_pFocusOffsets && !HasOffset(position))
         return;
-    const long oldOffset = OffsetOf(position);
     int slot = forward ? position + 1 : position - 1;
     if (slot < 0)
         slot = count - 1;
@@ -213,7 +218,8 @@ void CWheelControl::StepFilter(bool forward)
         slot = 0;
     if (!WritePosition(slot))
         return;
-    ApplyOffset(oldOffset, slot);
+    if (HasOffset(slot))
+        ApplyOffset(position, slot);
     ShowWheelPosition();
 }
 

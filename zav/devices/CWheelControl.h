@@ -5,7 +5,10 @@
 // runner, which moves an absolute focuser by the difference of the two slots' focus offsets.
 //
 // Slot numbers are zero-based; Position -1 means the wheel turns, and GetWheelPosition adds -2 for a
-// position it could not read (a wheel without a driver reads as slot 0). A slot outside the offsets list counts as offset 0.
+// position it could not read (a wheel without a driver reads as slot 0).
+//
+// A wheel may list fewer focus offsets than filters. A slot without an offset gives no focus move:
+// the difference to it is unknown, and moving by a guess would throw the focus off.
 #include "ASCOMWheel.h"
 #include "CAscomHost.h"
 
@@ -38,7 +41,9 @@ public:
     int GetFilterCount() const;
     // The name of a slot; -1 the current one ("N/A" while the wheel turns).
     std::string GetFilterName(int slot);
-    // Moves to `target` from `current` (-2: read it here). True only when Position was written.
+    // Moves to `target` from `current` (-2: read it here). True only when Position was written. With
+    // offsets listed, a target without one turns the wheel and leaves the focuser where it is; a
+    // current slot without one stops the change before the wheel turns.
     bool ChangeFilter(int target, int current);
     // One slot back or forward with wrap-around, from the panel's buttons.
     void StepFilter(bool forward);
@@ -54,9 +59,11 @@ public:
 private:
     void Connect(bool forceChooser);
     void Disconnect();
-    long OffsetOf(int slot) const;
-    // The focus offset move from `oldOffset` to the offset of `slot`, when adjusting is on.
-    void ApplyOffset(long oldOffset, int slot);
+    // False for a slot beyond the offsets list, or with no list at all.
+    bool HasOffset(int slot) const;
+    // The focus offset move from the offset of `from` to that of `to`, when adjusting is on. Both
+    // slots have an offset.
+    void ApplyOffset(int from, int to);
     bool WritePosition(int slot);
     void Log(int level, const std::string& text) { m_Host.Write(CString(text), level); }
 

@@ -233,7 +233,8 @@ void CToolsDialog::AddCalculatorSection(CDC& dc)
     layout.Slot(205).m_MarginY = 8;
     layout.AddDropButton(205, &m_CameraDrop, "Camera :", CameraId, this, -1, frameWidth - 12, 22, 300);
     if (CDropList* list = m_CameraDrop.GetList()) {
-        list->AddDropItem("EOS Cameras", 0, Word(40), Word(41));
+        // The heading in the heading colour of every other list, the rows in the row colour.
+        list->AddDropItem("EOS Cameras", 0, Word(41), Word(41));
         for (int row = 0; row < kCameraModelCount; ++row) {
             int index = list->AddDropItem(CameraModelTable[row].displayName, 0, Word(40), Word(41));
             list->SetItemData(index, row);

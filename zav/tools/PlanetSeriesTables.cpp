@@ -2618,9 +2618,12 @@ const SeriesTerm NeptuneB2[] = {
 };
 const SeriesTerm NeptuneB3[] = {
     {273, 1.0168898, 38.133035638},
-    {6, 2.6687269, 38.133035638},
     {2, 0, 0},
     {2, 2.3680566, 36.64856293},
+    {2, 5.3336432, 76.266071276},
+};
+const SeriesTerm NeptuneB4[] = {
+    {6, 2.6687269, 38.133035638},
 };
 const SeriesTerm NeptuneR0[] = {
     {3007013206, 0, 0},
@@ -2723,7 +2726,7 @@ const PlanetSeriesTable PlanetSeriesTables[8] = {
         {91, 57, 35, 18, 4, 0, 28, 20, 11, 4, 1, 0, 59, 35, 18, 10, 2, 0}},
     { // Neptune
         {NeptuneL0, NeptuneL1, NeptuneL2, NeptuneL3, NeptuneL4, nullptr,
-         NeptuneB0, NeptuneB1, NeptuneB2, NeptuneB3, nullptr, nullptr,
+         NeptuneB0, NeptuneB1, NeptuneB2, NeptuneB3, NeptuneB4, nullptr,
          NeptuneR0, NeptuneR1, NeptuneR2, NeptuneR3, nullptr, nullptr},
-        {38, 18, 7, 4, 1, 0, 17, 13, 6, 4, 0, 0, 32, 15, 5, 1, 0, 0}},
+        {38, 18, 7, 4, 1, 0, 17, 13, 6, 4, 1, 0, 32, 15, 5, 1, 0, 0}},
 };

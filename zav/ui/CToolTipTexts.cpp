@@ -110,10 +110,11 @@ bool CToolTipTexts::ReadDocument(const char* path, CMarkup& document)
 
 void CToolTipTexts::Load(CString& programFolder)
 {
-    programFolder.Empty();
+    // The folder is fixed whether or not the file is there: as a full path it keeps the configuration
+    // and the catalogues where ZAV started, even if a driver or a dialog changes the current folder.
+    programFolder = FolderOfWorkingFile(kUserFile);
     if (!CFile::Exists(kUserFile))
         return;
-    programFolder = FolderOfWorkingFile(kUserFile);
 
     CMarkup user;
     CMarkup english;

@@ -16,8 +16,8 @@ public:
 
     // Fills the slots; failures leave slots empty and are not reported (a missing or broken file only
     // costs tooltips). `programFolder` gets the folder that "ToolTips.xml" resolves to in the working
-    // folder, ending with a separator, or an empty text when that file does not open: the program's
-    // catalogues and configuration are looked up there.
+    // folder, ending with a separator, whether or not that file opens: the program's catalogues and
+    // configuration are looked up there.
     void Load(CString& programFolder);
 
     // The text of `key`: searched in `user` first, then in `english`, each from its own position.

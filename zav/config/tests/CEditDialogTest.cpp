@@ -226,7 +226,7 @@ TEST_F(PlansEditorWindow, CancelLeavesTheFileAndOkRewritesIt)
     EXPECT_EQ(written.find("M43"), std::string::npos);
 }
 
-TEST_F(PlansEditorWindow, ANewPlanTakesOnlyWhatIsEnteredForIt)
+TEST_F(PlansEditorWindow, ANewPlanTakesTheStepLeftInTheFieldsAtOk)
 {
     CEditDialog& e = Open(KIND_DSLR, view.configuration.m_LightPlans[0]);
     Choose(RowOf("Add New Dark Frames Plan"));
@@ -234,11 +234,27 @@ TEST_F(PlansEditorWindow, ANewPlanTakesOnlyWhatIsEnteredForIt)
     EXPECT_EQ(Text(e.m_NameEdit), "Dark Frames Plan (New)");
     EXPECT_EQ(e.m_StepList.GetItemCount(), 0);
     EXPECT_EQ(Text(e.m_ExposureEdit), "30");  // the fields keep the step shown before
+    EXPECT_TRUE(e.m_ExposureEdit.IsWindowEnabled());
+    Command(IDOK);
+    EXPECT_EQ(ui.beeps, 0);
+    ASSERT_EQ(view.configuration.m_DarkPlans.GetSize(), 1);
+    CPlan* created = view.configuration.m_DarkPlans[0];
+    EXPECT_EQ(view.closings, std::vector<WPARAM>{reinterpret_cast<WPARAM>(created)});
+    ASSERT_EQ(created->m_Steps.GetSize(), 1);
+    EXPECT_EQ(created->m_Steps[0]->m_Order, 1);
+    EXPECT_EQ(created->m_Steps[0]->m_Exp, "30");
+    EXPECT_EQ(created->m_Steps[0]->m_ISO, 800);
+    EXPECT_EQ(created->m_Steps[0]->m_Quality, 5);
+    EXPECT_EQ(view.configuration.m_LightPlans[0]->m_Steps.GetSize(), 2);
+    EXPECT_NE(FileBytes(XmlPath()).find("<Name>Dark Frames Plan (New)</Name>"), std::string::npos);
+}
+
+TEST_F(PlansEditorWindow, ANewPlanTakesWhatIsEnteredForIt)
+{
+    Open(KIND_DSLR, view.configuration.m_LightPlans[0]);
     Choose(RowOf("Add New Light Frames Plan"));
     SetFields("60", "1600", "1", "20");
     Command(IDOK);
-    ASSERT_EQ(view.configuration.m_DarkPlans.GetSize(), 1);
-    EXPECT_EQ(view.configuration.m_DarkPlans[0]->m_Steps.GetSize(), 0);
     ASSERT_EQ(view.configuration.m_LightPlans.GetSize(), 2);
     CPlan* created = reinterpret_cast<CPlan*>(view.closings.at(0));
     EXPECT_EQ(created->m_Name, "Light Frames Plan (New)");

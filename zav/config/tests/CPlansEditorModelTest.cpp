@@ -82,7 +82,6 @@ void SetFields(CPlansEditorModel& model, const char* exposure, const char* iso, 
     model.m_Fields.m_Pause = pause;
     model.m_Fields.m_Count = count;
     model.m_Fields.m_ChoiceRow = choiceRow;
-    model.FieldsEntered();
 }
 
 class PlansEditor : public ::testing::Test {
@@ -207,19 +206,46 @@ TEST_F(PlansEditor, NewPlansAreNamedByCategoryTwiceOver)
                                                   "Dark Frames Plan (New)", "Dark Frames Plan (New)", "Darks"}));
 }
 
-TEST_F(PlansEditor, OkOnANewPlanNeverTakesTheStepShownBefore)
+static CPlan* LivePlanNamed(CConfiguration& live, int type, const char* name)
+{
+    CTypedPtrArray<CPtrArray, CPlan*>& list = *live.PlanList(type);
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+        if (list[i]->m_Name == name)
+            return list[i];
+    return nullptr;
+}
+
+TEST_F(PlansEditor, OkOnANewPlanTakesTheStepFieldsLeftInTheEditor)
 {
     Open();
     dslr->ChoosePlan(PlanNamed(*dslr, "M31"));
-    dslr->NewPlan(PLAN_LIGHT);
-    EXPECT_EQ(dslr->m_Fields.m_Exposure, "30");  // the fields keep their texts
+    dslr->NewPlan(PLAN_DARK);
+    EXPECT_EQ(dslr->m_Fields.m_Exposure, "30");  // the fields keep the step shown before
     EXPECT_EQ(dslr->m_Row, -1);
     Field refused;
-    dslr->CommitOnOk(live, refused);
-    CPlan* created = nullptr;
-    for (INT_PTR i = 0; i < live.m_LightPlans.GetSize(); ++i)
-        if (live.m_LightPlans[i]->m_Name == "Light Frames Plan (New)")
-            created = live.m_LightPlans[i];
+    CPlan* created = static_cast<CPlan*>(dslr->CommitOnOk(live, refused));
+    EXPECT_EQ(refused, Field::None);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created, LivePlanNamed(live, PLAN_DARK, "Dark Frames Plan (New)"));
+    ASSERT_EQ(created->m_Steps.GetSize(), 1);
+    const CPlanStep& step = *created->m_Steps[0];
+    EXPECT_EQ(step.m_Order, 1);
+    EXPECT_EQ(step.m_Exp, "30");
+    EXPECT_EQ(step.m_ISO, 800);
+    EXPECT_EQ(step.m_Quality, 5);
+    EXPECT_EQ(step.m_PlanType, PLAN_DARK);
+    EXPECT_EQ(step.m_pPlan, created);
+    // The plan the fields came from keeps its own three steps.
+    EXPECT_EQ(LivePlanNamed(live, PLAN_LIGHT, "M31")->m_Steps.GetSize(), 3);
+}
+
+TEST_F(PlansEditor, OkOnANewPlanWithEmptyFieldsRefusesAndStoresNoStep)
+{
+    Open();
+    dslr->NewPlan(PLAN_LIGHT);
+    Field refused;
+    CPlan* created = static_cast<CPlan*>(dslr->CommitOnOk(live, refused));
+    EXPECT_EQ(refused, Field::Exposure);
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(created->m_Steps.GetSize(), 0);
 }

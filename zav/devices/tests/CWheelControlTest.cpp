@@ -45,17 +45,40 @@ TEST_F(WheelControlTest, FilterChangeRefusalsAreLoggedAndNeverReportSuccess)
     EXPECT_FALSE(wheel.ChangeFilter(1, -1));
     EXPECT_EQ(host.Texts(), (Lines{"Cannot move filter wheel. Err 2", "Cannot move filter wheel. Err 2"}));
 
-    // The current slot lies outside the offsets list: offset 0, and the wheel really moves.
+    // The current slot lies outside the offsets list: the change stops before the wheel turns, and
+    // says so, so that the runner never takes the frames as filtered.
     host.lines.clear();
-    EXPECT_TRUE(wheel.ChangeFilter(1, 2));
-    EXPECT_EQ(Actions(*journal), Lines{"FilterWheel PUT Position VT_I2:1"});
-    EXPECT_FALSE(host.Logged("Cannot move filter wheel (unknown error).", 2));
+    EXPECT_FALSE(wheel.ChangeFilter(1, 2));
+    EXPECT_TRUE(Actions(*journal).empty());
+    EXPECT_TRUE(host.Logged("Cannot move filter wheel (unknown error).", 2));
 
     // The driver refuses the slot: false, with its error text.
     host.lines.clear();
     EXPECT_FALSE(wheel.ChangeFilter(7, 0));
     ASSERT_EQ(host.lines.size(), 1u);
     EXPECT_EQ(host.lines[0].text, "Cannot move filter wheel. " + std::string(kNoText));
+}
+
+TEST_F(WheelControlTest, ASlotWithoutAFocusOffsetLeavesTheFocuserWhereItIs)
+{
+    ConnectFocuser(KnobsOf({{"Position", "5000"}, {"MoveMs", "0"}}));
+    ConnectWheel(KnobsOf({{"Names", "L,R,G,B,Ha"}, {"FocusOffsets", "0,100,250"}, {"Position", "1"}, {"WheelMs", "0"}}));
+    EXPECT_TRUE(wheel.ChangeFilter(4, 1));
+    EXPECT_EQ(Actions(*journal), Lines{"FilterWheel PUT Position VT_I2:4"}) << "the focuser stays at 5000";
+    EXPECT_TRUE(host.Logged("Cannot move filter wheel (unknown error).", 2));
+    EXPECT_FALSE(host.Logged("Filter change passed", 7));
+    EXPECT_EQ(wheel.m_PositionText, "Ha");
+
+    // Back from the slot without an offset: refused before the wheel turns.
+    journal->Clear();
+    EXPECT_FALSE(wheel.ChangeFilter(1, -2));
+    EXPECT_TRUE(Actions(*journal).empty());
+
+    // The panel's ">" from G (250) to B (none) turns the wheel only.
+    wheel.Wheel().m_Position.PutShort(2);
+    journal->Clear();
+    wheel.StepFilter(true);
+    EXPECT_EQ(Actions(*journal), Lines{"FilterWheel PUT Position VT_I2:3"});
 }
 
 TEST_F(WheelControlTest, PreviousAndNextWrapAround)

@@ -145,6 +145,63 @@ TEST(ZavPlanLists, CcdPlanListShowsEveryHeadingAndTheEditorOpensAndClosesOnTheCh
     EXPECT_NE(log.find("in 3 exposures [Total light 30s (0.5min)]"), std::string::npos) << log;
 }
 
+TEST(ZavPlanLists, ANewPlanMadeInTheEditorTakesTheStepLeftInItsFieldsAtOk)
+{
+    ASSERT_TRUE(ChildProcess::RegisterServer(ChildProcess::BesideMe("zavsim.dll")));
+    TempFolder folder;
+    const std::string xml = CcdConfiguration();
+    ASSERT_TRUE(CFile::WriteAll(folder.File("ZAV.xml").GetString(), xml.data(), xml.size()));
+    ChildProcess zav;
+    ASSERT_TRUE(zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()));
+    HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    HWND ccd = FindWindowExA(view, nullptr, nullptr, "CCD Camera");
+    ASSERT_NE(ccd, nullptr);
+    ASSERT_TRUE(WaitFor([ccd] { return FindChild(ccd, "Disconnect") != nullptr; }, 20000));
+    HWND choice = PlanChoiceOf(ccd);
+    ASSERT_NE(choice, nullptr);
+    Choose(choice, ListOf(zav.Id(), kCcdPlanChoice), 3);
+    ASSERT_TRUE(WaitFor([choice] { return WindowText(choice) == "Plan : zeta"; }, 10000));
+
+    // The editor opens on zeta with its step in the fields; a new flat plan keeps them there.
+    HWND edit = FindWindowExA(ccd, nullptr, nullptr, "Edit");
+    ASSERT_NE(edit, nullptr);
+    PostMessageA(ccd, WM_COMMAND, MAKEWPARAM(kCcdEdit, BN_CLICKED), reinterpret_cast<LPARAM>(edit));
+    HWND editor = zav.WaitForWindow("Plans Editor", 20000);
+    ASSERT_NE(editor, nullptr);
+    HWND chooser = GetDlgItem(editor, kEditorPlanChooser);
+    ASSERT_TRUE(WaitFor([chooser] { return WindowText(chooser) == "Plan : zeta"; }, 10000)) << WindowText(chooser);
+    HWND rows = ListOf(zav.Id(), kEditorPlanChooser);
+    ASSERT_NE(rows, nullptr);
+    int addFlat = -1;
+    const std::vector<Row> chooserRows = RowsOf(rows);
+    for (size_t i = 0; i < chooserRows.size(); ++i)
+        if (chooserRows[i].text == "Add New Flat Frames Plan")
+            addFlat = static_cast<int>(i);
+    ASSERT_GE(addFlat, 0);
+    Choose(chooser, rows, addFlat);
+    ASSERT_TRUE(WaitFor([chooser] { return WindowText(chooser) == "Plan : Flat Frames Plan (New)"; }, 10000))
+        << WindowText(chooser);
+
+    PostMessageA(editor, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitFor([editor] { return !IsWindow(editor) || !IsWindowVisible(editor); }, 20000));
+    ASSERT_TRUE(ClosesCleanly(zav, frame));
+
+    // The stored new plan has zeta's step as its first and only one; zeta keeps its own.
+    const std::string stored = ReadFileBytes(folder.File("ZAV.xml"));
+    const size_t name = stored.find("<Name>Flat Frames Plan (New)</Name>");
+    ASSERT_NE(name, std::string::npos) << stored;
+    const std::string plan = stored.substr(name, stored.find("</Plan>", name) - name);
+    EXPECT_NE(plan.find("<Order>1</Order>"), std::string::npos) << plan;
+    EXPECT_NE(plan.find("<Exp>10</Exp>"), std::string::npos) << plan;
+    EXPECT_NE(plan.find("<Count>3</Count>"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("<Order>2</Order>"), std::string::npos) << plan;
+    const size_t zeta = stored.find("<Name>zeta</Name>");
+    ASSERT_NE(zeta, std::string::npos);
+    EXPECT_NE(stored.substr(zeta, stored.find("</Plan>", zeta) - zeta).find("<Exp>10</Exp>"), std::string::npos);
+}
+
 namespace {
 constexpr UINT kToolsCamera = 10023;
 constexpr UINT kToolsFocalEdit = 10024;

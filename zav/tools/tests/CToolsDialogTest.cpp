@@ -218,9 +218,11 @@ TEST_F(ToolsTab, CameraChoiceRowsTakeTheListColoursAndAnOpenDialogTakesItsClicks
     ASSERT_NE(list, nullptr);
     ASSERT_GT(list->GetCount(), 1);
     const CSkinPalette& palette = CUiHost::Current().Palette();
-    for (const auto& row : list->m_Items) {
-        EXPECT_EQ(row->m_TextColour, palette[40]);
-        EXPECT_EQ(row->m_SelTextColour, palette[41]);
+    for (size_t i = 0; i < list->m_Items.size(); ++i) {
+        const CDropItem& row = *list->m_Items[i];
+        EXPECT_EQ(row.m_IsHeader, i == 0);
+        EXPECT_EQ(row.m_TextColour, palette[i == 0 ? 41 : 40]) << "row " << i;
+        EXPECT_EQ(row.m_SelTextColour, palette[41]) << "row " << i;
     }
 
     // With a dialog up, a click brings it forward and leaves the list closed.

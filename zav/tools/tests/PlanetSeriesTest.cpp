@@ -2,6 +2,7 @@
 
 #include "Ephemeris.h"
 #include "PlanetSeries.h"
+#include "PlanetSeriesTables.h"
 #include "PlanetReference.h"
 #include "ReferenceCsv.h"
 
@@ -27,6 +28,34 @@ double AngleDifferenceDegrees(double a, double b)
     return d;
 }
 
+}
+
+// The term counts of the published abridged tables, L0..L5, B0..B5, R0..R5 of each planet. A series
+// left empty by mistake costs so little precision that no comparison of positions would show it.
+TEST(PlanetSeries, EverySeriesHasTheTermsOfThePublishedTable)
+{
+    const int counts[8][18] = {
+        {38, 16, 10, 8, 6, 1, 14, 11, 9, 7, 2, 0, 13, 8, 7, 5, 0, 0},          // Mercury
+        {24, 12, 8, 3, 3, 1, 9, 4, 4, 4, 1, 0, 12, 3, 3, 1, 1, 0},             // Venus
+        {64, 34, 20, 7, 3, 1, 5, 2, 0, 0, 0, 0, 40, 10, 6, 2, 1, 0},           // Earth
+        {69, 46, 33, 12, 8, 2, 16, 9, 7, 4, 3, 0, 45, 27, 11, 6, 4, 0},        // Mars
+        {64, 61, 57, 39, 19, 5, 26, 22, 14, 9, 6, 1, 46, 43, 36, 28, 15, 7},   // Jupiter
+        {90, 79, 63, 48, 27, 12, 34, 32, 29, 21, 12, 2, 44, 38, 32, 28, 23, 18}, // Saturn
+        {91, 57, 35, 18, 4, 0, 28, 20, 11, 4, 1, 0, 59, 35, 18, 10, 2, 0},     // Uranus
+        {38, 18, 7, 4, 1, 0, 17, 13, 6, 4, 1, 0, 32, 15, 5, 1, 0, 0},          // Neptune
+    };
+    for (int planet = 0; planet < 8; ++planet) {
+        for (int series = 0; series < 18; ++series) {
+            const PlanetSeriesTable& table = PlanetSeriesTables[planet];
+            EXPECT_EQ(table.counts[series], counts[planet][series]) << "planet " << planet << " series " << series;
+            EXPECT_EQ(table.terms[series] != nullptr, counts[planet][series] > 0) << "planet " << planet << " series " << series;
+        }
+    }
+    // Neptune's B4: one term, 6e-8 at Neptune's own frequency.
+    const SeriesTerm& b4 = PlanetSeriesTables[7].terms[10][0];
+    EXPECT_EQ(b4.A, 6);
+    EXPECT_NEAR(b4.B, 2.6687269, 1e-7);
+    EXPECT_NEAR(b4.C, 38.133035638, 1e-9);
 }
 
 TEST(PlanetSeries, EarthMatchesTheWorkedExample)

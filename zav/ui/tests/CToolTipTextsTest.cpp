@@ -140,15 +140,14 @@ TEST(CToolTipTexts, FailuresLeaveEverySlotEmpty)
         bool english;
         std::string userText;
         std::string englishText;
-        bool folderSet;
     };
     const std::string good = Document(kEnglish);
     const Case cases[] = {
-        {"no user file", false, true, "", good, false},
-        {"no English file", true, false, good, "", true},
-        {"user file not XML", true, true, "<ZAV><Temperature>x</ZAV>", good, true},
-        {"English file not XML", true, true, good, "not xml at all <", true},
-        {"wrong root", true, true, Document(kEnglish, "Tips"), good, true},
+        {"no user file", false, true, "", good},
+        {"no English file", true, false, good, ""},
+        {"user file not XML", true, true, "<ZAV><Temperature>x</ZAV>", good},
+        {"English file not XML", true, true, good, "not xml at all <"},
+        {"wrong root", true, true, Document(kEnglish, "Tips"), good},
     };
     for (const Case& c : cases) {
         ScratchFolder folder("tips5_");
@@ -161,7 +160,8 @@ TEST(CToolTipTexts, FailuresLeaveEverySlotEmpty)
         texts.Load(programFolder);
         for (int slot = 0; slot < CToolTipTexts::kSlotCount; ++slot)
             EXPECT_STREQ("", texts[slot]) << c.name << ", slot " << slot;
-        EXPECT_EQ(c.folderSet ? folder.Path() : std::string(), std::string(programFolder)) << c.name;
+        // The folder is the working folder's, the tooltip file there or not.
+        EXPECT_EQ(folder.Path(), std::string(programFolder)) << c.name;
     }
 }
 
