@@ -2,6 +2,9 @@
 #include "CameraModelTable.h"
 #include "TextEdits.h"
 
+#include <windows.h>
+#include <mmsystem.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -98,6 +101,8 @@ void CCameraPanelState::ApplyCommon(bool connected, const Context& context, bool
     m_StartEnabled = !context.plansEditorOpen && connected && !context.liveViewOn;
     m_ClearLiveView = false;
     m_Sound = connected ? "ZAV_Connect.wav" : "ZAV_Disconnect.wav";
+    // A file, asynchronous, no wait; the connect sound also never cuts off a sound that plays.
+    m_SoundFlags = SND_FILENAME | SND_NOWAIT | SND_ASYNC | (connected ? SND_NOSTOP : 0);
     m_ApiState = connected ? 1 : 0;
 }
 

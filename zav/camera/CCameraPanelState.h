@@ -83,6 +83,7 @@ public:
     bool m_LastImageEnabled = false;
     bool m_ClearLiveView = false;       // the picture box must drop its live-view picture
     const char* m_Sound = nullptr;      // the sound the change plays when sounds are on
+    uint32_t m_SoundFlags = 0;          // its PlaySound flags: the connect sound lets a playing sound end
     std::string m_Title;
     int m_ApiState = 0;                 // 0 no camera, 1 idle
 

@@ -31,6 +31,7 @@ public:
     virtual void ShowError(const char* caption, const char* text) = 0;
     // A top-level window with exactly this title, or null.
     virtual HWND FindTopLevelWindow(const char* title) = 0;
+    // Brings another program's window to the front, so that the user sees what to close.
     virtual void FocusWindow(HWND window) = 0;
     // One-shot view timers (the connection kills them in their handlers).
     virtual void StartTimer(UINT_PTR id, UINT ms) = 0;

@@ -71,7 +71,8 @@ void CPlanetary::CreateButton(CRoundButton2& button, const char* caption, UINT i
         m_ToolTip.AddTool(&button, m_Host.ToolTipText(toolTipSlot));
 }
 
-void CPlanetary::CreateField(CMyEdit& edit, UINT id, const CRect& rect, const CString& text, int toolTipSlot)
+void CPlanetary::CreateField(CMyEdit& edit, UINT id, const CRect& rect, const CString& text, int toolTipSlot,
+                             const CPanelFrame& label)
 {
     edit.m_InputKind = kEditKindNumber;
     edit.m_pOwner = this;
@@ -80,6 +81,9 @@ void CPlanetary::CreateField(CMyEdit& edit, UINT id, const CRect& rect, const CS
     edit.LimitText(50);
     edit.SetWindowText(text);
     m_ToolTip.AddTool(&edit, m_Host.ToolTipText(toolTipSlot));
+    // The label is painted, not a window: its tip covers its rectangle.
+    const CRect labelRect(label.m_Left, label.m_Top, label.m_Right, label.m_Bottom);
+    m_ToolTip.AddTool(this, m_Host.ToolTipText(toolTipSlot), &labelRect);
 }
 
 void CPlanetary::BuildControls()
@@ -103,10 +107,10 @@ void CPlanetary::BuildControls()
     m_Status.Place(5, "", &m_StatusFont, CRect(14, 198, right - 14, bottom - 16));
 
     CreateField(m_FramesEdit, IdFrames, CRect(fieldLeft, 44, fieldRight, 66), m_Host.PlanetaryFramesSetting(),
-                kFramesTip);
+                kFramesTip, m_FramesLabel);
     CreateButton(m_LiveViewStart, "Start", IdLiveViewStart, CRect(buttonLeft, 43, buttonRight, 67), kRecordTip);
     CreateField(m_SecondsEdit, IdSeconds, CRect(fieldLeft, 106, fieldRight, 128), m_Host.PlanetarySecondsSetting(),
-                kSecondsTip);
+                kSecondsTip, m_SecondsLabel);
     CreateButton(m_VideoStart, "Start", IdVideoStart, CRect(buttonLeft, 105, buttonRight, 129), kStartVideoTip);
     CreateButton(m_TuneButton, "Tune", IdTune, CRect(buttonLeft, 137, buttonRight, 161), -1);
     // The close button sits over the title frame's top right corner.

@@ -101,7 +101,9 @@ private:
     // The integer that leads a field's text ("12.5" is 12); 0 for none.
     static int LeadingInteger(const CString& text);
     void CreateButton(CRoundButton2& button, const char* caption, UINT id, const CRect& rect, int toolTipSlot);
-    void CreateField(CMyEdit& edit, UINT id, const CRect& rect, const CString& text, int toolTipSlot);
+    // An edit with its tip, which its label frame (placed before) shares.
+    void CreateField(CMyEdit& edit, UINT id, const CRect& rect, const CString& text, int toolTipSlot,
+                     const CPanelFrame& label);
 
     CPlanetaryHost& m_Host;
     CRoundButton2 m_LiveViewStart;

@@ -36,8 +36,6 @@ public:
 
     int GetKind() const { return m_Kind; }
     bool IsOpen() const { return m_Open; }
-    // A cable library was bound (a cable was chosen or opened) since construction.
-    bool Used() const { return m_LoadTried[0] || m_LoadTried[1]; }
 
     // The waits of Pulse, replaceable in tests.
     using Sleeper = void(WINAPI*)(DWORD milliseconds);

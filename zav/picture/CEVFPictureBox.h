@@ -92,13 +92,17 @@ public:
     // A CCD frame's display bitmap; null or empty clears the picture.
     void ShowCcdImage(const CBitmapEx* display, bool colour);
     bool StillImageShown() const { return m_StillShown; }
+    // The next still picture starts with its scroll, framing and collimation centres in its middle.
+    void ForgetScrollCentre() { m_ScrollCentre = CPoint(-1, -1); }
     const CBitmapEx& ShownImage() const { return m_Shown; }
     bool CcdDisplay() const { return m_CcdDisplay; }
     // A grey CCD frame is shown (the histogram window then draws its luminance strip only).
     bool MonochromeShown() const { return m_Monochrome; }
 
-    // The histogram window: while on, the histograms of each drawn picture go to m_HistogramsDrawn;
-    // HandOverShownHistograms sends those of the picture on screen now.
+    // The histogram window: while on, the histograms of each still picture drawn go to
+    // m_HistogramsDrawn, taken from the picture scaled to the area before the display effects (the
+    // whole picture in the 1:1 modes); live frames hand over none. HandOverShownHistograms sends those
+    // of the still picture on screen now.
     void SetHistogramOn(bool on) { m_HistogramOn = on; }
     bool HistogramOn() const { return m_HistogramOn; }
     void HandOverShownHistograms();
@@ -111,6 +115,8 @@ public:
 
     // Rendering into any DC (window, memory DC of a test or the bench).
     void RenderLiveFrame(CDC& dc, const void* jpeg, size_t length, int zoom, const CRect& client);
+    // `paintPath`: a repaint of the picture on screen (its corner text over the overlays, a drag redrawn
+    // from the processed copy); otherwise a new picture (the histograms refreshed in the 1:1 modes).
     void RenderStillImage(CDC& dc, bool paintPath);
 
     // The view's presses and double clicks on the picture (box co-ordinates).
@@ -153,8 +159,18 @@ protected:
     void OnSize(UINT type, int cx, int cy) override;
 
 private:
+    using ToolFeed = CPictureBoxHost::ToolFeed;
     void DrawBackground(CDC& dc, const CRect& rect);
     void DrawCornerText(CDC& dc);
+    // The background and the corner text over the whole box (what erasing the window draws).
+    void EraseBackground(CDC& dc);
+    // The whole picture through an off-screen bitmap: a repaint (WM_PAINT, a mouse change) or a new
+    // still picture, which differ in their overlay order and in what they reuse.
+    void DrawThroughOffScreen(bool repaint);
+    void PaintEmptyPicture(CDC& dc, const CRect& client);
+    void DrawNewPictureOverlays(CDC& dc, const CRect& target);
+    void DrawRepaintOverlays(CDC& dc, const CRect& target);
+    void Feed(ToolFeed feed, CDC& dc, const CRect& target);
     void DrawFramingOverlay(CDC& dc);
     void DrawCollimationCircles(CDC& dc);
     void DrawDarvResult(CDC& dc);

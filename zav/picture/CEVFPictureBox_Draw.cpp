@@ -49,12 +49,20 @@ void CEVFPictureBox::DrawCornerText(CDC& dc)
         dc.SelectObject(old);
 }
 
-BOOL CEVFPictureBox::OnEraseBkgnd(CDC* dc)
+void CEVFPictureBox::EraseBackground(CDC& dc)
 {
     CRect client;
-    GetClientRect(&client);
-    DrawBackground(*dc, client);
-    DrawCornerText(*dc);
+    if (m_hWnd)
+        GetClientRect(&client);
+    else
+        client = CRect(m_PictureRect.left, m_PictureRect.top, m_PictureRect.right + 1, m_PictureRect.bottom + 1);
+    DrawBackground(dc, client);
+    DrawCornerText(dc);
+}
+
+BOOL CEVFPictureBox::OnEraseBkgnd(CDC* dc)
+{
+    EraseBackground(*dc);
     return TRUE;
 }
 
@@ -65,6 +73,16 @@ void CEVFPictureBox::OnPaint()
 }
 
 void CEVFPictureBox::PaintPictureBox()
+{
+    DrawThroughOffScreen(true);
+}
+
+void CEVFPictureBox::RedrawStill()
+{
+    DrawThroughOffScreen(false);
+}
+
+void CEVFPictureBox::DrawThroughOffScreen(bool repaint)
 {
     if (!m_hWnd)
         return;
@@ -78,27 +96,27 @@ void CEVFPictureBox::PaintPictureBox()
     CBitmap offScreen;
     offScreen.CreateCompatibleBitmap(windowDc, client.Width(), client.Height());
     CDC::Selection selected(memory, offScreen);
-    if (m_StillShown && m_Shown.HasPixels()) {
-        RenderStillImage(memory, true);
-    } else {
-        DrawBackground(memory, client);
-        DrawCornerText(memory);
-        m_Host.FeedToolWindows(memory, client);
-        if (m_OverlayMode != kOverlayNone)
-            DrawFramingOverlay(memory);
-        if (m_PreviewMode == CPictureGeometry::kPreviewScroll)
-            DrawArrows(memory);
-        if (m_CollimationOn)
-            DrawCollimationCircles(memory);
-        DrawDarvLabel(memory);
-    }
+    if (m_StillShown && m_Shown.HasPixels())
+        RenderStillImage(memory, repaint);
+    else
+        PaintEmptyPicture(memory, client);
     windowDc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
 }
 
-void CEVFPictureBox::RedrawStill()
+void CEVFPictureBox::PaintEmptyPicture(CDC& dc, const CRect& client)
 {
-    if (m_hWnd)
-        PaintPictureBox();
+    EraseBackground(dc);
+    Feed(ToolFeed::BahtinovAid, dc, client);
+    Feed(ToolFeed::FocusAid, dc, client);
+    if (m_OverlayMode != kOverlayNone)
+        DrawFramingOverlay(dc);
+    if (m_PreviewMode == CPictureGeometry::kPreviewScroll)
+        DrawArrows(dc);
+    Feed(ToolFeed::StatusBackdrop, dc, client);
+    if (m_CollimationOn)
+        DrawCollimationCircles(dc);
+    DrawDarvLabel(dc);
+    Feed(ToolFeed::Magnifier, dc, client);
 }
 
 void CEVFPictureBox::ResetPicture(const RECT* rect, bool keepBackground)
@@ -119,8 +137,8 @@ void CEVFPictureBox::ResetPicture(const RECT* rect, bool keepBackground)
     CClientDC dc(this);
     if (!keepBackground)
         DrawBackground(dc, r);
-    if (m_OverlayMode != kOverlayNone)
-        DrawFramingOverlay(dc);
+    // With no overlay it still erases an empty picture, which brings the corner text back.
+    DrawFramingOverlay(dc);
 }
 
 void CEVFPictureBox::RenderLiveFrame(CDC& dc, const void* jpeg, size_t length, int zoom, const CRect& client)
@@ -144,7 +162,6 @@ void CEVFPictureBox::RenderLiveFrame(CDC& dc, const void* jpeg, size_t length, i
         const CEffectChain::Switches& s = m_Effects.m_Switches;
         if (s.rotationOn)
             RotateForDisplay(frame, s.rotation, t.Height());
-        HandOverHistograms(frame);
         const CBitmapEx& shown = m_Effects.Shown(frame);
         if (s.rotationOn)
             shown.Draw(dc, t.Width() / 2 - shown.GetWidth() / 2, 0);
@@ -152,14 +169,17 @@ void CEVFPictureBox::RenderLiveFrame(CDC& dc, const void* jpeg, size_t length, i
             shown.Draw(dc, t.left, 0);
     }
     DrawCornerText(dc);
-    // The tool windows take the picture before the overlays are drawn over it.
-    m_Host.FeedToolWindows(dc, t);
+    Feed(ToolFeed::BahtinovAid, dc, t);
     if (m_OverlayMode != kOverlayNone)
         DrawFramingOverlay(dc);
     if (m_CollimationOn)
         DrawCollimationCircles(dc);
     if (m_Host.DarvState() == 19)
         DrawDarvResult(dc);
+    // The strip, the focusing aid and the magnifier show the frame as the user sees it, overlays and all.
+    Feed(ToolFeed::StatusBackdrop, dc, t);
+    Feed(ToolFeed::FocusAid, dc, t);
+    Feed(ToolFeed::Magnifier, dc, t);
 }
 
 void CEVFPictureBox::RenderStillImage(CDC& dc, bool paintPath)
@@ -186,9 +206,9 @@ void CEVFPictureBox::RenderStillImage(CDC& dc, bool paintPath)
         BuildFramingCross(t, &m_FramingCentre);
     const int mode = m_PreviewMode;
     if (mode == CPictureGeometry::kPreviewOneToOne || mode == CPictureGeometry::kPreviewScroll) {
-        // 1:1: a block of the image, no effects.
-        if (paintPath)
-            m_ScrollCentre = CPictureGeometry::ClampScroll(m_ScrollCentre, r.Size(), CSize(w, h));
+        // 1:1: a block of the image, no effects. A new picture is clamped too: the centre left by a
+        // larger picture would otherwise show a block beside the new one until the next repaint.
+        m_ScrollCentre = CPictureGeometry::ClampScroll(m_ScrollCentre, r.Size(), CSize(w, h));
         const int saved = dc.SaveDC();
         dc.IntersectClipRect(&t);
         if (placement.centred)
@@ -196,21 +216,54 @@ void CEVFPictureBox::RenderStillImage(CDC& dc, bool paintPath)
         else
             m_Shown.Draw(dc, -(m_ScrollCentre.x - t.Width() / 2), -(m_ScrollCentre.y - t.Height() / 2));
         dc.RestoreDC(saved);
-        HandOverHistograms(m_Shown);
+        if (!paintPath)
+            HandOverHistograms(m_Shown);
     } else if (paintPath && (m_MovingCross || m_TurningCross) && m_LastDrawn.HasPixels()) {
         m_LastDrawn.Draw(dc, m_LastDrawnAt.left, m_LastDrawnAt.top);
     } else {
         DrawProcessedStill(dc, t);
     }
+    if (paintPath)
+        DrawRepaintOverlays(dc, t);
+    else
+        DrawNewPictureOverlays(dc, t);
+}
+
+void CEVFPictureBox::DrawNewPictureOverlays(CDC& dc, const CRect& t)
+{
     DrawCornerText(dc);
-    m_Host.FeedToolWindows(dc, t);
+    Feed(ToolFeed::BahtinovAid, dc, t);
+    Feed(ToolFeed::FocusAid, dc, t);
     if (m_OverlayMode != kOverlayNone)
         DrawFramingOverlay(dc);
-    if (mode == CPictureGeometry::kPreviewScroll)
+    if (m_CollimationOn)
+        DrawCollimationCircles(dc);
+    if (m_PreviewMode == CPictureGeometry::kPreviewScroll)
+        DrawArrows(dc);
+    Feed(ToolFeed::StatusBackdrop, dc, t);
+    Feed(ToolFeed::Magnifier, dc, t);
+}
+
+void CEVFPictureBox::DrawRepaintOverlays(CDC& dc, const CRect& t)
+{
+    // The corner text goes last: it stays readable over the overlays.
+    Feed(ToolFeed::BahtinovAid, dc, t);
+    Feed(ToolFeed::FocusAid, dc, t);
+    if (m_OverlayMode != kOverlayNone)
+        DrawFramingOverlay(dc);
+    Feed(ToolFeed::StatusBackdrop, dc, t);
+    if (m_PreviewMode == CPictureGeometry::kPreviewScroll)
         DrawArrows(dc);
     if (m_CollimationOn)
         DrawCollimationCircles(dc);
     DrawDarvLabel(dc);
+    Feed(ToolFeed::Magnifier, dc, t);
+    DrawCornerText(dc);
+}
+
+void CEVFPictureBox::Feed(ToolFeed feed, CDC& dc, const CRect& target)
+{
+    m_Host.FeedToolWindow(feed, dc, target);
 }
 
 void CEVFPictureBox::DrawProcessedStill(CDC& dc, const CRect& t)
@@ -218,6 +271,8 @@ void CEVFPictureBox::DrawProcessedStill(CDC& dc, const CRect& t)
     CBitmapEx p;
     p.Copy(m_Shown);
     p.Scale(t.Width(), t.Height());
+    // The histograms are those of the picture itself, before the display effects change it.
+    HandOverHistograms(p);
     m_Effects.Apply(p, false, m_Host.LvStackCount(), t.Width(), t.Height());
     const CEffectChain::Switches& s = m_Effects.m_Switches;
     CPoint at = t.TopLeft();
@@ -228,7 +283,6 @@ void CEVFPictureBox::DrawProcessedStill(CDC& dc, const CRect& t)
     p.Draw(dc, at.x, at.y);
     m_LastDrawn.Copy(p);
     m_LastDrawnAt = CRect(at, CSize(p.GetWidth(), p.GetHeight()));
-    HandOverHistograms(p);
 }
 
 void CEVFPictureBox::HandOverHistograms(CBitmapEx& picture)
@@ -257,6 +311,9 @@ void CEVFPictureBox::BuildFramingCross(const CRect& frame, const CPoint* centre)
 
 void CEVFPictureBox::DrawFramingOverlay(CDC& dc)
 {
+    // An empty picture is cleared under the lines; a picture or a live frame stays.
+    if (!m_StillShown && !m_FramesAccepted)
+        EraseBackground(dc);
     const int saved = dc.SaveDC();
     dc.SelectObject(m_FramingPen);
     dc.SetBkMode(TRANSPARENT);

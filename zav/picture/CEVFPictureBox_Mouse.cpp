@@ -23,12 +23,14 @@ void CEVFPictureBox::HandleMouseDown(UINT flags, int x, int y)
                           m_PreviewMode == CPictureGeometry::kPreviewScroll;
     if (m_OverlayMode == kOverlayNone && !oneToOne)
         return;
+    // Shift and Ctrl together start both drags; a move then moves the cross (the first matching case).
     if (flags & MK_SHIFT) {
         if (m_hWnd)
             SetCapture();
         m_MovingCross = true;
         m_PanLast = CPoint(x, y);
-    } else if ((flags & MK_CONTROL) && m_OverlayMode == kOverlayFramingCross) {
+    }
+    if ((flags & MK_CONTROL) && m_OverlayMode == kOverlayFramingCross) {
         if (m_hWnd)
             SetCapture();
         m_TurningCross = true;

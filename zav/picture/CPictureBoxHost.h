@@ -43,10 +43,12 @@ public:
     virtual bool TakeDarvResultPath(CString& path) = 0;
     // Whether the Bahtinov aid window is open (it hides the zoom box and the centre square).
     virtual bool BahtinovOpen() = 0;
-    // The open tool windows' share of a drawn picture, at the point where each picture is complete:
-    // the Bahtinov aid's and the focusing aid's frame, the status strip's see-through backdrop and the
-    // magnifier's grab. `target` is the picture's rectangle in the box.
-    virtual void FeedToolWindows(CDC& dc, const CRect& target) = 0;
+    // The open tool windows' share of a drawn picture. Each is fed at its own point of the drawing
+    // order, so that what a window copies holds the overlays drawn before it (the magnifier and the
+    // status strip show the framing cross and the collimation circles). `target` is the picture's
+    // rectangle in the box; a window that is not open ignores its feed.
+    enum class ToolFeed { BahtinovAid, FocusAid, StatusBackdrop, Magnifier };
+    virtual void FeedToolWindow(ToolFeed feed, CDC& dc, const CRect& target) = 0;
     // A FITS file picked in the image browser: the CCD side reads and shows it; false when it cannot.
     virtual bool ShowFitsFile(const CString& path) = 0;
     // The camera SDK started (by the view, once) so that a browsed RAW file can be decoded; false when

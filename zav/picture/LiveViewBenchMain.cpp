@@ -41,7 +41,7 @@ public:
     bool DarvResult(DarvResultLines&) override { return false; }
     bool TakeDarvResultPath(CString&) override { return false; }
     bool BahtinovOpen() override { return false; }
-    void FeedToolWindows(CDC&, const CRect&) override {}
+    void FeedToolWindow(ToolFeed, CDC&, const CRect&) override {}
     bool ShowFitsFile(const CString&) override { return false; }
     bool EnsureCameraSdk() override { return false; }
 };

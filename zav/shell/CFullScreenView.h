@@ -421,7 +421,7 @@ public:
 
     // The focus aid, the auto-focus run and the drift-alignment analysis and runs, with the view as
     // their host (CFullScreenView_Focus.cpp). The picture box feeds the aid each drawn picture
-    // (FeedToolWindows) and the analysis each live frame of a run (DarvFrame); SetAidsLiveView tells
+    // (FeedToolWindow) and the analysis each live frame of a run (DarvFrame); SetAidsLiveView tells
     // the aid when live view starts and ends.
     LRESULT OnAutoFocus();
     void FeedFocusAid(HDC pictureDc);
@@ -644,7 +644,7 @@ private:
     bool DarvResult(DarvResultLines& lines) override;
     bool TakeDarvResultPath(CString& path) override;
     bool BahtinovOpen() override;
-    void FeedToolWindows(CDC& dc, const CRect& target) override;
+    void FeedToolWindow(ToolFeed feed, CDC& dc, const CRect& target) override;
     bool ShowFitsFile(const CString& path) override;
     // The FITS file last browsed, while the picture box shows it.
     std::unique_ptr<CImageCCD> m_pBrowsedFits;

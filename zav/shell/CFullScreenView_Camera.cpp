@@ -20,8 +20,6 @@ static_assert(CDslrConnection::kWatchdogTimer == TIMER_CONNECT_WATCHDOG);
 static_assert(CDslrConnection::kDisconnectRetryTimer == TIMER_DISCONNECT_RETRY);
 
 namespace {
-// Sound flags of the connect and disconnect sounds: a file, asynchronous, no wait.
-constexpr DWORD kCameraSoundFlags = 0x22001;
 // Slots of the main screen the camera state shows in.
 constexpr int kTitleSlot = 2;
 constexpr int kShootSlot = 16;
@@ -181,7 +179,7 @@ void CFullScreenView::ShowStatusCameraText()
 void CFullScreenView::PlayCameraSound(const char* sound)
 {
     if (sound && theApp.m_SoundsOn)
-        theApp.PlayAppSound(sound, nullptr, kCameraSoundFlags);
+        theApp.PlayAppSound(sound, nullptr, m_CameraPanelState.m_SoundFlags);
 }
 
 // Copies the panel state onto the controls of the main screen; the panels read it themselves.
@@ -272,7 +270,9 @@ HWND CFullScreenView::FindTopLevelWindow(const char* title)
 
 void CFullScreenView::FocusWindow(HWND window)
 {
-    ::SetFocus(window);
+    // The window belongs to another program: SetFocus reaches only this thread's windows, while
+    // making it the foreground window activates it and gives it the keyboard.
+    ::SetForegroundWindow(window);
 }
 
 void CFullScreenView::StartTimer(UINT_PTR id, UINT ms)

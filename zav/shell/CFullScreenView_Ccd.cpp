@@ -21,7 +21,6 @@ static_assert(CCcdStepMachine::TIMER_CCD_IMAGE_POLL == TIMER_CCD_IMAGE_POLL);
 static_assert(CCcdStepMachine::TIMER_FILTER_WAIT2 == TIMER_FILTER_WAIT2);
 
 namespace {
-constexpr DWORD kCameraSoundFlags = 0x22001;
 constexpr int kShootSlot = 16;
 constexpr int kLiveViewSlot = 20;
 constexpr int kZavSettingsButton = 171;
@@ -283,7 +282,7 @@ void CFullScreenView::SetCcdCameraConnected(bool connected)
         m_LiveViewOn = false;
     m_CameraModelIndex = -1;
     if (m_CameraPanelState.m_Sound && theApp.m_SoundsOn)
-        theApp.PlayAppSound(m_CameraPanelState.m_Sound, nullptr, kCameraSoundFlags);
+        theApp.PlayAppSound(m_CameraPanelState.m_Sound, nullptr, m_CameraPanelState.m_SoundFlags);
     ApplyCameraPanelState();
     ApplyCcdPanelState();
     ShowStatusCameraText();

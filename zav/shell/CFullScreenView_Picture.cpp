@@ -164,20 +164,34 @@ bool CFullScreenView::TakeDarvResultPath(CString& path)
 
 bool CFullScreenView::BahtinovOpen() { return ToolWindow(CMainScreenGeometry::kBahtinovAid) != nullptr; }
 
-void CFullScreenView::FeedToolWindows(CDC& dc, const CRect& target)
+void CFullScreenView::FeedToolWindow(ToolFeed feed, CDC& dc, const CRect& target)
 {
-    // The expanded status strip shows the picture's middle behind its preview.
-    if (CStatusDialog* strip = StatusStrip(); strip && strip->IsExpanded())
-        strip->PaintBackdrop(&dc, target, nullptr);
-    FeedBahtinovAid(dc);
-    FeedFocusAid(dc);
-    if (auto* magnifier = dynamic_cast<CMagnifier*>(ToolWindow(CMainScreenGeometry::kMagnifier)))
-        magnifier->GrabRegion(dc);
+    switch (feed) {
+    case ToolFeed::BahtinovAid:
+        FeedBahtinovAid(dc);
+        break;
+    case ToolFeed::FocusAid:
+        FeedFocusAid(dc);
+        break;
+    case ToolFeed::StatusBackdrop:
+        // The expanded status strip shows the picture's middle behind its preview.
+        if (CStatusDialog* strip = StatusStrip(); strip && strip->IsExpanded())
+            strip->PaintBackdrop(&dc, target, nullptr);
+        break;
+    case ToolFeed::Magnifier:
+        if (auto* magnifier = dynamic_cast<CMagnifier*>(ToolWindow(CMainScreenGeometry::kMagnifier)))
+            magnifier->GrabRegion(dc);
+        break;
+    }
 }
 
 bool CFullScreenView::ShowFitsFile(const CString& path)
 {
     // A browsed FITS file is shown as a CCD frame is: stretched by the CCD histogram's saved markers.
+    // The first FITS browsed without a CCD camera is placed afresh, its centres in its own middle;
+    // later ones keep the scroll position, as frames of a camera do.
+    if (!m_pCameraCCD && !m_pBrowsedFits)
+        m_PictureBox.ForgetScrollCentre();
     auto image = std::make_unique<CImageCCD>(&m_CcdHost);
     if (image->LoadFits(path) != 0)
         return false;

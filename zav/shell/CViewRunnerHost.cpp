@@ -64,8 +64,6 @@ int CViewRunnerHost::ImageDst()
 
 void CViewRunnerHost::ShutCable()
 {
-    if (!m_Cable.Used())
-        return;
     if (m_Cable.IsOpen())
         m_Cable.Close();
     m_Cable.Shutdown();

@@ -18,13 +18,15 @@ class CFullScreenView;
 class CViewRunnerHost : public IPlanRunnerHost, public IShutterTriggers, public ICameraEventHost,
                         private CAfterFrameValues {
 public:
-    explicit CViewRunnerHost(CFullScreenView& view) : m_View(view) {}
+    // The cable starts closed: whatever a previous run left open in the library is closed (with no
+    // kind chosen yet, that is the second library's close and closed notice).
+    explicit CViewRunnerHost(CFullScreenView& view) : m_View(view) { m_Cable.Close(); }
     CViewRunnerHost(const CViewRunnerHost&) = delete;
     CViewRunnerHost& operator=(const CViewRunnerHost&) = delete;
 
     CShutterCable& Cable() { return m_Cable; }
     // At the view's tear-down: an open cable is closed (close and closed notices), then the cable
-    // library is shut down. A run that never used a cable leaves the libraries alone.
+    // library of the kind left (the second one after a close) is shut down.
     void ShutCable();
 
     // All hosts.

@@ -79,6 +79,7 @@ TEST(CCameraPanelState, DslrConnectAndDisconnect)
     EXPECT_TRUE(state.m_SelectorsEnabled && state.m_LensControlEnabled && state.m_LiveViewEnabled);
     EXPECT_TRUE(state.m_ShootEnabled && state.m_StartEnabled && state.m_LastImageEnabled);
     EXPECT_STREQ(state.m_Sound, "ZAV_Connect.wav");
+    EXPECT_EQ(state.m_SoundFlags, 0x22011u);  // file, no wait, asynchronous, not stopping a sound that plays
     EXPECT_EQ(state.m_ApiState, 1);
 
     context.modelIndex = 12;  // 400D: no live view; the PC-only destination hides the last image
@@ -107,6 +108,7 @@ TEST(CCameraPanelState, DslrConnectAndDisconnect)
     EXPECT_FALSE(state.m_WhiteBalanceEnabled || state.m_SelectorsEnabled || state.m_LensControlEnabled);
     EXPECT_FALSE(state.m_RecordEnabled);
     EXPECT_STREQ(state.m_Sound, "ZAV_Disconnect.wav");
+    EXPECT_EQ(state.m_SoundFlags, 0x22001u);
     EXPECT_EQ(state.m_ApiState, 0);
 }
 

@@ -24,7 +24,7 @@ public:
     CString PlanetaryFramesSetting() override { return "100"; }
     CString PlanetarySecondsSetting() override { return "60"; }
     int CameraKind() override { return cameraKind; }
-    CString ToolTipText(int) override { return "tip"; }
+    CString ToolTipText(int slot) override { return CString("tip ") + std::to_string(slot).c_str(); }
     CUiFont* LayoutFont(int) override { return nullptr; }
     void Write(CString message, int level) override { log.push_back({message.GetString(), level}); }
     bool SkinMessageBox(const char* caption, const char* text, int) override
@@ -181,6 +181,36 @@ protected:
     PlanetaryHost host{source};
     CPlanetary window{host};
 };
+
+// The text of the tip that `window`'s tooltip shows over `point` (client co-ordinates); empty for none.
+std::string TipAt(HWND window, POINT point)
+{
+    struct Search {
+        HWND owner;
+        HWND tooltip = nullptr;
+    } search{window};
+    EnumThreadWindows(GetCurrentThreadId(), [](HWND candidate, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        char name[32] = {};
+        GetClassNameA(candidate, name, sizeof name);
+        if (lstrcmpiA(name, TOOLTIPS_CLASSA) != 0 || GetWindow(candidate, GW_OWNER) != s->owner)
+            return TRUE;
+        s->tooltip = candidate;
+        return FALSE;
+    }, reinterpret_cast<LPARAM>(&search));
+    if (!search.tooltip)
+        return "(no tooltip)";
+    TTHITTESTINFOA hit{};
+    hit.hwnd = window;
+    hit.pt = point;
+    hit.ti.cbSize = sizeof(TTTOOLINFOA);
+    if (!SendMessageA(search.tooltip, TTM_HITTESTA, 0, reinterpret_cast<LPARAM>(&hit)))
+        return "";
+    char text[256] = {};
+    hit.ti.lpszText = text;
+    SendMessageA(search.tooltip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&hit.ti));
+    return text;
+}
 
 }  // namespace
 
@@ -478,4 +508,20 @@ TEST_F(PlanetaryTest, TheCameraThreadsRecordingStartSetsTheTimerOnTheWindowsOwnT
     EXPECT_EQ(setOn, GetCurrentThreadId());
     EXPECT_EQ(timer, CPlanetary::kRecordingTimer);
     EXPECT_EQ(period, 1000u);
+}
+
+
+TEST_F(PlanetaryTest, TheFieldLabelsShowTheirFieldsTips)
+{
+    Open();
+    // Just left of each field lies its label.
+    for (const auto& [field, tip] : {std::pair{CPlanetary::IdFrames, CPlanetary::kFramesTip},
+                                     std::pair{CPlanetary::IdSeconds, CPlanetary::kSecondsTip}}) {
+        CRect rect;
+        ::GetWindowRect(::GetDlgItem(window.m_hWnd, field), &rect);
+        POINT label{rect.left - 10, rect.CenterPoint().y};
+        ::ScreenToClient(window.m_hWnd, &label);
+        const std::string expected = "tip " + std::to_string(tip);
+        EXPECT_EQ(expected, TipAt(window.m_hWnd, label)) << field;
+    }
 }

@@ -133,6 +133,32 @@ private:
     int m_delivered = 0;
 };
 
+// Whether the collimation cross's left arm shows in `dc`: it runs left of the centre on the centre's row
+// (the pen is 1.5 pixels wide, so the row above or below may carry it).
+bool CrossArmShows(CDC& dc, CPoint centre, COLORREF overlay)
+{
+    for (int y = centre.y - 1; y <= centre.y + 1; ++y)
+        if (dc.GetPixel(centre.x - 10, y) == overlay)
+            return true;
+    return false;
+}
+
+// A white w x h PNG in `folder`.
+CString WritePng(const TempFolder& folder, const char* name, int w, int h)
+{
+    CImage image;
+    image.Create(w, h);
+    {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CDC::Selection selected(dc, static_cast<HBITMAP>(image));
+        dc.FillSolidRect(0, 0, w, h, RGB(255, 255, 255));
+    }
+    const CString path = folder.File(name);
+    image.Save(path);
+    return path;
+}
+
 class PictureBoxTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -161,7 +187,8 @@ protected:
     TempFolder folder;
     PictureTestHost host;
     CWnd parent;
-    CEVFPictureBox box{host, RGB(10, 20, 30), RGB(200, 200, 0)};
+    static constexpr COLORREF kOverlay = RGB(200, 200, 0);
+    CEVFPictureBox box{host, RGB(10, 20, 30), kOverlay};
     std::vector<std::vector<char>> frames;
 };
 
@@ -354,4 +381,109 @@ TEST_F(PictureBoxTest, HistogramsGoToTheWindowOnlyWhileItIsOpenAndCcdFramesCarry
     const int before = handed;
     box.HandOverShownHistograms();
     EXPECT_EQ(before, handed);
+}
+
+TEST_F(PictureBoxTest, TheToolWindowsTakeEachPictureWithItsOverlays)
+{
+    // What each tool window would copy: whether the collimation cross is in the picture at its feed.
+    using Feed = CPictureBoxHost::ToolFeed;
+    std::vector<std::pair<Feed, bool>> seen;
+    host.onFeed = [&](Feed feed, CDC& dc, const CRect&) {
+        seen.push_back({feed, CrossArmShows(dc, box.CollimationCentre(), kOverlay)});
+    };
+    box.SetCollimationOn(true);
+    CClientDC screen(&box);
+    CDC memory;
+    memory.CreateCompatibleDC(&screen);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(screen, 528, 352);
+    CDC::Selection selected(memory, bitmap);
+    const std::vector<std::pair<Feed, bool>> cross = {
+        {Feed::BahtinovAid, false}, {Feed::StatusBackdrop, true}, {Feed::FocusAid, true}, {Feed::Magnifier, true}};
+
+    // A live frame: the Bahtinov aid takes the plain frame, the others the frame with the overlays.
+    box.SetFramesAccepted(true);
+    box.RenderLiveFrame(memory, frames[0].data(), frames[0].size(), 0, CRect(0, 0, 528, 352));
+    EXPECT_EQ(cross, seen);
+    box.SetFramesAccepted(false);
+
+    // A new still picture, and a repaint of it: the magnifier always comes after the circles; the
+    // repaint draws the circles after the status strip's backdrop.
+    seen.clear();
+    ASSERT_TRUE(box.ShowImageFile(WritePng(folder, "big.png", 800, 600)));
+    const std::vector<std::pair<Feed, bool>> newPicture = {
+        {Feed::BahtinovAid, false}, {Feed::FocusAid, false}, {Feed::StatusBackdrop, true}, {Feed::Magnifier, true}};
+    EXPECT_EQ(newPicture, seen);
+    seen.clear();
+    box.PaintPictureBox();
+    const std::vector<std::pair<Feed, bool>> repaint = {
+        {Feed::BahtinovAid, false}, {Feed::FocusAid, false}, {Feed::StatusBackdrop, false}, {Feed::Magnifier, true}};
+    EXPECT_EQ(repaint, seen);
+}
+
+TEST_F(PictureBoxTest, HistogramsAreThoseOfTheScaledStillBeforeTheEffects)
+{
+    int handed = 0;
+    BitmapHistograms last{};
+    box.m_HistogramsDrawn = [&](const BitmapHistograms& block) {
+        ++handed;
+        last = block;
+    };
+    box.SetHistogramOn(true);
+    box.EffectSwitches().negative = true;
+    // A white 40 x 30 picture drawn black by the negative: its histograms stay white.
+    ASSERT_TRUE(box.ShowImageFile(WritePng(folder, "white.png", 40, 30)));
+    EXPECT_EQ(1, handed);
+    EXPECT_EQ(40u * 30u, last.red[255]);
+    EXPECT_EQ(0u, last.red[0]);
+
+    // Live frames hand over nothing (the still picture goes, so that no repaint of it hands over).
+    box.ShowCcdImage(nullptr, false);
+    box.SetFramesAccepted(true);
+    StandInCamera camera(frames);
+    box.AddActionListener(&camera);
+    camera.Run(box, 3);
+    box.RemoveActionListener(&camera);
+    EXPECT_EQ(3, box.FramesDrawn());
+    EXPECT_EQ(1, handed);
+}
+
+TEST_F(PictureBoxTest, ShiftAndCtrlTogetherMoveTheCrossOverAOneToOnePicture)
+{
+    box.SetPreviewMode(CPictureGeometry::kPreviewOneToOne);
+    ASSERT_TRUE(box.ShowImageFile(WritePng(folder, "big.png", 1600, 1200)));
+    box.SetOverlayMode(CEVFPictureBox::kOverlayFramingCross);
+    const CPoint scroll = box.ScrollCentre();
+    // Both drags start; a move moves the cross and leaves the picture where it is.
+    box.HandleMouseDown(MK_SHIFT | MK_CONTROL, 300, 100);
+    box.OnMouseMove(MK_SHIFT | MK_CONTROL, CPoint(200, 150));
+    EXPECT_EQ(CPoint(200, 150), box.FramingCentre());
+    EXPECT_EQ(scroll, box.ScrollCentre());
+    EXPECT_DOUBLE_EQ(0.0, box.FramingAngle());
+    box.OnLButtonUp(0, CPoint(200, 150));
+
+    // Shift alone pans the picture.
+    box.HandleMouseDown(MK_SHIFT, 300, 100);
+    box.OnMouseMove(MK_SHIFT, CPoint(290, 100));
+    EXPECT_EQ(CPoint(scroll.x + 10, scroll.y), box.ScrollCentre());
+    box.OnLButtonUp(0, CPoint(290, 100));
+}
+
+TEST_F(PictureBoxTest, ClearingAnEmptyPictureBringsTheCornerTextBack)
+{
+    // The corner text is red over the background; which of its pixels are set is the font's business.
+    auto redPixels = [this] {
+        CClientDC dc(&box);
+        int red = 0;
+        for (int y = 20; y < 80; ++y)
+            for (int x = 20; x < 350; ++x)
+                red += dc.GetPixel(x, y) == RGB(255, 0, 0) ? 1 : 0;
+        return red;
+    };
+    box.ShowCcdImage(nullptr, false);
+    EXPECT_GT(redPixels(), 0);
+    // While live frames are drawn, a cleared picture is the plain background.
+    box.SetFramesAccepted(true);
+    box.ResetPicture(nullptr, false);
+    EXPECT_EQ(0, redPixels());
 }

@@ -2,11 +2,15 @@
 // A picture-box host for tests: settings as plain fields, the DARV state settable, FITS files refused.
 #include "CPictureBoxHost.h"
 
+#include <functional>
+
 class PictureTestHost : public CPictureBoxHost {
 public:
     bool liveViewOn = false;
     int darvState = -1;
     int feeds = 0;
+    // Called with each feed (the tests look at what a tool window would copy).
+    std::function<void(ToolFeed, CDC&, const CRect&)> onFeed;
 
     bool LiveViewOn() override { return liveViewOn; }
     bool DslrCamera() override { return true; }
@@ -23,7 +27,12 @@ public:
     bool DarvResult(DarvResultLines&) override { return false; }
     bool TakeDarvResultPath(CString&) override { return false; }
     bool BahtinovOpen() override { return false; }
-    void FeedToolWindows(CDC&, const CRect&) override { ++feeds; }
+    void FeedToolWindow(ToolFeed feed, CDC& dc, const CRect& target) override
+    {
+        ++feeds;
+        if (onFeed)
+            onFeed(feed, dc, target);
+    }
     bool ShowFitsFile(const CString&) override { return false; }
     bool EnsureCameraSdk() override { return false; }
 };

@@ -367,3 +367,41 @@ TEST(ZavCameraConnect, ShiftConnectChoosesTheKindAndTheAscomDriverAgain)
     ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
     EXPECT_NE(ReadFileBytes(folder.File("ZAV.xml")).find("<LastCamera>ZAVSim.Camera</LastCamera>"), std::string::npos);
 }
+
+TEST(ZavCameraConnect, ARunningMakersUtilityStopsTheConnectAndIsBroughtToTheFront)
+{
+    TempFolder folder;
+    ChildProcess zav;
+    const DslrScreen screen =
+        StartOnTheSimulatedDslr(zav, folder, DslrConfiguration("<ImagePreview>On</ImagePreview><ImageDst>PC</ImageDst>"));
+    ASSERT_NE(screen.view, nullptr);
+    PostMessageA(screen.view, WM_COMMAND, kConnectCommand, 0);
+    ASSERT_TRUE(WaitFor([&] { return FindChild(screen.view, "Camera 1") != nullptr; }, 20000));
+
+    // The maker's utility, played by a top-level window of this process, is started meanwhile.
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "ZavTestMakersUtility";
+    RegisterClassA(&windowClass);
+    HWND utility = CreateWindowExA(0, windowClass.lpszClassName, "EOS Utility", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                   240, 120, nullptr, nullptr, windowClass.hInstance, nullptr);
+    ASSERT_NE(utility, nullptr);
+    SetForegroundWindow(screen.frame);
+
+    // The connect finds it and asks for it to be stopped; once the box is answered, the utility is in
+    // front, where the user can close it.
+    PostMessageA(screen.view, WM_COMMAND, kConnectCommand, 0);
+    EXPECT_TRUE(AnswerMessageBox(zav, "Error", IDOK));
+    const ULONGLONG deadline = GetTickCount64() + 10000;
+    while (GetForegroundWindow() != utility && GetTickCount64() < deadline) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+        Sleep(10);
+    }
+    EXPECT_EQ(utility, GetForegroundWindow());
+    EXPECT_NE(nullptr, FindChild(screen.view, "Camera 1")) << "the camera stays disconnected";
+    DestroyWindow(utility);
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
+}

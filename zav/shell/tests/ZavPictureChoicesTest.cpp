@@ -31,6 +31,8 @@ constexpr int kBrowserFolderId = 10522;
 constexpr int kBrowserFirstId = 10523;
 constexpr int kHistogramWhiteDownId = 20406;
 constexpr int kPlanetaryMovieModeId = 20306;
+constexpr int kToolsCollimationAid = 10051;
+constexpr int kToolsMagnifier = 10056;
 const COLORREF kPictureBackground = RGB(10, 0, 0);
 
 // The DSLR kind with the site set, images to the PC with the preview `preview`, and one light plan of
@@ -126,6 +128,30 @@ HWND FindWindowWithControl(DWORD processId, HWND view, int id)
     if (search.found)
         return search.found;
     return FindChildWhere(view, [id](HWND window) { return GetDlgItem(window, id) != nullptr; });
+}
+
+// The pixels of a screen rectangle in `colour`.
+int PixelsOfColour(const RECT& rect, COLORREF colour)
+{
+    HDC screen = GetDC(nullptr);
+    int count = 0;
+    for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left; x < rect.right; ++x)
+            count += GetPixel(screen, x, y) == colour ? 1 : 0;
+    ReleaseDC(nullptr, screen);
+    return count;
+}
+
+// The first colour other than the picture's background on the screen row `y` from `x0` to `x1`;
+// the background itself when there is none.
+COLORREF FirstColourOnRow(int y, int x0, int x1)
+{
+    HDC screen = GetDC(nullptr);
+    COLORREF found = kPictureBackground;
+    for (int x = x0; x < x1 && found == kPictureBackground; ++x)
+        found = GetPixel(screen, x, y);
+    ReleaseDC(nullptr, screen);
+    return found;
 }
 
 // One FITS header card: the key, then the value right-aligned up to column 30.
@@ -225,8 +251,11 @@ TEST(ZavPictureChoices, PreviewChoiceShowsTheNextDownloadAndTheFocusAidTakesItsS
         EXPECT_TRUE(WaitFor([score] { return !IsWindowVisible(score); }, 10000));
     }
     ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
-    // No cable was chosen: the exit left the cable libraries alone.
-    EXPECT_EQ(GetFileAttributesA(cableJournal.c_str()), INVALID_FILE_ATTRIBUTES);
+    // No cable was chosen: the start-up closed the cable and the exit shut its library down, both in
+    // the second library (the one a cable without a kind talks to), and nothing else was called.
+    std::string calls = ReadFileBytes(cableJournal.c_str());
+    calls.erase(std::remove(calls.begin(), calls.end(), '\r'), calls.end());
+    EXPECT_EQ("ShoestringDSUSB2_DLL 2\nShoestringDSUSB2_DLL 9\nShoestringDSUSB2_DLL 2\nShoestringDSUSB2_DLL 9\n", calls);
 }
 
 TEST(ZavPictureChoices, BulbSecondsReachTheCcdPanelAndAnOpenCableIsClosedAtExit)
@@ -258,6 +287,8 @@ TEST(ZavPictureChoices, BulbSecondsReachTheCcdPanelAndAnOpenCableIsClosedAtExit)
     ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
     std::string calls = ReadFileBytes(journal.c_str());
     calls.erase(std::remove(calls.begin(), calls.end(), '\r'), calls.end());
+    // The start-up closed the cable before the saved choice opened it.
+    EXPECT_EQ(0u, calls.find("ShoestringDSUSB2_DLL 2\nShoestringDSUSB2_DLL 9\nShoestringDSUSB_DLL 1\n")) << calls;
     const size_t opened = calls.find("ShoestringDSUSB_DLL 1\nShoestringDSUSB_DLL 8\nShoestringDSUSB_DLL 10\n");
     ASSERT_NE(opened, std::string::npos) << calls;
     const size_t closed = calls.find("ShoestringDSUSB_DLL 2\nShoestringDSUSB_DLL 9\n", opened);
@@ -355,5 +386,94 @@ TEST(ZavPictureChoices, TheCameraLeavingMovieModeEndsLiveView)
     PostMessageA(planetary, WM_COMMAND, MAKEWPARAM(kPlanetaryMovieModeId, BN_CLICKED), 0);
     EXPECT_TRUE(WaitFor([zoomIn] { return IsWindowEnabled(zoomIn) == FALSE; }, 20000));
     EXPECT_TRUE(IsWindowEnabled(liveView));
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
+}
+
+TEST(ZavPictureChoices, TheMagnifierShowsTheCollimationOverlay)
+{
+    TempFolder folder;
+    ChildProcess zav;
+    const DslrScreen screen = StartZavOnTheSimulatedDslr(zav, folder, DslrConfiguration("On"));
+    ASSERT_NE(screen.panel, nullptr);
+    HWND picture = GetDlgItem(screen.view, kPictureBoxId);
+    HWND tools = FindWindowExA(screen.view, nullptr, nullptr, "Tools");
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(tools, nullptr);
+    auto toolsCommand = [tools](int id) {
+        PostMessageA(tools, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(tools, id)));
+    };
+
+    // The collimation aid puts its cross and circles in the middle of the empty picture: the cross's
+    // left arm shows the overlay's colour.
+    RECT box{};
+    GetWindowRect(picture, &box);
+    const POINT middle{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    toolsCommand(kToolsCollimationAid);
+    ASSERT_TRUE(WaitFor([&] { return FindTopLevel(zav.Id(), "Collimation Aid") != nullptr; }, 20000));
+    COLORREF overlay = kPictureBackground;
+    ASSERT_TRUE(WaitFor([&] {
+        // The 1.5-pixel arm may fall on the row above the middle.
+        for (int y = middle.y - 1; y <= middle.y + 1 && overlay == kPictureBackground; ++y)
+            overlay = FirstColourOnRow(y, middle.x - 20, middle.x - 8);
+        return overlay != kPictureBackground;
+    }, 20000));
+
+    toolsCommand(kToolsMagnifier);
+    HWND magnifier = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        magnifier = FindTopLevel(zav.Id(), "Magnifier");
+        return magnifier && IsWindowVisible(magnifier);
+    }, 20000));
+    // The magnifier's marker square (74 x 74 from its client point (5, 22)) over the picture's middle;
+    // its own repaint after the move is done with before the picture is drawn again.
+    SetWindowPos(magnifier, nullptr, middle.x - 42, middle.y - 59, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    DWORD_PTR answer = 0;
+    ASSERT_NE(0, SendMessageTimeoutA(magnifier, WM_PAINT, 0, 0, SMTO_NORMAL, 10000, &answer));
+    // A repaint of the picture feeds the magnifier last: it shows the picture with its overlays.
+    ASSERT_NE(0, SendMessageTimeoutA(picture, WM_PAINT, 0, 0, SMTO_NORMAL, 10000, &answer));
+
+    // The preview's inner part (clear of the marker frame) shows the cross's arms in the overlay's colour.
+    POINT topLeft{10, 27};
+    ClientToScreen(magnifier, &topLeft);
+    const RECT preview{topLeft.x, topLeft.y, topLeft.x + 66, topLeft.y + 66};
+    EXPECT_GT(PixelsOfColour(preview, overlay), 20) << std::hex << overlay;
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
+}
+
+TEST(ZavPictureChoices, TuneOnABodyWithTheDialCheckTakesTheCameraIntoMovieModeFromLiveView)
+{
+    TempFolder folder;
+    // The simulated 60D: movies need the dial at M, where the camera reports it soon after connecting.
+    ChildProcess zav;
+    const DslrScreen screen = StartZavOnTheSimulatedDslr(zav, folder, DslrConfiguration("On"));
+    ASSERT_NE(screen.panel, nullptr);
+    HWND view = screen.view;
+    HWND zoomIn = FindChild(view, "Zoom +");
+    HWND liveView = FindChild(view, "Live View");
+    HWND planetaryButton = FindChild(view, "Planetary");
+    ASSERT_NE(zoomIn, nullptr);
+    ASSERT_NE(liveView, nullptr);
+    ASSERT_NE(planetaryButton, nullptr);
+
+    // Live view first, as the user starts it; the planetary window's movie controls then come on.
+    PostMessageA(view, WM_COMMAND, kCmdLiveView, 0);
+    ASSERT_TRUE(WaitFor([zoomIn] { return IsWindowEnabled(zoomIn) != FALSE; }, 20000));
+    PostMessageA(GetParent(planetaryButton), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(planetaryButton), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(planetaryButton));
+    HWND planetary = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (planetary = FindWindowWithControl(zav.Id(), view, kPlanetaryMovieModeId)); },
+                        20000));
+    HWND tune = GetDlgItem(planetary, kPlanetaryMovieModeId);
+    ASSERT_TRUE(WaitFor([tune] { return IsWindowEnabled(tune) != FALSE; }, 20000));
+
+    // "Tune": the dial is at M, so the camera goes into movie mode with live view running again and the
+    // Live View command locked; no error box.
+    PostMessageA(planetary, WM_COMMAND, MAKEWPARAM(kPlanetaryMovieModeId, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(liveView) && IsWindowEnabled(zoomIn); }, 20000));
+    EXPECT_EQ(nullptr, FindTopLevel(zav.Id(), "Error"));
+
+    // Released, the camera leaves movie mode: live view ends and the Live View command is back.
+    PostMessageA(planetary, WM_COMMAND, MAKEWPARAM(kPlanetaryMovieModeId, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(zoomIn) && IsWindowEnabled(liveView); }, 20000));
     ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
 }
