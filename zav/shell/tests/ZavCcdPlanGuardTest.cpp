@@ -261,11 +261,15 @@ TEST(ZavCcdPlanGuard, StopEndsACaptureWhoseCameraLostTheImageAndTheClientFindsZa
     ASSERT_NE(screen.panel, nullptr);
     ASSERT_TRUE(WaitFor([&] { return static_cast<bool>(PanelUnlocked(screen)); }, 20000))
         << PanelUnlocked(screen).message();
-    ASSERT_EQ(ApiReply(kApiPort, "C11"), "ROK");
+    // The client stays connected: its going would make ZAV idle by itself.
+    ApiConnection client(kApiPort);
+    ASSERT_TRUE(client.IsOpen());
+    ASSERT_EQ(client.Ask("C11"), "ROK");
     ASSERT_TRUE(WaitFor([&] { return JournalCount(drivers.Journal(), "CALL StartExposure") == 1; }, 20000));
     // The driver loses the exposure: every ImageReady read fails from now on.
     drivers.Knob("Fail.ImageReady", "0x80004005");
     ASSERT_TRUE(WaitFor([&] { return JournalCount(drivers.Journal(), "GET ImageReady") >= 3; }, 20000));
+    EXPECT_EQ(client.Ask("S"), "CAP") << "the capture waits for its image";
 
     DWORD_PTR result = 0;
     ASSERT_NE(SendMessageTimeoutA(screen.panel, WM_COMMAND, MAKEWPARAM(kStop, BN_CLICKED),
@@ -273,12 +277,13 @@ TEST(ZavCcdPlanGuard, StopEndsACaptureWhoseCameraLostTheImageAndTheClientFindsZa
               0);
     EXPECT_TRUE(WaitFor([&] { return static_cast<bool>(PanelUnlocked(screen)); }, 20000))
         << PanelUnlocked(screen).message();
-    EXPECT_EQ(ApiStatus(kApiPort), "IDL");
+    EXPECT_EQ(client.Ask("S"), "IDL") << "the capture's end makes ZAV idle for the client still connected";
     EXPECT_EQ(JournalCount(drivers.Journal(), "CALL AbortExposure"), 1);
     // The poll has ended: no read of ImageReady comes after the stop.
     const int reads = JournalCount(drivers.Journal(), "GET ImageReady");
     Sleep(1500);
     EXPECT_EQ(JournalCount(drivers.Journal(), "GET ImageReady"), reads);
+    client.Close();
     ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
     const std::string log = CameraLog(folder);
     EXPECT_NE(log.find("Stopped"), std::string::npos);

@@ -138,26 +138,53 @@ inline std::string ApiReply(UINT port, const char* request)
     return received > 0 ? std::string(reply, static_cast<size_t>(received)) : std::string();
 }
 
+// A client of the API server on `port` that keeps one connection until the object goes. ZAV takes a
+// closed connection for the client gone and is idle after it, so a state a capture left is read over
+// the connection that asked for the capture. Not open when the connection failed.
+class ApiConnection {
+public:
+    explicit ApiConnection(UINT port)
+    {
+        if (!m_Sockets.IsStarted() || !m_Client.Create() || !m_Client.Connect("127.0.0.1", port)) {
+            m_Client.Close();
+            return;
+        }
+        const DWORD limitMs = 10000;
+        setsockopt(m_Client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&limitMs), sizeof(limitMs));
+    }
+    ApiConnection(const ApiConnection&) = delete;
+    ApiConnection& operator=(const ApiConnection&) = delete;
+    bool IsOpen() const { return m_Client.IsOpen(); }
+    // Closed by the client before ZAV ends: the side that closes first holds its port for a while, and
+    // the next ZAV could not listen on its own.
+    void Close() { m_Client.Close(); }
+
+    // The three letters ZAV answers to `request`, fewer when the answer did not come in time ("" when
+    // nothing came).
+    std::string Ask(const char* request)
+    {
+        if (!IsOpen() || m_Client.Send(request, static_cast<int>(strlen(request))) <= 0)
+            return "";
+        char reply[3] = {};
+        int received = 0;
+        while (received < 3) {
+            const int n = m_Client.Receive(reply + received, 3 - received);
+            if (n <= 0)
+                break;
+            received += n;
+        }
+        return std::string(reply, static_cast<size_t>(received));
+    }
+
+private:
+    CSocketLibrary m_Sockets;
+    CAsyncSocket m_Client;
+};
+
 // What the API server on `port` answers to a status request ("" when nobody answers).
 inline std::string ApiStatus(UINT port)
 {
-    CSocketLibrary sockets;
-    CAsyncSocket client;
-    if (!sockets.IsStarted() || !client.Create() || !client.Connect("127.0.0.1", port))
-        return "";
-    const DWORD limitMs = 10000;
-    setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&limitMs), sizeof(limitMs));
-    if (client.Send("S", 1) != 1)
-        return "";
-    char reply[3] = {};
-    int received = 0;
-    while (received < 3) {
-        const int n = client.Receive(reply + received, 3 - received);
-        if (n <= 0)
-            break;
-        received += n;
-    }
-    return std::string(reply, static_cast<size_t>(received));
+    return ApiConnection(port).Ask("S");
 }
 
 // Answers the skinned message box titled `caption` as the user would, by its button `id`, and waits
