@@ -16,6 +16,7 @@ namespace {
 constexpr UINT kApiPort = 21701;
 constexpr UINT kDslrEdit = 10007;
 constexpr UINT kDslrStepList = 10003;
+constexpr UINT kDslrIso = 10011;
 constexpr UINT kCcdEdit = 15007;
 constexpr UINT kCcdStepList = 15003;
 constexpr UINT kCcdPlanChoice = 15004;
@@ -415,6 +416,13 @@ TEST(ZavPlanLifetime, AnApiCaptureThatWaitsForThePlanDelayShootsTheClientsFrame)
     ASSERT_NE(screen.stop, nullptr);
     ChooseRow(screen.panel, 10004, 1);
     ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(screen.start) != FALSE; }, 20000));
+    // The capture shoots at the highest ISO of the panel's list: the camera has reported its lists and
+    // values (the ISO caption shows one) before the client asks.
+    HWND iso = GetDlgItem(screen.panel, kDslrIso);
+    ASSERT_TRUE(WaitFor([iso] {
+        const std::string caption = WindowText(iso);
+        return caption.rfind("ISO: ", 0) == 0 && caption != "ISO: N/A";
+    }, 20000)) << WindowText(iso);
 
     ApiClient client;
     ASSERT_TRUE(client.Connect()) << "error " << WSAGetLastError();
