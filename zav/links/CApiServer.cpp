@@ -198,8 +198,10 @@ int CApiServer::RunApiCommand(int binning, int seconds)
     }
     m_ApiStart = true;
     m_Host.StartPlan();
-    // The start has read the flag; one that refused or failed must not leave it for the next Start.
-    m_ApiStart = false;
+    // The runner's start takes the flag; a start that waits for the plan delay keeps it until then.
+    // One that refused or failed must not leave it for the user's next Start.
+    if (!m_Host.RunnerBusy())
+        m_ApiStart = false;
     return 0;
 }
 

@@ -56,7 +56,8 @@ public:
     // A frame has been stored: a capture in progress answers "DON" and the state is idle again.
     void OnFrameStored();
 
-    // Set while a capture request starts its plan; the plan start reads and clears it.
+    // Set while a capture request starts its plan, through the plan delay when there is one; the
+    // runner's start reads and clears it.
     bool IsApiStart() const { return m_ApiStart; }
     void ClearApiStart() { m_ApiStart = false; }
 

@@ -31,10 +31,12 @@ public:
     // panel offers.
     virtual int ApiIso() const = 0;
 
-    // The plan runner is busy; the can-start check of the camera kind passes (it reports why not).
+    // The plan runner is busy, or a start is on its way to it (its boxes, its delay); the can-start
+    // check of the camera kind passes (it reports why not).
     virtual bool RunnerBusy() const = 0;
     virtual bool CanStartPlan() = 0;
-    // The plan start command. It runs the built-in plan while CApiServer::IsApiStart() holds, and
-    // clears that flag (CApiServer::ClearApiStart) once it has read it.
+    // The plan start command. The runner's start runs the built-in plan while CApiServer::IsApiStart()
+    // holds and clears that flag (CApiServer::ClearApiStart) when it takes it; a start that waits for
+    // the plan delay leaves it set until then, and one cancelled meanwhile clears it.
     virtual void StartPlan() = 0;
 };

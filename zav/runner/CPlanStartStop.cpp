@@ -45,8 +45,9 @@ void CPlanStartStop::OnStartPlan()
 {
     // The reminders below are modal boxes whose loop goes on handling the API socket and the timers:
     // until the start is through, nothing else may start a plan (StartInProgress), and a second start
-    // that reaches here meanwhile does nothing.
-    if (m_Starting)
+    // that reaches here meanwhile does nothing. So does one during the plan delay or before an endless
+    // plan's next round: that start is already on its way, and the runner takes it from there.
+    if (StartInProgress())
         return;
     m_Starting = true;
     if (m_Host.CameraType() == 1)
@@ -71,7 +72,7 @@ void CPlanStartStop::StartDslrPlan()
         return;
     }
     CPlan* plan = api ? &m_Host.ApiPlan() : m_Host.SelectedPlan();
-    if (!plan || !DialAllowsStart(*plan)) {
+    if (!plan || !DialAllowsStart(*plan, m_Host.ApiState() > 1)) {
         m_Host.ClearApiStart();
         return;
     }
@@ -115,7 +116,7 @@ bool CPlanStartStop::PauseOrResume()
     return true;
 }
 
-bool CPlanStartStop::DialAllowsStart(const CPlan& plan)
+bool CPlanStartStop::DialAllowsStart(const CPlan& plan, bool clientAsks)
 {
     uint32_t dial = 0;
     if (!m_Host.ReadDialMode(dial))
@@ -130,7 +131,7 @@ bool CPlanStartStop::DialAllowsStart(const CPlan& plan)
     if (dial == kDialPositionManual || dial == kDialPositionBulb)
         return true;
     // The API client hears of it through its state; nobody sits at the screen to close a box.
-    if (m_Host.ApiState() <= 1)
+    if (!clientAsks)
         m_Host.SkinMessageBox("Error", kDialManual, 0);
     else
         m_Host.SetApiState(kApiRefused);
@@ -231,8 +232,24 @@ bool CPlanStartStop::CancelDelayedStart()
     m_PlanDelayRunning = false;
     m_PlanDelaySeconds = 0;
     m_Runner.m_StopRequested = true;
+    // A capture request waiting for the delay goes with it, so that the next Start is the user's.
+    m_Host.ClearApiStart();
     Unlock();
     return true;
+}
+
+void CPlanStartStop::CancelPendingStart()
+{
+    if (!m_PlanDelayRunning && !m_RestartPending)
+        return;
+    m_Host.KillViewTimer(TIMER_PLAN_START);
+    m_PlanDelayRunning = false;
+    m_PlanDelaySeconds = 0;
+    // The posted round finds nothing to start when it arrives.
+    m_RestartPending = false;
+    m_EndlessPlan = false;
+    m_Host.ClearApiStart();
+    Unlock();
 }
 
 void CPlanStartStop::OnPlanStartTimer()
@@ -242,11 +259,36 @@ void CPlanStartStop::OnPlanStartTimer()
         return;
     m_PlanDelayRunning = false;
     m_PlanDelaySeconds = 0;
-    const bool started = m_Host.CameraType() == 1 ? m_Runner.StartPlanCCD() : m_Runner.StartPlanDSLR();
+    StartLaterRun();
+}
+
+// The delayed start and an endless plan's next round reach the runner some time after the start's
+// checks passed: the camera may have gone, another body may have come, its dial may have turned. The
+// checks run again (still counted as a start in progress, for their boxes let messages through), and a
+// run that may not start leaves endless mode and gives the controls back.
+void CPlanStartStop::StartLaterRun()
+{
+    m_Starting = true;
+    const bool ccd = m_Host.CameraType() == 1;
+    bool started = ccd ? m_Runner.CanStartCcdCheck() : StillStartable();
+    if (started)
+        started = ccd ? m_Runner.StartPlanCCD() : m_Runner.StartPlanDSLR();
+    m_Starting = false;
     if (!started) {
+        m_Host.ClearApiStart();
         m_EndlessPlan = false;
         Unlock();
     }
+}
+
+bool CPlanStartStop::StillStartable()
+{
+    if (!m_Runner.CanStartCheck())
+        return false;
+    // The API state is busy from the first start on, whoever asked: the request itself tells.
+    const bool api = m_Host.ApiStartRequested();
+    CPlan* plan = api ? &m_Host.ApiPlan() : m_Host.SelectedPlan();
+    return plan && DialAllowsStart(*plan, api);
 }
 
 void CPlanStartStop::OnStop()
@@ -296,11 +338,7 @@ void CPlanStartStop::OnRestartPosted()
     CString line;
     line.Format("The plan is restarted! Use the 'Stop' button to stop it. Round %d.", m_PlanRound);
     m_Host.Log(line, 2);
-    const bool started = m_Host.CameraType() == 1 ? m_Runner.StartPlanCCD() : m_Runner.StartPlanDSLR();
-    if (!started) {
-        m_EndlessPlan = false;
-        Unlock();
-    }
+    StartLaterRun();
 }
 
 void CPlanStartStop::Unlock()

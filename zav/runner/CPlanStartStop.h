@@ -8,7 +8,8 @@
 // How it works: the view forwards its OnStartPlan, OnStop and RestartPlan here, and the plan-delay
 // timer and the posted restart message. A new endless round never starts inside the runner's own
 // stop: RestartPlan posts it, and the round starts from the message loop. A plan that ended by a
-// failure (not with its last frame) leaves endless mode.
+// failure (not with its last frame) leaves endless mode. The delayed start and a posted round run the
+// start's checks again before the runner starts, and a camera change cancels both.
 #include "IPlanStartHost.h"
 
 class CPlanRunner;
@@ -51,6 +52,9 @@ public:
     // Stop during the plan delay: the start is cancelled and the controls unlock; false when no start
     // was waiting.
     bool CancelDelayedStart();
+    // The camera went or another came: a start still waiting for its delay or an endless plan's next
+    // round is cancelled, and the controls unlock.
+    void CancelPendingStart();
 
     // What the end of a run brings back (ISO, shutter speed, quality row); a single exposure run by the
     // plan runner sets it as a plan start does.
@@ -75,11 +79,14 @@ public:
 private:
     void StartDslrPlan();
     bool PauseOrResume();
-    bool DialAllowsStart(const CPlan& plan);
+    // `clientAsks`: the API client asked for the start; it is told by the API state, not by a box.
+    bool DialAllowsStart(const CPlan& plan, bool clientAsks);
     bool AskBeforeStart(const CPlan& plan, int antiVibration, int trigger);
     void PrepareCapture(const CPlan& plan, bool api);
     void RememberCameraSettings();
     void StartRunner();
+    void StartLaterRun();
+    bool StillStartable();
     void Unlock();
     void ShowError(const char* text);
 

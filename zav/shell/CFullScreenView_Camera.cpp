@@ -157,10 +157,13 @@ void CFullScreenView::SetCameraConnected(bool connected, const std::string& desc
 // A plan cannot outlive its camera, and a new camera starts from an idle runner: the run is dropped
 // where it stands, without the stop's log line and without the endless plan's restart, which would
 // start the plan again on a camera that is gone. Its timers go with it, and the controls the run
-// locked come back; the panel state then sets those that depend on the camera.
+// locked come back; the panel state then sets those that depend on the camera. A start still waiting
+// for its delay or for an endless plan's next round was checked against the camera that went: it is
+// cancelled the same way.
 void CFullScreenView::ResetRunnerForCamera()
 {
     m_StatusLines.StartShotCountdown(0);
+    m_PlanStartStop.CancelPendingStart();
     if (!m_PlanRunner.IsBusy())
         return;
     m_PlanRunner.DropRun();

@@ -38,6 +38,8 @@ public:
     {
         ++starts;
         startSawApiFlag = server && server->IsApiStart();
+        // A start that waits for the plan delay counts as busy from now on.
+        runnerBusy = startWaits;
     }
 
     bool Logged(const std::string& message, int level) const
@@ -57,6 +59,7 @@ public:
     CPlanCCD planCCD;
     bool runnerBusy = false;
     bool canStart = true;
+    bool startWaits = false;
     int starts = 0;
     bool startSawApiFlag = false;
 };
@@ -246,3 +249,18 @@ TEST_F(ApiServerTest, PortFollowsTheInstanceAndATakenPortIsLogged)
     EXPECT_FALSE(clash.IsListening());
 }
 }  // namespace
+
+// With a plan delay the start only arms its timer: the runner's start, when the delay is over, must
+// still see that the request is the client's.
+TEST(ApiServerStart, ACaptureThatWaitsForThePlanDelayKeepsItsRequestForTheRunner)
+{
+    FakeApiHost host;
+    CApiServer server(host);
+    host.server = &server;
+    server.OnCameraConnected();
+    host.startWaits = true;
+    EXPECT_EQ(server.RunApiCommand(2, 30), 0);
+    EXPECT_TRUE(host.startSawApiFlag);
+    EXPECT_TRUE(server.IsApiStart());
+    EXPECT_EQ(server.State(), CApiServer::STATE_BUSY);
+}

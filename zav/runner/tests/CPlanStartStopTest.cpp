@@ -308,3 +308,111 @@ TEST(CPlanStartStop, ACcdRunThatCannotStartUnlocksAndLeavesEndlessMode)
     EXPECT_EQ(host.postedRestarts, 0);
     EXPECT_EQ(host.runner.apiState, 1);
 }
+
+TEST(CPlanStartStop, ACameraChangeCancelsAStartThatWaits)
+{
+    // The plan delay: the timer goes, the controls unlock, a late expiry starts nothing, and a capture
+    // request that waited for the delay is gone with it.
+    FakeStartHost host;
+    host.delay = 5;
+    host.runner.AddStep("0", 0, 800, 1);
+    host.control.OnStartPlan();
+    ASSERT_TRUE(host.locked);
+    host.runner.apiStart = true;
+    host.control.CancelPendingStart();
+    EXPECT_EQ(host.runner.timers.count(TIMER_PLAN_START), 0u);
+    EXPECT_FALSE(host.control.StartInProgress());
+    EXPECT_FALSE(host.locked);
+    EXPECT_FALSE(host.namesReadOnly);
+    EXPECT_FALSE(host.runner.apiStart);
+    host.control.OnPlanStartTimer();
+    EXPECT_EQ(host.runner.CountLogs("Started Plan - "), 0);
+
+    // An endless plan's posted round: it finds nothing to start when it arrives.
+    FakeStartHost endless;
+    endless.shift = true;
+    endless.runner.AddStep("0", 0, 800, 1);
+    endless.control.OnStartPlan();
+    ASSERT_EQ(endless.postedRestarts, 1);
+    endless.control.CancelPendingStart();
+    EXPECT_FALSE(endless.locked);
+    EXPECT_FALSE(endless.control.EndlessPlan());
+    endless.control.OnRestartPosted();
+    EXPECT_EQ(endless.runner.CountLogs("Started Plan - Lights"), 1);
+    EXPECT_FALSE(endless.locked);
+}
+
+struct LaterStartCase {
+    const char* what;
+    bool endless;       // the posted round of an endless plan, else the delayed start
+    bool connected;     // the camera is there when the run starts
+    uint32_t dial;      // its dial then
+    const char* box;    // "" none
+    bool api = false;   // the API client's start: a wrong dial is told by the API state
+};
+
+TEST(CPlanStartStop, TheDelayedStartAndTheNextRoundRunTheStartsChecksAgain)
+{
+    const LaterStartCase cases[] = {
+        {"delay, camera gone", false, false, 3, ""},
+        {"delay, dial turned to Av", false, true, 2, "Error|Please set the camera in dial mode M (or B)"},
+        {"round, camera gone", true, false, 3, ""},
+        {"round, dial turned to Av", true, true, 2, "Error|Please set the camera in dial mode M (or B)"},
+        {"client's delay, dial turned to Av", false, true, 2, "", true},
+    };
+    for (const LaterStartCase& c : cases) {
+        FakeStartHost host;
+        host.shift = c.endless;
+        host.delay = c.endless ? 0 : 5;
+        host.runner.AddStep("0", 0, 800, 1);
+        if (c.api) {
+            AddBuiltInStep(host.runner.apiPlan).m_Exp = "0";
+            host.runner.apiPlan.m_PlanType = 1;
+            host.runner.apiStart = true;
+            host.runner.apiState = 2;
+        }
+        host.control.OnStartPlan();
+        ASSERT_TRUE(host.locked) << c.what;
+        const int started = host.runner.CountLogs("Started Plan - ");
+        host.runner.connected = c.connected;
+        host.dial = c.dial;
+        if (c.endless)
+            host.control.OnRestartPosted();
+        else
+            host.control.OnPlanStartTimer();
+        EXPECT_EQ(host.runner.CountLogs("Started Plan - "), started) << c.what;
+        EXPECT_EQ(host.boxes.empty() ? "" : host.boxes.back(), std::string(c.box)) << c.what;
+        EXPECT_FALSE(host.locked) << c.what;
+        EXPECT_FALSE(host.control.EndlessPlan()) << c.what;
+        EXPECT_FALSE(host.control.StartInProgress()) << c.what;
+        EXPECT_FALSE(host.runner.apiStart) << c.what;
+        if (c.api) {
+            EXPECT_EQ(host.runner.apiState, 5) << c.what;
+        }
+    }
+}
+
+TEST(CPlanStartStop, ADelayedApiStartKeepsTheRequestForTheRunnerAndStartIsIgnoredMeanwhile)
+{
+    FakeStartHost host;
+    host.delay = 3;
+    host.runner.AddStep("0", 0, 800, 20);
+    CPlanStep& step = AddBuiltInStep(host.runner.apiPlan);
+    step.m_Exp = "0";
+    host.runner.apiPlan.m_Name = "Sys:AstroTortilla";
+    host.runner.apiPlan.m_PlanType = 1;
+    host.runner.apiStart = true;
+    host.runner.apiState = 2;
+    host.control.OnStartPlan();
+    ASSERT_TRUE(host.control.PlanDelayRunning());
+    EXPECT_TRUE(host.runner.apiStart);
+    // The user's Start (its caption says "Pause") while the delay runs starts nothing of its own.
+    host.control.OnStartPlan();
+    EXPECT_EQ(host.runner.CountLogs("Start Clicked"), 0);
+    EXPECT_EQ(host.runner.timers[TIMER_PLAN_START], 3000u);
+    host.control.OnPlanStartTimer();
+    EXPECT_EQ(host.runner.CountLogs("Started Plan - Sys:AstroTortilla"), 1);
+    EXPECT_EQ(host.runner.CountLogs("Started Plan - Lights"), 0);
+    EXPECT_FALSE(host.runner.apiStart);
+    EXPECT_EQ(std::string(host.runner.camera.m_captureSettings.m_strKindTag.Get()), "ATL_");
+}

@@ -1,6 +1,7 @@
 // Whole-program runs of what may happen while a plan runs or starts: the plans editor, a capture
-// request of the API client inside the start's boxes, closing the window during a drift-alignment
-// drive, and an after-frame command that itself asks ZAV's API.
+// request of the API client inside the start's boxes or its delay, the camera going during the delay,
+// closing the window during a drift-alignment drive, and an after-frame command that itself asks ZAV's
+// API.
 #include <gtest/gtest.h>
 
 #include "CAscom.h"
@@ -15,6 +16,7 @@ namespace {
 constexpr UINT kApiPort = 21701;
 constexpr UINT kDslrEdit = 10007;
 constexpr UINT kDslrStepList = 10003;
+constexpr UINT kDslrIso = 10011;
 constexpr UINT kCcdEdit = 15007;
 constexpr UINT kCcdStepList = 15003;
 constexpr UINT kCcdPlanChoice = 15004;
@@ -157,6 +159,47 @@ int FramesIn(const std::string& folder, const char* leaf)
         return false;
     });
     return static_cast<int>(frames.size());
+}
+
+// A client of ZAV's API that stays connected while it waits: its going away would set ZAV idle.
+class ApiClient {
+public:
+    bool Connect() { return m_Sockets.IsStarted() && m_Socket.Create() && m_Socket.Connect("127.0.0.1", kApiPort); }
+    // The first `count` bytes ZAV sends within `limitMs`; fewer when it sent no more.
+    std::string Read(size_t count, DWORD limitMs)
+    {
+        setsockopt(m_Socket, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&limitMs), sizeof(limitMs));
+        std::string got;
+        char buffer[128];
+        while (got.size() < count) {
+            const int n = m_Socket.Receive(buffer, static_cast<int>(count - got.size()));
+            if (n <= 0)
+                break;
+            got.append(buffer, static_cast<size_t>(n));
+        }
+        return got;
+    }
+    std::string Ask(const char* request)
+    {
+        return m_Socket.Send(request, static_cast<int>(strlen(request))) > 0 ? Read(3, 10000) : "";
+    }
+
+private:
+    CSocketLibrary m_Sockets;
+    CAsyncSocket m_Socket;
+};
+
+// The frames stored anywhere below `folder` whose names begin with `prefix`, one a name whatever files
+// the camera's quality gives it.
+std::set<std::string> FramesNamed(const std::string& folder, const std::string& prefix)
+{
+    std::set<std::string> frames;
+    CountFilesBelow(folder, [&](const std::string&, const std::string& name) {
+        if (name.rfind(prefix, 0) == 0)
+            frames.insert(name.substr(0, name.rfind('.')));
+        return false;
+    });
+    return frames;
 }
 
 }  // namespace
@@ -358,4 +401,81 @@ TEST(ZavPlanLifetime, AnAfterFrameCommandThatAsksTheApiLetsThePlanGoOn)
         EXPECT_TRUE(answer == "IDL" || answer == "BUS" || answer == "CAP") << answer;
     }
     EXPECT_NE(CameraLog(folder).find("Finished Plan - Asks"), std::string::npos);
+}
+
+// With a plan delay set, a capture request of the client waits for the delay like any start; then the
+// client's one frame is shot, not the plan the user has chosen in the panel.
+TEST(ZavPlanLifetime, AnApiCaptureThatWaitsForThePlanDelayShootsTheClientsFrame)
+{
+    TempFolder folder;
+    const std::string images = std::string(folder.Path().GetString()) + "images\\";
+    ProfileValue imagesPath("ImagesPath", images.c_str());
+    ProfileValue delay("PlanDelay", "3");
+    ChildProcess zav;
+    const DslrScreen screen = StartZavOnTheSimulatedDslr(zav, folder, DslrConfiguration(LightPlan("Lights", 20, "0")));
+    ASSERT_NE(screen.stop, nullptr);
+    ChooseRow(screen.panel, 10004, 1);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(screen.start) != FALSE; }, 20000));
+    // The capture shoots at the highest ISO of the panel's list: the camera has reported its lists and
+    // values (the ISO caption shows one) before the client asks.
+    HWND iso = GetDlgItem(screen.panel, kDslrIso);
+    ASSERT_TRUE(WaitFor([iso] {
+        const std::string caption = WindowText(iso);
+        return caption.rfind("ISO: ", 0) == 0 && caption != "ISO: N/A";
+    }, 20000)) << WindowText(iso);
+
+    ApiClient client;
+    ASSERT_TRUE(client.Connect()) << "error " << WSAGetLastError();
+    EXPECT_EQ(client.Ask("C230"), "ROK");
+    EXPECT_EQ(client.Read(3, 60000), "DON");
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(screen.stop) == FALSE; }, 60000));
+    EXPECT_NE(FindChild(screen.panel, "Plan : Lights"), nullptr);
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
+
+    const std::string log = CameraLog(folder);
+    EXPECT_EQ(Occurrences(log, "Started Plan - "), 1) << log;
+    EXPECT_NE(log.find("Started Plan - Sys:AstroTortilla"), std::string::npos);
+    EXPECT_EQ(log.find("Started Plan - Lights"), std::string::npos);
+    EXPECT_EQ(FramesNamed(images, "ATL_").size(), 1u);
+    EXPECT_EQ(FramesNamed(images, "L_").size(), 0u);
+}
+
+// A DSLR plan waits for its start delay while the body switches itself off (its power-off timer runs
+// out: here it refuses ZAV's request to put it off). The start goes with the camera: no plan starts
+// when the delay is over, and the panel is the user's again at once.
+TEST(ZavPlanLifetime, ABodyThatShutsDownDuringThePlanDelayCancelsTheStart)
+{
+    TempFolder folder;
+    const std::string images = std::string(folder.Path().GetString()) + "images\\";
+    ProfileValue imagesPath("ImagesPath", images.c_str());
+    const int delaySeconds = 20;
+    ProfileValue delay("PlanDelay", std::to_string(delaySeconds).c_str());
+    // The body goes off after 1000 idle seconds of its scaled time (10 s); the request that would
+    // put that off (SendCommand, ordinal 16, command 1) is refused.
+    const std::string scenario = folder.File("scenario.ini").GetString();
+    WritePrivateProfileStringA("camera1", "autoOffSeconds", "1000", scenario.c_str());
+    for (const auto& [key, value] : {std::pair{"ordinal", "16"}, {"key", "1"}, {"code", "0x81"}, {"count", "-1"}})
+        WritePrivateProfileStringA("inject1", key, value, scenario.c_str());
+    EnvironmentValue world("ZAVSIM_SCENARIO", scenario);
+    ChildProcess zav;
+    const DslrScreen screen = StartZavOnTheSimulatedDslr(zav, folder, DslrConfiguration(LightPlan("Lights", 2, "0")));
+    ASSERT_NE(screen.stop, nullptr);
+    ChooseRow(screen.panel, 10004, 1);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(screen.start) != FALSE; }, 20000));
+    ClickStart(screen.panel, screen.start);
+    const ULONGLONG clicked = GetTickCount64();
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(screen.stop) != FALSE; }, 20000));
+
+    ASSERT_TRUE(WaitFor([&] { return FindChild(screen.view, "Camera 1") != nullptr; }, 30000));
+    ASSERT_LT(GetTickCount64(), clicked + delaySeconds * 1000) << "the body went off after the delay";
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(screen.stop) == FALSE; }, 5000));
+    EXPECT_NE(FindWindowExA(screen.panel, nullptr, nullptr, "Start"), nullptr);
+    EXPECT_EQ(FindWindowExA(screen.panel, nullptr, nullptr, "Pause"), nullptr);
+    // A cancelled start shows nothing more: the delay is given its time before the log is read.
+    const ULONGLONG over = clicked + (delaySeconds + 3) * 1000;
+    WaitFor([over] { return GetTickCount64() >= over; }, (delaySeconds + 3) * 1000);
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
+    const std::string log = CameraLog(folder);
+    EXPECT_NE(log.find("Camera disconnected"), std::string::npos);
+    EXPECT_EQ(log.find("Started Plan - "), std::string::npos) << log;
 }
