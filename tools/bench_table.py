@@ -65,7 +65,8 @@ def devices(text):
     for figure, pattern, unit in (
             ("FITS: 24 MP write / plain write", r"FITS write [\d.]+ ms \(plain [\d.]+ ms, ratio ([\d.]+)\)", ""),
             ("FITS: 24 MP read / plain read", r"FITS read [\d.]+ ms \(plain [\d.]+ ms, ratio ([\d.]+)\)", ""),
-            ("FITS: 24 MP de-Bayer and stretch", r"de-Bayer RGGB and stretch to \d+x\d+: ([\d.]+) ms", " ms")):
+            ("FITS: 24 MP de-Bayer and stretch", r"de-Bayer RGGB and stretch to \d+x\d+: ([\d.]+) ms", " ms"),
+            ("FITS: 24 MP mono stretch", r"mono stretch to \d+x\d+: ([\d.]+) ms", " ms")):
         value = median_of(pattern, text)
         if value is not None:
             rows.append((figure, value + unit, "none set"))

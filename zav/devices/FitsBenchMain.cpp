@@ -79,6 +79,15 @@ int main()
         printf("24 MP: de-Bayer RGGB and stretch to %dx%d: %.1f ms\n", image.m_Bitmap.GetWidth(),
                image.m_Bitmap.GetHeight(), render);
     }
+    host.settings.m_Debayer = 0;
+    for (int round = 0; round < 3; ++round) {
+        const double render = Time([&] {
+            image.SetStretch(12, 372, 384);
+            image.Render();
+        });
+        printf("24 MP: mono stretch to %dx%d: %.1f ms\n", image.m_Bitmap.GetWidth(), image.m_Bitmap.GetHeight(),
+               render);
+    }
     DeleteFileA(fitsPath);
     DeleteFileA(plainPath);
     return 0;
