@@ -1,5 +1,6 @@
 // Times a 24-megapixel CCD frame through FITS writing and reading against a plain write and read of
-// the same bytes, and the de-Bayer and stretch of the frame to the display. Prints, asserts nothing.
+// the same bytes, and the de-Bayer and stretch of the frame to the display (and its monochrome
+// stretch). Each round renders the frame again, as a histogram marker move does. Prints, asserts nothing.
 #include "CFile.h"
 #include "CImageCCD.h"
 
