@@ -62,13 +62,20 @@ def median_of(pattern, text):
 
 def devices(text):
     rows = []
-    for figure, pattern, unit in (
-            ("FITS: 24 MP write / plain write", r"FITS write [\d.]+ ms \(plain [\d.]+ ms, ratio ([\d.]+)\)", ""),
-            ("FITS: 24 MP read / plain read", r"FITS read [\d.]+ ms \(plain [\d.]+ ms, ratio ([\d.]+)\)", ""),
-            ("FITS: 24 MP de-Bayer and stretch", r"de-Bayer RGGB and stretch to \d+x\d+: ([\d.]+) ms", " ms")):
+    # The monochrome rendering's goal is the figure the per-pixel rendering had on this machine (median
+    # of three runs at a load of about 8 on its eight cores).
+    for figure, pattern, unit, goal in (
+            ("FITS: 24 MP write / plain write", r"FITS write [\d.]+ ms \(plain [\d.]+ ms, ratio ([\d.]+)\)", "",
+             "none set"),
+            ("FITS: 24 MP read / plain read", r"FITS read [\d.]+ ms \(plain [\d.]+ ms, ratio ([\d.]+)\)", "",
+             "none set"),
+            ("FITS: 24 MP de-Bayer and stretch", r"de-Bayer RGGB and stretch to \d+x\d+: ([\d.]+) ms", " ms",
+             "under 40 ms"),
+            ("FITS: 24 MP mono stretch", r"mono stretch to \d+x\d+: ([\d.]+) ms", " ms",
+             "no slower than before (680 ms)")):
         value = median_of(pattern, text)
         if value is not None:
-            rows.append((figure, value + unit, "none set"))
+            rows.append((figure, value + unit, goal))
     return rows
 
 

@@ -1,5 +1,6 @@
 #include "CImageCCD.h"
 
+#include "CRowBands.h"
 #include "Sexagesimal.h"
 
 #include <algorithm>
@@ -42,6 +43,47 @@ int Average(int a, int b)
 {
     return static_cast<int>((static_cast<long long>(a) + b) / 2);
 }
+
+// A display pixel's red, green and blue levels before the stretch.
+struct CellColour {
+    int red;
+    int green;
+    int blue;
+};
+
+// The display patterns, each a rule over the four samples of a 2 x 2 cell taken at the cell offsets:
+// a at (X0, Y0), b at (X1, Y0), c at (X1, Y1), d at (X0, Y1). Monochrome's cell is the one pixel a.
+// One definition serves the per-pixel functions and the row renderer, so the two cannot drift apart.
+struct MonoRule {
+    static constexpr int kCell = 1;
+    static CellColour Colour(int a, int, int, int) { return {a, a, a}; }
+};
+struct RggbRule {
+    static constexpr int kCell = 2;
+    static CellColour Colour(int a, int b, int c, int d) { return {a, Average(d, b), c}; }
+};
+struct GrbgRule {
+    static constexpr int kCell = 2;
+    static CellColour Colour(int a, int b, int c, int d) { return {b, Average(a, c), d}; }
+};
+struct GbrgRule {
+    static constexpr int kCell = 2;
+    static CellColour Colour(int a, int b, int c, int d) { return {d, Average(a, c), b}; }
+};
+struct BggrRule {
+    static constexpr int kCell = 2;
+    static CellColour Colour(int a, int b, int c, int d) { return {c, Average(d, b), a}; }
+};
+struct CmygRule {
+    static constexpr int kCell = 2;
+    static CellColour Colour(int a, int b, int c, int d)
+    {
+        // Sums of driver values may leave the int range; they are taken to its nearest end.
+        auto level = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+        const long long la = a, lb = b, lc = c, ld = d;
+        return {level(la - lb + lc), level((la + lb - lc + ld) / 2), level(lb - la + lc)};
+    }
+};
 }  // namespace
 
 CImageCCD::CImageCCD(CImageCCDHost* view)
@@ -304,42 +346,37 @@ uint32_t CImageCCD::PixelMono(int x, int y) const
     return PackRgb(p, p, p);
 }
 
+template <class Pattern>
+uint32_t CImageCCD::PackCell(int x, int y) const
+{
+    const CellColour colour = Pattern::Colour(Pixel(x + m_CellX0, y + m_CellY0), Pixel(x + m_CellX1, y + m_CellY0),
+                                              Pixel(x + m_CellX1, y + m_CellY1), Pixel(x + m_CellX0, y + m_CellY1));
+    return PackRgb(colour.red, colour.green, colour.blue);
+}
+
 uint32_t CImageCCD::PixelRGGB(int x, int y) const
 {
-    return PackRgb(Pixel(x + m_CellX0, y + m_CellY0),
-                   Average(Pixel(x + m_CellX0, y + m_CellY1), Pixel(x + m_CellX1, y + m_CellY0)),
-                   Pixel(x + m_CellX1, y + m_CellY1));
+    return PackCell<RggbRule>(x, y);
 }
 
 uint32_t CImageCCD::PixelGRBG(int x, int y) const
 {
-    return PackRgb(Pixel(x + m_CellX1, y + m_CellY0),
-                   Average(Pixel(x + m_CellX0, y + m_CellY0), Pixel(x + m_CellX1, y + m_CellY1)),
-                   Pixel(x + m_CellX0, y + m_CellY1));
+    return PackCell<GrbgRule>(x, y);
 }
 
 uint32_t CImageCCD::PixelGBRG(int x, int y) const
 {
-    return PackRgb(Pixel(x + m_CellX0, y + m_CellY1),
-                   Average(Pixel(x + m_CellX0, y + m_CellY0), Pixel(x + m_CellX1, y + m_CellY1)),
-                   Pixel(x + m_CellX1, y + m_CellY0));
+    return PackCell<GbrgRule>(x, y);
 }
 
 uint32_t CImageCCD::PixelBGGR(int x, int y) const
 {
-    return PackRgb(Pixel(x + m_CellX1, y + m_CellY1),
-                   Average(Pixel(x + m_CellX0, y + m_CellY1), Pixel(x + m_CellX1, y + m_CellY0)),
-                   Pixel(x + m_CellX0, y + m_CellY0));
+    return PackCell<BggrRule>(x, y);
 }
 
 uint32_t CImageCCD::PixelCMYG(int x, int y) const
 {
-    const long long a = Pixel(x + m_CellX0, y + m_CellY0);
-    const long long b = Pixel(x + m_CellX1, y + m_CellY0);
-    const long long c = Pixel(x + m_CellX1, y + m_CellY1);
-    const long long d = Pixel(x + m_CellX0, y + m_CellY1);
-    auto level = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
-    return PackRgb(level(a - b + c), level((a + b - c + d) / 2), level(b - a + c));
+    return PackCell<CmygRule>(x, y);
 }
 
 uint32_t* CImageCCD::DisplayRow(int row)
@@ -349,23 +386,86 @@ uint32_t* CImageCCD::DisplayRow(int row)
     return m_Bitmap.GetPixels() + static_cast<size_t>(memoryRow) * (m_Bitmap.GetStride() / sizeof(uint32_t));
 }
 
+bool CImageCCD::PrepareBitmap(int width, int height)
+{
+    // Every marker move renders the same frame again: its bitmap is filled anew, not made anew.
+    if (m_Bitmap.HasPixels() && m_Bitmap.GetWidth() == width && m_Bitmap.GetHeight() == height &&
+        m_Bitmap.GetBytesPerPixel() == 4)
+        return true;
+    return m_Bitmap.Create(width, height);
+}
+
 void CImageCCD::RenderWhite(int width, int height)
 {
-    if (m_Bitmap.Create(width, height))
+    if (PrepareBitmap(width, height))
         m_Bitmap.Clear(0xFFFFFF);
 }
 
 void CImageCCD::RenderPlanes(int width, int height)
 {
-    if (!m_Bitmap.Create(width, height))
+    if (!PrepareBitmap(width, height) || !m_Bitmap.HasPixels())
         return;
+    CRowBands::Run(height, 3 * static_cast<size_t>(width),
+                   [this, width, height](int first, int last) { RenderPlaneRows(width, height, first, last); });
+}
+
+void CImageCCD::RenderPlaneRows(int width, int height, int firstRow, int lastRow)
+{
     const size_t plane = static_cast<size_t>(width) * height;
-    for (int y = 0; y < height; ++y) {
+    const uint8_t* table = m_StretchTable.data();
+    // Planes hold their values as they are: no signed 16-bit reading here, unlike PackRgb.
+    auto channel = [this, table](int32_t v) -> uint32_t {
+        return static_cast<uint32_t>(v) < kLevels ? table[v] : Stretch(v);
+    };
+    for (int y = firstRow; y < lastRow; ++y) {
         uint32_t* out = DisplayRow(y);
         const int32_t* red = m_pPixels.get() + static_cast<size_t>(y) * width;
+        const int32_t* green = red + plane;
+        const int32_t* blue = green + plane;
         for (int x = 0; x < width; ++x)
-            out[x] = (uint32_t(Stretch(red[x])) << 16) | (uint32_t(Stretch(red[x + plane])) << 8) |
-                     Stretch(red[x + 2 * plane]);
+            out[x] = (channel(red[x]) << 16) | (channel(green[x]) << 8) | channel(blue[x]);
+    }
+}
+
+template <class Pattern>
+void CImageCCD::RenderCells(int columns, int rows)
+{
+    if (!m_Bitmap.HasPixels())
+        return;  // a frame narrower or lower than one cell
+    const size_t rowPixels = static_cast<size_t>(m_pAxes[0]) * Pattern::kCell;
+    CRowBands::Run(rows, rowPixels, [this, columns](int first, int last) { RenderCellRows<Pattern>(columns, first, last); });
+}
+
+// The per-pixel functions' work with everything that is fixed for the frame taken out of the loop:
+// the stretch table, the pattern, the rows of the cell and its column offsets.
+template <class Pattern>
+void CImageCCD::RenderCellRows(int columns, int firstRow, int lastRow)
+{
+    constexpr int cell = Pattern::kCell;
+    const size_t width = static_cast<size_t>(m_pAxes[0]);
+    const uint8_t* table = m_StretchTable.data();
+    // As PackRgb: a negative level is a 16-bit value read as signed.
+    auto channel = [this, table](int v) -> uint32_t {
+        v = v < 0 ? v + 65535 : v;
+        return static_cast<uint32_t>(v) < kLevels ? table[v] : Stretch(v);
+    };
+    for (int row = firstRow; row < lastRow; ++row) {
+        const int32_t* top = m_pPixels.get() + (static_cast<size_t>(row) * cell + m_CellY0) * width;
+        const int32_t* bottom = m_pPixels.get() + (static_cast<size_t>(row) * cell + m_CellY1) * width;
+        const int32_t* a = top + m_CellX0;
+        const int32_t* b = top + m_CellX1;
+        const int32_t* c = bottom + m_CellX1;
+        const int32_t* d = bottom + m_CellX0;
+        uint32_t* out = DisplayRow(row);
+        for (int column = 0; column < columns; ++column) {
+            const int x = column * cell;
+            if constexpr (cell == 1) {
+                out[column] = channel(a[x]) * 0x010101u;
+            } else {
+                const CellColour colour = Pattern::Colour(a[x], b[x], c[x], d[x]);
+                out[column] = (channel(colour.red) << 16) | (channel(colour.green) << 8) | channel(colour.blue);
+            }
+        }
     }
 }
 
@@ -389,29 +489,28 @@ int CImageCCD::Render()
         m_Rendered = m_Bitmap.HasPixels();
         return 0;
     }
-    using PixelFunction = uint32_t (CImageCCD::*)(int, int) const;
-    static const PixelFunction kBayer[] = {&CImageCCD::PixelRGGB, &CImageCCD::PixelGRBG, &CImageCCD::PixelGBRG,
-                                           &CImageCCD::PixelBGGR, &CImageCCD::PixelCMYG};
-    const int debayer = m_pView ? m_pView->Settings().m_Debayer : 0;
-    PixelFunction pixel = &CImageCCD::PixelMono;
-    int cell = 1;
-    if (debayer >= 1 && debayer <= 5) {
-        pixel = kBayer[debayer - 1];
-        cell = 2;
-        SetBayerOffsets(2, 2);
-    } else {
+    int debayer = m_pView ? m_pView->Settings().m_Debayer : 0;
+    if (debayer < 1 || debayer > 5)
+        debayer = 0;
+    const int cell = debayer == 0 ? MonoRule::kCell : RggbRule::kCell;
+    if (debayer == 0)
         m_CellX0 = m_CellX1 = m_CellY0 = m_CellY1 = 0;
-    }
+    else
+        SetBayerOffsets(2, 2);
     const int columns = width / cell;
     const int rows = height / cell;
-    if (!m_Bitmap.Create(columns, rows)) {
+    if (!PrepareBitmap(columns, rows)) {
         m_Rendered = false;
         return 0;
     }
-    for (int row = 0; row < rows; ++row) {
-        uint32_t* out = DisplayRow(row);
-        for (int column = 0; column < columns; ++column)
-            out[column] = (this->*pixel)(column * cell, row * cell);
+    // The pattern is chosen here, once a frame: the row loops are made for each one.
+    switch (debayer) {
+    case 1: RenderCells<RggbRule>(columns, rows); break;
+    case 2: RenderCells<GrbgRule>(columns, rows); break;
+    case 3: RenderCells<GbrgRule>(columns, rows); break;
+    case 4: RenderCells<BggrRule>(columns, rows); break;
+    case 5: RenderCells<CmygRule>(columns, rows); break;
+    default: RenderCells<MonoRule>(columns, rows); break;
     }
     m_Rendered = true;
     return 0;

@@ -10,6 +10,10 @@
 //
 // Pixel order is the source's, first axis fastest; axis 0 is the row width. Levels outside 0..65535
 // are kept as they are but counted at the nearest end of the histogram.
+//
+// Render fills a large frame's display in bands of rows on the system thread pool and returns when
+// all are done; the image itself is used by one thread at a time. A new rendering of the same size
+// reuses the bitmap.
 #include "CBitmapEx.h"
 #include "CImageCCDHost.h"
 #include "CString.h"
@@ -133,8 +137,20 @@ private:
     uint8_t Stretch(int value) const;
     void PrepareStretchTable();
     int Pixel(int x, int y) const { return m_pPixels[static_cast<size_t>(y) * m_pAxes[0] + x]; }
+    // The display value of the cell (or pixel) whose top-left corner is (x, y), by one pattern's rule.
+    template <class Pattern>
+    uint32_t PackCell(int x, int y) const;
+    // The display bitmap at this size, kept when it already has it; false when it cannot be held.
+    bool PrepareBitmap(int width, int height);
     void RenderWhite(int width, int height);
     void RenderPlanes(int width, int height);
+    void RenderPlaneRows(int width, int height, int firstRow, int lastRow);
+    // Fills the display with the pattern chosen for this rendering, bands of rows side by side; the
+    // pattern is a rule type of CImageCCD.cpp.
+    template <class Pattern>
+    void RenderCells(int columns, int rows);
+    template <class Pattern>
+    void RenderCellRows(int columns, int firstRow, int lastRow);
     uint32_t* DisplayRow(int row);
 
     // The stretch of every level 0..65535 for the black and white levels it was made for.

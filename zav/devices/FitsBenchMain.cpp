@@ -1,5 +1,6 @@
 // Times a 24-megapixel CCD frame through FITS writing and reading against a plain write and read of
-// the same bytes, and the de-Bayer and stretch of the frame to the display. Prints, asserts nothing.
+// the same bytes, and the de-Bayer and stretch of the frame to the display (and its monochrome
+// stretch). Each round renders the frame again, as a histogram marker move does. Prints, asserts nothing.
 #include "CFile.h"
 #include "CImageCCD.h"
 
@@ -78,6 +79,15 @@ int main()
         });
         printf("24 MP: de-Bayer RGGB and stretch to %dx%d: %.1f ms\n", image.m_Bitmap.GetWidth(),
                image.m_Bitmap.GetHeight(), render);
+    }
+    host.settings.m_Debayer = 0;
+    for (int round = 0; round < 3; ++round) {
+        const double render = Time([&] {
+            image.SetStretch(12, 372, 384);
+            image.Render();
+        });
+        printf("24 MP: mono stretch to %dx%d: %.1f ms\n", image.m_Bitmap.GetWidth(), image.m_Bitmap.GetHeight(),
+               render);
     }
     DeleteFileA(fitsPath);
     DeleteFileA(plainPath);

@@ -1,10 +1,17 @@
 #include "CImageCCD.h"
+#include "CRowBands.h"
 #include "ImageTestHost.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numeric>
+#include <random>
+#include <vector>
 
 namespace {
 // An image of width x height whose pixel (x, y) is value(x, y).
@@ -39,6 +46,118 @@ uint32_t Shown(const CImageCCD& image, int column, int row)
     const CBitmapEx& bitmap = image.m_Bitmap;
     const int memoryRow = bitmap.GetHeight() - 1 - row;
     return bitmap.GetPixels()[static_cast<size_t>(memoryRow) * (bitmap.GetStride() / 4) + column];
+}
+
+// Every display pixel, top row first.
+std::vector<uint32_t> ShownPixels(const CImageCCD& image)
+{
+    std::vector<uint32_t> shown;
+    if (!image.m_Bitmap.HasPixels())
+        return shown;
+    for (int row = 0; row < image.m_Bitmap.GetHeight(); ++row) {
+        for (int column = 0; column < image.m_Bitmap.GetWidth(); ++column)
+            shown.push_back(Shown(image, column, row));
+    }
+    return shown;
+}
+
+// The display rules written out plainly, one display pixel at a time with the stretch computed for
+// every sample, kept apart from the renderer so that a fault in its fast path cannot hide in both.
+struct ReferenceRendering {
+    int columns = 0;
+    int rows = 0;
+    std::vector<uint32_t> pixels;
+};
+
+uint32_t ReferenceLevel(int value, int black, int white)
+{
+    const double span = static_cast<double>(white) - black;
+    double level;
+    if (span == 0.0)
+        level = value >= black ? 255.0 : 0.0;
+    else
+        level = std::trunc((value - static_cast<double>(black)) * (255.0 / span));
+    return static_cast<uint32_t>(std::clamp(level, 0.0, 255.0));
+}
+
+ReferenceRendering RenderReference(const std::vector<int32_t>& values, const std::vector<int>& axes, int debayer,
+                                   int startX, int startY, int black, int white)
+{
+    const int width = axes[0];
+    const int height = axes[1];
+    ReferenceRendering out;
+    if (axes.size() == 3 && axes[2] >= 3) {
+        const size_t plane = static_cast<size_t>(width) * height;
+        out.columns = width;
+        out.rows = height;
+        for (size_t i = 0; i < plane; ++i)
+            out.pixels.push_back((ReferenceLevel(values[i], black, white) << 16) |
+                                 (ReferenceLevel(values[i + plane], black, white) << 8) |
+                                 ReferenceLevel(values[i + 2 * plane], black, white));
+        return out;
+    }
+    // A frame whose every level is one of the two saturation levels shows white at full size.
+    auto clamped = [](int32_t v) { return std::clamp(v, 0, 65535); };
+    const auto [lowest, highest] = std::minmax_element(values.begin(), values.end(), [&](int32_t l, int32_t r) {
+        return clamped(l) < clamped(r);
+    });
+    const int low = clamped(*lowest), high = clamped(*highest);
+    if (low == high && (low == 65535 || low == 32767)) {
+        out.columns = width;
+        out.rows = height;
+        out.pixels.assign(static_cast<size_t>(width) * height, 0xFFFFFFu);
+        return out;
+    }
+    const bool bayer = debayer >= 1 && debayer <= 5;
+    const int cell = bayer ? 2 : 1;
+    const int x0 = bayer ? startX % 2 : 0, x1 = bayer ? (startX + 1) % 2 : 0;
+    const int y0 = bayer ? startY % 2 : 0, y1 = bayer ? (startY + 1) % 2 : 0;
+    auto p = [&](int x, int y) -> long long { return values[static_cast<size_t>(y) * width + x]; };
+    auto toInt = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+    auto channel = [&](long long v) {
+        int level = toInt(v);
+        if (level < 0)
+            level += 65535;
+        return ReferenceLevel(level, black, white);
+    };
+    out.columns = width / cell;
+    out.rows = height / cell;
+    for (int row = 0; row < out.rows; ++row) {
+        for (int column = 0; column < out.columns; ++column) {
+            const int x = column * cell, y = row * cell;
+            long long red, green, blue;
+            switch (debayer) {
+            case 1: red = p(x + x0, y + y0); green = (p(x + x0, y + y1) + p(x + x1, y + y0)) / 2; blue = p(x + x1, y + y1); break;
+            case 2: red = p(x + x1, y + y0); green = (p(x + x0, y + y0) + p(x + x1, y + y1)) / 2; blue = p(x + x0, y + y1); break;
+            case 3: red = p(x + x0, y + y1); green = (p(x + x0, y + y0) + p(x + x1, y + y1)) / 2; blue = p(x + x1, y + y0); break;
+            case 4: red = p(x + x1, y + y1); green = (p(x + x0, y + y1) + p(x + x1, y + y0)) / 2; blue = p(x + x0, y + y0); break;
+            case 5: {
+                const long long a = p(x + x0, y + y0), b = p(x + x1, y + y0), c = p(x + x1, y + y1), d = p(x + x0, y + y1);
+                red = a - b + c;
+                green = (a + b - c + d) / 2;
+                blue = b - a + c;
+                break;
+            }
+            default: red = green = blue = p(x, y); break;
+            }
+            out.pixels.push_back((channel(red) << 16) | (channel(green) << 8) | channel(blue));
+        }
+    }
+    return out;
+}
+
+// Camera levels over the whole 16-bit range, with now and then a value a driver or a FITS file may
+// bring from outside it: negative 16-bit readings, wider values and the ends of the int range.
+std::vector<int32_t> NoisyLevels(size_t count, unsigned seed)
+{
+    static const int32_t kOdd[] = {-1, -2, -65535, -65536, -70000, 65535, 65536, 100000, INT32_MIN, INT32_MAX};
+    std::mt19937 random(seed);
+    std::vector<int32_t> values(count);
+    for (int32_t& value : values) {
+        const uint32_t draw = random();
+        value = draw % 16 == 0 ? kOdd[(draw >> 4) % std::size(kOdd)] : static_cast<int32_t>((draw >> 8) & 0xFFFF);
+    }
+    return values;
 }
 
 SAFEARRAY* ImageArray(VARTYPE type, LONG width, LONG height)
@@ -186,6 +305,67 @@ TEST(CImageCCD, DebayerPatternsFollowTheSubFramePhase)
         EXPECT_EQ(image->m_Bitmap.GetWidth(), 8 / cell);
         EXPECT_EQ(image->m_Bitmap.GetHeight(), 6 / cell);
         EXPECT_EQ(Shown(*image, 1, 1), c.shown);
+    }
+}
+
+TEST(CImageCCD, RenderMatchesThePlainRulesForEveryPatternPhaseAndShape)
+{
+    // Odd and even sizes, frames of one cell or less, three and four colour planes, planes too few
+    // for colour, and frames large enough to be rendered in several bands side by side.
+    const std::vector<int> shapes[] = {{8, 6}, {7, 5},    {9, 3},       {3, 7},       {2, 2},
+                                       {1, 1}, {5, 1},    {1, 4},       {5, 3, 3},    {4, 3, 4},
+                                       {7, 5, 2}, {1563, 1007}, {801, 667, 3}};
+    // Each image is rendered again with every stretch, as after marker moves, over its last rendering.
+    const struct {
+        int black;
+        int white;
+    } stretches[] = {{0, 65535}, {1000, 5000}, {3000, 3000}, {5000, 1000}, {20000, 40000}};
+    unsigned seed = 1;
+    for (const std::vector<int>& axes : shapes) {
+        const size_t count = std::accumulate(axes.begin(), axes.end(), size_t{1},
+                                             [](size_t product, int length) { return product * length; });
+        const std::vector<int32_t> values = NoisyLevels(count, seed++);
+        const bool large = count > 1000000;
+        if (large) {
+            EXPECT_GT(CRowBands::BandCount(axes[1] / 2, static_cast<size_t>(axes[0]) * 2), 2);
+        }
+        const bool planes = axes.size() == 3 && axes[2] >= 3;
+        for (int debayer : {0, 1, 2, 3, 4, 5, 9}) {
+            if (planes && debayer > 1)
+                break;  // colour planes ignore the pattern
+            const bool phased = debayer >= 1 && debayer <= 5 && !planes;
+            // A large frame is there for the bands' seams; the odd start both ways stresses them most.
+            for (int phase = phased && !large ? 0 : 3; phase < 4; ++phase) {
+                const int startX = phase % 2, startY = phase / 2;
+                ImageTestHost host;
+                host.settings.m_Debayer = debayer;
+                host.hasCamera = true;
+                host.camera.m_Connected = true;
+                host.camera.m_StartX = startX;
+                host.camera.m_StartY = startY;
+                CImageCCD image(&host);
+                ASSERT_EQ(image.LoadPixels(axes, values.data()), 0);
+                for (size_t s = 0; s < (large ? 2 : std::size(stretches)); ++s) {
+                    const int black = stretches[s].black, white = stretches[s].white;
+                    SCOPED_TRACE(testing::Message() << "axes " << axes[0] << "x" << axes[1]
+                                                    << (axes.size() == 3 ? "x" + std::to_string(axes[2]) : "")
+                                                    << " pattern " << debayer << " start " << startX << ","
+                                                    << startY << " stretch " << black << ".." << white);
+                    image.m_Black = black;
+                    image.m_White = white;
+                    ASSERT_EQ(image.Render(), 0);
+                    const ReferenceRendering expected = RenderReference(values, axes, debayer, startX, startY, black, white);
+                    ASSERT_EQ(image.m_Bitmap.GetWidth(), expected.columns);
+                    ASSERT_EQ(image.m_Bitmap.GetHeight(), expected.rows);
+                    const std::vector<uint32_t> shown = ShownPixels(image);
+                    ASSERT_EQ(shown.size(), expected.pixels.size());
+                    const auto differs = std::mismatch(shown.begin(), shown.end(), expected.pixels.begin());
+                    ASSERT_TRUE(differs.first == shown.end())
+                        << "display pixel " << (differs.first - shown.begin()) << ": " << std::hex << *differs.first
+                        << " instead of " << *differs.second;
+                }
+            }
+        }
     }
 }
 
