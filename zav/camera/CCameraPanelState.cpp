@@ -94,11 +94,24 @@ void CCameraPanelState::ApplyCommon(bool connected, const Context& context, bool
     m_LensControlEnabled = connected && !context.ccdKind;
     m_LiveViewEnabled = connected && liveViewAllowed;
     m_RecordEnabled = m_LiveViewEnabled;
-    m_ShootEnabled = connected;
-    m_StartEnabled = !context.plansEditorOpen && connected && !context.liveViewOn;
     m_ClearLiveView = false;
     m_Sound = connected ? "ZAV_Connect.wav" : "ZAV_Disconnect.wav";
-    m_ApiState = connected ? 1 : 0;
+    ApplyStarts(context);
+}
+
+// A body that has not yet reported its settings shoots at values nobody chose: the starts and the API
+// wait for it.
+void CCameraPanelState::ApplyStarts(const Context& context)
+{
+    const bool ready = m_Connected && context.cameraReady;
+    m_ShootEnabled = ready;
+    m_StartEnabled = !context.plansEditorOpen && ready && !context.liveViewOn;
+    m_ApiState = ready ? 1 : 0;
+}
+
+void CCameraPanelState::SetCameraReady(const Context& context)
+{
+    ApplyStarts(context);
 }
 
 void CCameraPanelState::SetCameraConnected(bool connected, const std::string& description, const Context& context)

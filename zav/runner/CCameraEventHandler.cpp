@@ -25,6 +25,7 @@ enum PlanContinue : WPARAM {
     kPendingAction = 2,
     kBulbTime = 3,
     kMovieSwitchOff = 4,
+    kSettingRefused = 5,
 };
 
 uint32_t ArgValue(const ModelEvent& event)
@@ -95,6 +96,9 @@ void CCameraEventHandler::OnModelEvent(Observable*, ModelEvent* event)
         if (code == kErrMirrorLockUp)
             m_Host.Log("Turn off Mirror Lockup! Restart ZAV", 8);
         LogFailure("Error", *event, code);
+        // A value the camera refused is never reported back: a plan waiting for it hears of it here.
+        if (event->m_strSource == "SetPropertyCommand")
+            m_Host.SendPlanContinue(kSettingRefused, static_cast<LPARAM>(static_cast<uint32_t>(event->m_nParam)));
     } else if (name == "TransferCompleted") {
         m_Host.SendPlanContinue(kTransferCompleted, 0);
     } else if (name == "ExecutePendingPlanAction") {
@@ -149,6 +153,7 @@ void CCameraEventHandler::PostRows(uint32_t propertyId)
     update->propertyId = propertyId;
     update->elements.assign(desc->elements, desc->elements + count);
     update->value = CurrentValue(*camera, propertyId);
+    update->valueRead = propertyId != kPropQuality || camera->ValueRead(propertyId);
     update->legacy = camera->IsLegacy();
     Post(update);
 }
@@ -291,6 +296,10 @@ void CCameraEventHandler::RefillSelector(const CCameraViewUpdate& update)
         }
         if (selected >= 0) {
             SelectAndCaption(*selector, selected, "Qlty: ");
+        } else if (!update.valueRead) {
+            // The list came before the camera's quality: its report selects the row (or resets an
+            // unknown quality) when it comes; the user's own quality is not overwritten meanwhile.
+            SelectAndCaption(*selector, 0, "Qlty: ");
         } else {
             // The camera stands at a quality the table does not know: bring it to the first row's.
             SelectAndCaption(*selector, 0, "Qlty: ");
@@ -359,6 +368,9 @@ LRESULT CCameraEventHandler::OnPlanContinue(WPARAM wParam, LPARAM lParam)
         break;
     case kBulbTime:
         OnBulbTime(static_cast<int>(lParam));
+        break;
+    case kSettingRefused:
+        m_Runner.SettingRefused(static_cast<uint32_t>(lParam));
         break;
     case kMovieSwitchOff:
         m_Host.EndLiveViewFromCamera();
