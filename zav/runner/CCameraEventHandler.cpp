@@ -296,15 +296,15 @@ void CCameraEventHandler::RefillSelector(const CCameraViewUpdate& update)
         }
         if (selected >= 0) {
             SelectAndCaption(*selector, selected, "Qlty: ");
-        } else if (!update.valueRead) {
-            // The list came before the camera's quality: its report selects the row (or resets an
-            // unknown quality) when it comes; the user's own quality is not overwritten meanwhile.
-            SelectAndCaption(*selector, 0, "Qlty: ");
         } else {
-            // The camera stands at a quality the table does not know: bring it to the first row's.
             SelectAndCaption(*selector, 0, "Qlty: ");
-            uint32_t code = ImageQualityCode(0, update.legacy);
-            m_Host.FireAction("set_ImageQuality", &code);
+            // A camera at a quality the table does not know is brought to the first row's. One whose
+            // quality has not been reported yet is left alone: the report selects its row (or resets
+            // an unknown quality) when it comes.
+            if (update.valueRead) {
+                uint32_t code = ImageQualityCode(0, update.legacy);
+                m_Host.FireAction("set_ImageQuality", &code);
+            }
         }
     }
 }
