@@ -300,7 +300,7 @@ CamSdkError SimCamera::OpenSession(uint64_t now, std::vector<SimEvent>&)
     // A newer body announces its lists and values on its own shortly after the session opens; the
     // client's connect watchdog relies on it.
     if (!IsLegacy() && !m_options.silent)
-        m_burstDue = now + 30;
+        m_burstDue = now + static_cast<uint64_t>(std::max(m_options.burstDelayMs, 1));
     return CamSdkOk;
 }
 

@@ -44,6 +44,7 @@ struct SimCameraOptions {
     bool requireLock = false;       // legacy bodies: commands without the UI lock answer busy
     bool refuseSession = false;
     bool silent = false;            // newer bodies: no event burst after the session opens
+    int burstDelayMs = 30;          // newer bodies: real milliseconds from the session's open to the burst
     bool nullCreatedRef = false;    // 0x204 events carry a null reference
     bool bothSendsCreated = false;  // save-to "both" also sends 0x204
     int autoOffSeconds = 0;         // simulated seconds of idleness before shut-down, 0 never

@@ -48,7 +48,7 @@ void SimWorld::Reset()
 // Scenario file (INI, full path):
 //   [world]    delivery=manual|thread|ui  timeScale=0.01  cameras=N
 //   [cameraK]  description= port= subType= productName= battery= quality= tv= iso= aeMode= saveTo=
-//              evfNotReady= realisticBusy= requireLock= refuseSession= silent= nullCreatedRef=
+//              evfNotReady= realisticBusy= requireLock= refuseSession= silent= burstDelayMs= nullCreatedRef=
 //              bothSendsCreated= autoOffSeconds= sensorTemp= tempIndex= jpegWidth= jpegHeight=
 //              noiseReduction= (simulated seconds between a shutter's close and its image)
 //              cardCapacity= cardFree=
@@ -91,7 +91,7 @@ bool SimWorld::LoadScenario(const char* path)
             }
         }
         for (const char* option : {"evfNotReady", "realisticBusy", "requireLock", "refuseSession", "silent",
-                                   "nullCreatedRef", "bothSendsCreated", "autoOffSeconds", "sensorTemp",
+                                   "burstDelayMs", "nullCreatedRef", "bothSendsCreated", "autoOffSeconds", "sensorTemp",
                                    "tempIndex", "jpegWidth", "jpegHeight", "noiseReduction"}) {
             const long value = ReadNumber(path, section, option, LONG_MIN);
             if (value != LONG_MIN)
@@ -166,6 +166,7 @@ bool SimWorld::SetOption(int number, const char* name, int value)
     else if (option == "requireLock") o.requireLock = value != 0;
     else if (option == "refuseSession") o.refuseSession = value != 0;
     else if (option == "silent") o.silent = value != 0;
+    else if (option == "burstDelayMs") o.burstDelayMs = value;
     else if (option == "nullCreatedRef") o.nullCreatedRef = value != 0;
     else if (option == "bothSendsCreated") o.bothSendsCreated = value != 0;
     else if (option == "autoOffSeconds") o.autoOffSeconds = value;

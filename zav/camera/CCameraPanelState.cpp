@@ -97,13 +97,26 @@ void CCameraPanelState::ApplyCommon(bool connected, const Context& context, bool
     m_LensControlEnabled = connected && !context.ccdKind;
     m_LiveViewEnabled = connected && liveViewAllowed;
     m_RecordEnabled = m_LiveViewEnabled;
-    m_ShootEnabled = connected;
-    m_StartEnabled = !context.plansEditorOpen && connected && !context.liveViewOn;
     m_ClearLiveView = false;
     m_Sound = connected ? "ZAV_Connect.wav" : "ZAV_Disconnect.wav";
     // A file, asynchronous, no wait; the connect sound also never cuts off a sound that plays.
     m_SoundFlags = SND_FILENAME | SND_NOWAIT | SND_ASYNC | (connected ? SND_NOSTOP : 0);
-    m_ApiState = connected ? 1 : 0;
+    ApplyStarts(context);
+}
+
+// A body that has not yet reported its settings shoots at values nobody chose: the starts and the API
+// wait for it.
+void CCameraPanelState::ApplyStarts(const Context& context)
+{
+    const bool ready = m_Connected && context.cameraReady;
+    m_ShootEnabled = ready;
+    m_StartEnabled = !context.plansEditorOpen && ready && !context.liveViewOn;
+    m_ApiState = ready ? 1 : 0;
+}
+
+void CCameraPanelState::SetCameraReady(const Context& context)
+{
+    ApplyStarts(context);
 }
 
 void CCameraPanelState::SetCameraConnected(bool connected, const std::string& description, const Context& context)

@@ -45,6 +45,9 @@ public:
         int imageDest = 0;              // 0 camera only, 1 PC, 2 both
         int imagePreview = 0;           // 1 off
         bool plansEditorOpen = false;
+        // The connected camera has reported what a start reads (a DSLR does so a while after its
+        // connect; the ASCOM camera at once).
+        bool cameraReady = true;
     };
     // The settings the CCD connection reads and may change.
     struct CcdSettings {
@@ -55,6 +58,9 @@ public:
     };
 
     void SetCameraConnected(bool connected, const std::string& description, const Context& context);
+    // The connected DSLR became ready: Shoot, Start and the API state follow (the rest stays as the
+    // connect set it).
+    void SetCameraReady(const Context& context);
     void SetCcdCameraConnected(bool connected, const CCcdCameraFacts& camera, const Context& context,
                                CcdSettings& settings);
     // The CCD panel's camera line: the name, then ", Color" or ", Mono" when the driver knows the sensor.
@@ -85,7 +91,7 @@ public:
     const char* m_Sound = nullptr;      // the sound the change plays when sounds are on
     uint32_t m_SoundFlags = 0;          // its PlaySound flags: the connect sound lets a playing sound end
     std::string m_Title;
-    int m_ApiState = 0;                 // 0 no camera, 1 idle
+    int m_ApiState = 0;                 // 0 no camera ready, 1 idle
 
     // DSLR panel.
     std::string m_IsoCaption, m_AvCaption, m_ExposureCaption, m_QualityCaption;
@@ -107,4 +113,5 @@ public:
 
 private:
     void ApplyCommon(bool connected, const Context& context, bool liveViewAllowed);
+    void ApplyStarts(const Context& context);
 };

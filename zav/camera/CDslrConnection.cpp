@@ -259,6 +259,7 @@ void CDslrConnection::Teardown()
     m_model.reset();
     m_modelIndex = -1;
     m_liveViewSupported = false;
+    m_readyTold = false;
     ++m_serial;
 }
 
@@ -273,6 +274,25 @@ void CDslrConnection::OnWatchdog()
         Disconnect();
         m_host.Log(kCommunicationProblem, 1);
     }
+}
+
+bool CDslrConnection::IsCameraReady() const
+{
+    const CameraModel* model = m_model.get();
+    if (!model)
+        return false;
+    const bool answered = model->m_TvDesc.numElements > 0 || model->m_ISOSpeedDesc.numElements > 0;
+    return answered && model->m_ImageQualityDesc.numElements > 0 && model->ValueRead(CamProp_ImageQuality) &&
+           model->ValueRead(CamProp_ISOSpeed) && model->ValueRead(CamProp_Tv);
+}
+
+void CDslrConnection::CheckReady()
+{
+    if (m_readyTold || !IsCameraReady())
+        return;
+    m_readyTold = true;
+    m_host.Log("Camera ready", 7);
+    m_host.CameraReady();
 }
 
 void CDslrConnection::OnDisconnectRetry()

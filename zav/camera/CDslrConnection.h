@@ -58,6 +58,14 @@ public:
     void OnShutDownDisconnect(uint32_t serial);
 
     bool IsConnected() const { return m_controller != nullptr; }
+    // A newer body is connected once identified but reports its lists and current values only later.
+    // Ready: it has answered as the watchdog wants it (its ISO or shutter-speed list), and ISO, shutter
+    // speed and quality are known (the quality list and the three values), which is what a plan start
+    // and the quality selector's refill read. Any thread.
+    bool IsCameraReady() const;
+    // After each report the camera's thread handed to the user-interface thread: tells the host once per
+    // connection that the camera became ready.
+    void CheckReady();
     CameraController* Controller() const { return m_controller.get(); }
     CameraModel* Model() const { return m_model.get(); }
     int ModelIndex() const { return m_modelIndex; }
@@ -87,5 +95,6 @@ private:
     bool m_sdkStarted = false;
     int m_modelIndex = -1;
     bool m_liveViewSupported = false;
+    bool m_readyTold = false;
     std::atomic<uint32_t> m_serial{0};
 };

@@ -55,6 +55,9 @@ public:
     virtual void ShowDatedFolder(const std::string& folder) = 0;
     // SetCameraConnected of the view: panel state, sounds, runner reset, title, API state.
     virtual void CameraConnected(bool connected, const std::string& description) = 0;
+    // The connected camera has reported what a start needs (CDslrConnection::IsCameraReady): the starts
+    // and the API may go live.
+    virtual void CameraReady() = 0;
     // The view's and the picture box's camera parts join or leave the running camera (observers of
     // the model, action sources firing at the controller). Join comes before the worker starts;
     // Leave comes after the handlers are removed and before the worker ends.

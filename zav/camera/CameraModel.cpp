@@ -10,6 +10,25 @@ CameraModel::CameraModel(CamSdkRef camera)
 {
 }
 
+namespace {
+// The bit of a property in the model's read mask; 0 for the properties nobody asks about.
+uint32_t ReadBit(uint32_t propertyId)
+{
+    switch (propertyId) {
+    case CamProp_ISOSpeed: return 1;
+    case CamProp_Tv: return 2;
+    case CamProp_ImageQuality: return 4;
+    default: return 0;
+    }
+}
+}  // namespace
+
+bool CameraModel::ValueRead(uint32_t propertyId) const
+{
+    const uint32_t bit = ReadBit(propertyId);
+    return bit != 0 && (m_valuesRead.load() & bit) != 0;
+}
+
 void CameraModel::SetPropertyValue(uint32_t propertyId, uint32_t value)
 {
     switch (propertyId) {
@@ -30,6 +49,8 @@ void CameraModel::SetPropertyValue(uint32_t propertyId, uint32_t value)
     case CamProp_DriveMode: m_DriveMode = value; break;
     default: break;
     }
+    // Set after the field, so that a reader who sees the bit sees the value.
+    m_valuesRead.fetch_or(ReadBit(propertyId));
 }
 
 void CameraModel::SetDateTime(uint32_t propertyId, const CamSdkTime& time)

@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -24,6 +25,9 @@ public:
 
     // Stores a reported 32-bit value into the field that has this property id; other ids are ignored.
     void SetPropertyValue(uint32_t propertyId, uint32_t value);
+    // Whether the camera has reported the value of ISO, shutter speed or quality since the model was
+    // made: until then the field holds 0, which is no value of the camera's (any thread).
+    bool ValueRead(uint32_t propertyId) const;
     void SetDateTime(uint32_t propertyId, const CamSdkTime& time);
     void SetPropertyString(uint32_t propertyId, const char* text);
     void SetFocusInfo(const CamSdkFocusInfo& info);
@@ -79,6 +83,7 @@ private:
     CamSdkPropertyDesc* DescFor(uint32_t propertyId);
 
     std::function<void(DWORD)> m_wait;
+    std::atomic<uint32_t> m_valuesRead{0};  // one bit for each property ValueRead knows
 };
 
 // A body whose device information gives sub-type 0: most commands lock the camera's own user interface

@@ -102,7 +102,8 @@ void CApiServer::OnAccept()
 void CApiServer::OnClientClosed()
 {
     m_Client.Close();
-    m_State = STATE_IDLE;
+    // A camera still reporting its settings (or none) keeps the state of no camera.
+    m_State = m_Host.HasReadyCamera() ? STATE_IDLE : STATE_NO_CAMERA;
     if (!m_Listen.Listen(1)) {
         m_Host.Log("Can't re-listen API socket.", 1);
         m_Listen.Close();

@@ -46,7 +46,7 @@ public:
 
     int State() const { return m_State; }
     void SetState(int state) { m_State = state; }
-    // The camera connected (idle) or disconnected (no camera).
+    // The camera became ready for captures (idle), or went or is not ready yet (no camera).
     void OnCameraConnected() { m_State = STATE_IDLE; }
     void OnCameraDisconnected() { m_State = STATE_NO_CAMERA; }
     // A plan starts, an exposure begins, the plan ended without a restart.

@@ -19,6 +19,9 @@ public:
 
     // 0 DSLR, 1 CCD, anything else: no camera kind chosen.
     virtual int CameraKind() const = 0;
+    // A camera is connected and has reported what a capture reads (a DSLR does so a while after its
+    // connect): only then is the server idle rather than without a camera.
+    virtual bool HasReadyCamera() const = 0;
     // The full path of the last stored frame of the camera kind (the CCD's last FITS file, the DSLR's
     // last downloaded file); empty when there is none. Clearing empties it.
     virtual CString LastFile() const = 0;

@@ -25,6 +25,7 @@ enum PlanContinue : WPARAM {
     kPendingAction = 2,
     kBulbTime = 3,
     kMovieSwitchOff = 4,
+    kSettingRefused = 5,
 };
 
 uint32_t ArgValue(const ModelEvent& event)
@@ -95,6 +96,9 @@ void CCameraEventHandler::OnModelEvent(Observable*, ModelEvent* event)
         if (code == kErrMirrorLockUp)
             m_Host.Log("Turn off Mirror Lockup! Restart ZAV", 8);
         LogFailure("Error", *event, code);
+        // A value the camera refused is never reported back: a plan waiting for it hears of it here.
+        if (event->m_strSource == "SetPropertyCommand")
+            m_Host.SendPlanContinue(kSettingRefused, static_cast<LPARAM>(static_cast<uint32_t>(event->m_nParam)));
     } else if (name == "TransferCompleted") {
         m_Host.SendPlanContinue(kTransferCompleted, 0);
     } else if (name == "ExecutePendingPlanAction") {
@@ -149,6 +153,7 @@ void CCameraEventHandler::PostRows(uint32_t propertyId)
     update->propertyId = propertyId;
     update->elements.assign(desc->elements, desc->elements + count);
     update->value = CurrentValue(*camera, propertyId);
+    update->valueRead = propertyId != kPropQuality || camera->ValueRead(propertyId);
     update->legacy = camera->IsLegacy();
     Post(update);
 }
@@ -292,10 +297,14 @@ void CCameraEventHandler::RefillSelector(const CCameraViewUpdate& update)
         if (selected >= 0) {
             SelectAndCaption(*selector, selected, "Qlty: ");
         } else {
-            // The camera stands at a quality the table does not know: bring it to the first row's.
             SelectAndCaption(*selector, 0, "Qlty: ");
-            uint32_t code = ImageQualityCode(0, update.legacy);
-            m_Host.FireAction("set_ImageQuality", &code);
+            // A camera at a quality the table does not know is brought to the first row's. One whose
+            // quality has not been reported yet is left alone: the report selects its row (or resets
+            // an unknown quality) when it comes.
+            if (update.valueRead) {
+                uint32_t code = ImageQualityCode(0, update.legacy);
+                m_Host.FireAction("set_ImageQuality", &code);
+            }
         }
     }
 }
@@ -359,6 +368,9 @@ LRESULT CCameraEventHandler::OnPlanContinue(WPARAM wParam, LPARAM lParam)
         break;
     case kBulbTime:
         OnBulbTime(static_cast<int>(lParam));
+        break;
+    case kSettingRefused:
+        m_Runner.SettingRefused(static_cast<uint32_t>(lParam));
         break;
     case kMovieSwitchOff:
         m_Host.EndLiveViewFromCamera();

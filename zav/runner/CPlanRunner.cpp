@@ -17,6 +17,11 @@ namespace {
 constexpr int kSeedOverheadSeconds = 5;
 constexpr int kUsbCable1 = -1;
 constexpr int kUsbCable2 = -2;
+// The properties whose reports the DSLR machine waits for.
+constexpr uint32_t kPropertyIso = 0x402;
+constexpr uint32_t kPropertyTv = 0x406;
+constexpr uint32_t kPropertyQuality = 0x100;
+constexpr const char* kCameraNotReady = "The camera has not reported its settings yet. Please try again in a moment.";
 }  // namespace
 
 CPlanStep& AddBuiltInStep(CPlan& plan)
@@ -141,6 +146,26 @@ void CPlanRunner::Stop()
     m_Host.Log("Stopped", 2);
     m_Host.RestartPlan();
     m_Host.SelectCurrentPlanRow();
+}
+
+bool CPlanRunner::SettingRefused(uint32_t propertyId)
+{
+    if (CcdKind() || m_Wait != kWaitEvent)
+        return false;
+    const char* setting = nullptr;
+    if (m_State == 1 && propertyId == kPropertyIso)
+        setting = "ISO";
+    else if (m_State == 17 && propertyId == kPropertyQuality)
+        setting = "quality";
+    else if (m_State == 2 && propertyId == kPropertyTv)
+        setting = "exposure";
+    if (!setting)
+        return false;
+    CString line;
+    line.Format("The camera refused the %s setting. The plan is stopped.", setting);
+    m_Host.Log(line, 1);
+    Stop();
+    return true;
 }
 
 void CPlanRunner::DropRun()
@@ -316,6 +341,12 @@ bool CPlanRunner::StartCheck(bool bulb)
     m_Host.Log(bulb ? "Can Start Bulb Check (Begins)" : "Can Start Check (Begins)", 7);
     if (m_State != 0 || m_Wait != 0 || !m_Host.CameraConnected())
         return false;
+    // A body reports its lists and current values a while after it connects: a frame shot before would
+    // take settings nobody chose.
+    if (!m_Host.CameraReady()) {
+        m_Host.Log(kCameraNotReady, 1);
+        return false;
+    }
     if (!bulb && m_Host.ApiState() != 2 && !m_Host.SelectedPlan())
         return false;
     const int choice = m_Host.LongExposureChoice();

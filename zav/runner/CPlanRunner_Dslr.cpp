@@ -71,8 +71,12 @@ CPlanRunner::Outcome CPlanRunner::StateIso(int event)
         }
         if (camera) {
             const CamSdkPropertyDesc& allowed = camera->m_ISOSpeedDesc;
-            for (int i = 0; i < std::min<int32_t>(allowed.numElements, 128) && allowed.elements[i] <= code; ++i)
+            const int count = std::clamp<int32_t>(allowed.numElements, 0, 128);
+            for (int i = 0; i < count && allowed.elements[i] <= code; ++i)
                 chosen = allowed.elements[i];
+            // A step below the camera's lowest ISO gets that one: -1 is no ISO any camera takes.
+            if (chosen == -1 && count > 0)
+                chosen = allowed.elements[0];
         }
     }
     if (camera) {
@@ -81,7 +85,8 @@ CPlanRunner::Outcome CPlanRunner::StateIso(int event)
     }
     m_State = 1;
     m_Wait = kWaitEvent;
-    if (camera && static_cast<uint32_t>(chosen) != camera->m_ISOSpeed && !first) {
+    // Without the camera's list there is no ISO to choose: the camera keeps its own.
+    if (camera && chosen != -1 && static_cast<uint32_t>(chosen) != camera->m_ISOSpeed && !first) {
         m_Code = static_cast<uint32_t>(chosen);
         m_Host.FireAction("set_ISOSpeed", &m_Code);
         CString line;
@@ -112,7 +117,9 @@ CPlanRunner::Outcome CPlanRunner::StateQuality(int event)
     m_Host.Log("Going to change Quality 2", 7);
     uint32_t code = ImageQualityCode(q, legacy);
     m_Host.Log("Going to change Quality 3", 7);
-    const bool found = camera && Offers(camera->m_ImageQualityDesc, code);
+    // A camera that has not listed its qualities is not judged by an empty list.
+    const bool found =
+        camera && (camera->m_ImageQualityDesc.numElements <= 0 || Offers(camera->m_ImageQualityDesc, code));
     m_Host.Log("Going to change Quality 4", 7);
     if (!found && (q == 5 || q == 6)) {
         line.Format("Unsupported Quality : %s. Setting Raw+L.", ImageQualityTable[q].label);

@@ -68,6 +68,8 @@ public:
     virtual CameraModel* Camera() = 0;
     virtual CameraGeneration Generation() = 0;
     virtual bool CameraConnected() = 0;
+    // The connected camera has reported the settings a start reads (its lists and current values).
+    virtual bool CameraReady() = 0;
     // The live-view column of the connected body's camera-model table row.
     virtual bool CameraHasLiveView() = 0;
     // The AE mode (property 0x436) read straight from the SDK, outside the command queue.

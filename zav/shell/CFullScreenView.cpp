@@ -361,6 +361,9 @@ bool CFullScreenView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         return true;
     case WM_ZAV_CAMERA_VIEW_UPDATE:
         m_CameraEvents.OnViewUpdate(reinterpret_cast<CCameraViewUpdate*>(lParam));
+        // Each report the camera's thread hands over may be the one that completes what a start needs.
+        if (m_pDslr)
+            m_pDslr->CheckReady();
         result = 0;
         return true;
     case WM_ZAV_TOOL_WINDOW_CLOSE:
@@ -551,7 +554,7 @@ void CFullScreenView::EnableGuideSettingsButtons(bool enable)
     // Start comes back for a connected camera without live view; Edit and the settings stay locked
     // while a plan runs, as the plan start left them.
     const bool planRuns = m_PlanRunner.IsBusy();
-    const BOOL start = enable ? (m_CameraConnected && !m_LiveViewOn) : FALSE;
+    const BOOL start = enable ? (IsCameraReady() && !m_LiveViewOn) : FALSE;
     const BOOL edit = enable ? !planRuns : FALSE;
     CCameraPanel* panel = theApp.m_CameraType == 1 ? static_cast<CCameraPanel*>(CcdPanel())
                                                      : static_cast<CCameraPanel*>(m_pDslrPanel);

@@ -272,6 +272,11 @@ public:
     void DisconnectCamera();
     // Brings the camera-dependent controls into the state of a (dis)connected DSLR.
     void SetCameraConnected(bool connected, const std::string& description);
+    // A camera is connected and has reported what a start reads (CDslrConnection::IsCameraReady; the
+    // ASCOM camera once connected): what may enable Start and Shoot.
+    bool IsCameraReady() const;
+    // The API state that the panel state computed for the camera: idle with a ready camera, else none.
+    void ShowApiCameraState();
     // The camera announced it shuts down (posted from the camera's thread; wParam the connection's
     // serial number).
     LRESULT OnCameraShutDown(WPARAM serial);
@@ -620,6 +625,7 @@ private:
     {
         SetCameraConnected(connected, description);
     }
+    void CameraReady() override;
     void JoinCamera(CameraController& controller, CameraModel& model) override;
     void LeaveCamera(CameraController& controller, CameraModel& model) override;
     time_t Now() override;

@@ -130,14 +130,10 @@ void CFullScreenView::SetCameraConnected(bool connected, const std::string& desc
     context.imageDest = m_pConfiguration->m_ImageDst;
     context.imagePreview = m_pConfiguration->m_ImagePreview;
     context.plansEditorOpen = m_pEditDialog != nullptr;
+    context.cameraReady = connected && m_pDslr && m_pDslr->IsCameraReady();
     m_CameraPanelState.SetCameraConnected(connected, description, context);
     m_CameraConnected = connected;
-    if (m_pLinks) {
-        if (connected)
-            m_pLinks->Api().OnCameraConnected();
-        else
-            m_pLinks->Api().OnCameraDisconnected();
-    }
+    ShowApiCameraState();
     ResetRunnerForCamera();
     if (m_CameraPanelState.m_ClearLiveView)
         m_LiveViewOn = false;
@@ -152,6 +148,42 @@ void CFullScreenView::SetCameraConnected(bool connected, const std::string& desc
     DrawProgressLine();
     DrawBatteryLine();
     DrawCameraLine();
+}
+
+// A connected DSLR that has reported its settings: Shoot and Start come on and the API client may ask
+// for frames. Until then they stay as the connect left them (off, "NCC").
+void CFullScreenView::CameraReady()
+{
+    if (!m_CameraConnected || theApp.m_CameraType == 1)
+        return;
+    CCameraPanelState::Context context;
+    context.liveViewOn = m_LiveViewOn;
+    context.plansEditorOpen = m_pEditDialog != nullptr;
+    context.cameraReady = true;
+    m_CameraPanelState.SetCameraReady(context);
+    ShowApiCameraState();
+    if (!m_ScreenBuilt)
+        return;
+    m_Buttons[kShootSlot].EnableWindow(m_CameraPanelState.m_ShootEnabled);
+    if (m_pDslrPanel && m_pDslrPanel->m_Start.GetSafeHwnd())
+        m_pDslrPanel->m_Start.EnableWindow(m_CameraPanelState.m_StartEnabled);
+}
+
+bool CFullScreenView::IsCameraReady() const
+{
+    if (!m_CameraConnected)
+        return false;
+    return theApp.m_CameraType == 1 || (m_pDslr && m_pDslr->IsCameraReady());
+}
+
+void CFullScreenView::ShowApiCameraState()
+{
+    if (!m_pLinks)
+        return;
+    if (m_CameraPanelState.m_ApiState == 1)
+        m_pLinks->Api().OnCameraConnected();
+    else
+        m_pLinks->Api().OnCameraDisconnected();
 }
 
 // A plan cannot outlive its camera, and a new camera starts from an idle runner: the run is dropped

@@ -324,7 +324,7 @@ void CFullScreenView::EnableStart(bool enable)
     enable = enable && !m_pEditDialog;
     m_CameraPanelState.m_StartEnabled = enable;
     if (m_pDslrPanel && theApp.m_CameraType != 1 && m_pDslrPanel->m_Start.IsWindow())
-        m_pDslrPanel->m_Start.EnableWindow(enable && m_CameraConnected && m_pSelectedPlan);
+        m_pDslrPanel->m_Start.EnableWindow(enable && IsCameraReady() && m_pSelectedPlan);
 }
 
 void CFullScreenView::EnableViewLast(bool enable)

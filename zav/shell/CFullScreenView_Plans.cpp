@@ -317,7 +317,7 @@ void CFullScreenView::EnableForPlansEditor(bool closed)
 {
     // A plan the API client started meanwhile keeps them locked until it ends.
     const bool idle = !PlanRunOrStartInProgress();
-    const bool startable = closed && m_CameraConnected && !m_LiveViewOn;
+    const bool startable = closed && IsCameraReady() && !m_LiveViewOn;
     // The panel state is applied again on later camera news: it must not turn Start on meanwhile.
     m_CameraPanelState.m_StartEnabled = startable;
     if (theApp.m_CameraType == 1) {
@@ -386,7 +386,7 @@ void CFullScreenView::OnPlanChosen()
     ShowPlanSteps(plan);
     const LONG_PTR av = CCameraDialog::ChosenData(m_pDslrPanel->m_AntiVibration, 0);
     CCameraLog::WriteTo(m_pCameraLog, CPlanChoices::DurationLine(*plan, static_cast<int>(av), true), 2);
-    if (m_CameraConnected && !m_pEditDialog && !m_LiveViewOn)
+    if (IsCameraReady() && !m_pEditDialog && !m_LiveViewOn)
         m_pDslrPanel->m_Start.EnableWindow(TRUE);
 }
 

@@ -248,7 +248,7 @@ void CFullScreenView::EnableDialogButtons(bool enable)
         // Start (Pause while a plan runs) needs a camera outside live view, and the DSLR a chosen plan;
         // the plans editor keeps Start and Edit off until it closes, a running plan keeps Edit off.
         const bool plan = ccd || m_pSelectedPlan;
-        panel->m_Start.EnableWindow(enable && m_CameraConnected && !m_LiveViewOn && plan && !m_pEditDialog);
+        panel->m_Start.EnableWindow(enable && IsCameraReady() && !m_LiveViewOn && plan && !m_pEditDialog);
         if (!planRuns)
             panel->m_Edit.EnableWindow(on && !m_pEditDialog);
     }

@@ -33,6 +33,11 @@ int CViewLinks::CameraKind() const
     return m_Settings.m_CameraType;
 }
 
+bool CViewLinks::HasReadyCamera() const
+{
+    return m_Owner.IsCameraReady();
+}
+
 void CViewLinks::StartTimer(UINT id, UINT milliseconds)
 {
     ::SetTimer(m_View, id, milliseconds, nullptr);

@@ -45,6 +45,7 @@ public:
     HWND NotifyWindow() const override { return m_View; }
     void Log(const CString& message, int level) override;
     int CameraKind() const override;
+    bool HasReadyCamera() const override;
     bool RunnerBusy() const override { return m_PlanStart.busy && m_PlanStart.busy(); }
 
     // The guiding link's host.

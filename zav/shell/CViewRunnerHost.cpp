@@ -128,6 +128,11 @@ bool CViewRunnerHost::CameraConnected()
     return m_View.m_CameraConnected && Camera() != nullptr;
 }
 
+bool CViewRunnerHost::CameraReady()
+{
+    return m_View.IsCameraReady();
+}
+
 int CViewRunnerHost::CameraType()
 {
     return theApp.m_CameraType;

@@ -43,6 +43,7 @@ public:
     bool SkinMessageBox(const char* caption, const char* text, int style) override;
     int DitherState() override;
     bool CameraConnected() override;
+    bool CameraReady() override;
     // From the camera command thread too: the view draws its lines on its own thread.
     void DrawBatteryLine() override;
     void DrawCameraLine() override;

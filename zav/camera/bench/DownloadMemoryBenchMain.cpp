@@ -76,6 +76,7 @@ public:
     void SetCameraModelIndex(int) override {}
     void ShowDatedFolder(const std::string&) override {}
     void CameraConnected(bool, const std::string&) override {}
+    void CameraReady() override {}
     void JoinCamera(CameraController&, CameraModel& model) override { model.AddObserver(&m_watcher); }
     void LeaveCamera(CameraController&, CameraModel& model) override { model.RemoveObserver(&m_watcher); }
     time_t Now() override { return time(nullptr); }

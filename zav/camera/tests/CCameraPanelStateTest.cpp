@@ -112,6 +112,37 @@ TEST(CCameraPanelState, DslrConnectAndDisconnect)
     EXPECT_EQ(state.m_ApiState, 0);
 }
 
+TEST(CCameraPanelState, DslrThatHasNotReportedItsSettingsWaitsWithTheStarts)
+{
+    CCameraPanelState state;
+    CCameraPanelState::Context context;
+    context.modelIndex = 8;
+    context.cameraReady = false;
+    state.SetCameraConnected(true, "Canon EOS 60D", context);
+    // Connected: its selectors and live view are there, but nothing may start and the API says no camera.
+    EXPECT_TRUE(state.m_Connected && state.m_SelectorsEnabled && state.m_LiveViewEnabled);
+    EXPECT_FALSE(state.m_ShootEnabled || state.m_StartEnabled);
+    EXPECT_EQ(state.m_ApiState, 0);
+
+    context.cameraReady = true;
+    state.SetCameraReady(context);
+    EXPECT_TRUE(state.m_ShootEnabled && state.m_StartEnabled);
+    EXPECT_EQ(state.m_ApiState, 1);
+
+    // Live view running or the plans editor open keep Start off, as at a connect.
+    context.liveViewOn = true;
+    state.SetCameraReady(context);
+    EXPECT_TRUE(state.m_ShootEnabled);
+    EXPECT_FALSE(state.m_StartEnabled);
+
+    // A disconnected camera is never ready.
+    context.liveViewOn = false;
+    state.SetCameraConnected(false, "", context);
+    state.SetCameraReady(context);
+    EXPECT_FALSE(state.m_ShootEnabled || state.m_StartEnabled);
+    EXPECT_EQ(state.m_ApiState, 0);
+}
+
 TEST(CCameraPanelState, CcdConnectBuildsItsListsAndKeepsTheSettingsValid)
 {
     CCcdCameraFacts camera;

@@ -55,6 +55,7 @@ public:
     {
         connectedCalls.push_back((connected ? "on " : "off ") + description);
     }
+    void CameraReady() override { ++readyCalls; }
     void JoinCamera(CameraController&, CameraModel&) override { ++joined; }
     void LeaveCamera(CameraController&, CameraModel&) override { ++left; }
     time_t Now() override { return now; }
@@ -87,6 +88,7 @@ public:
     int modelIndex = -2;
     std::string datedFolder;
     std::vector<std::string> connectedCalls;
+    int readyCalls = 0;
     int joined = 0;
     int left = 0;
     time_t now = 1357423811;  // 2013-01-05 22:10:11 UTC
@@ -293,6 +295,58 @@ TEST_F(DslrConnectionTest, CameraThatReportedItsValuesPassesTheWatchdog)
     connection.OnWatchdog();
     EXPECT_TRUE(connection.IsConnected());
     EXPECT_EQ(host.timers.count(CDslrConnection::kWatchdogTimer), 0u);
+}
+
+TEST_F(DslrConnectionTest, CameraIsReadyOnceItsListsAndTheValuesAStartReadsAreKnown)
+{
+    sim.AddCamera("Canon EOS 60D", 1);
+    sim.SetOption(1, "silent", 1);  // it reports only what the test fires
+    const auto report = [this](uint32_t event, uint32_t id) {
+        sim.FireProperty(1, event, id);
+        sim.Pump();
+        ASSERT_TRUE(Sync());
+        connection.CheckReady();
+    };
+    for (int round = 1; round <= 2; ++round) {
+        ASSERT_TRUE(connection.Connect(1));
+        ASSERT_TRUE(Sync());
+        connection.CheckReady();
+        EXPECT_FALSE(connection.IsCameraReady());
+        // The lists alone are not enough: the quality selector and the start read the current values.
+        for (uint32_t id : {CamProp_ISOSpeed, CamProp_Tv, CamProp_ImageQuality})
+            report(CamEvt_PropertyDescChanged, id);
+        report(CamEvt_PropertyChanged, CamProp_ImageQuality);
+        report(CamEvt_PropertyChanged, CamProp_ISOSpeed);
+        EXPECT_FALSE(connection.IsCameraReady());
+        EXPECT_EQ(host.readyCalls, round - 1);
+        report(CamEvt_PropertyChanged, CamProp_Tv);
+        EXPECT_TRUE(connection.IsCameraReady());
+        EXPECT_EQ(host.readyCalls, round);
+        // Told once per connection.
+        report(CamEvt_PropertyChanged, CamProp_Tv);
+        EXPECT_EQ(host.readyCalls, round);
+        connection.Disconnect();
+        EXPECT_FALSE(connection.IsCameraReady());
+    }
+}
+
+TEST_F(DslrConnectionTest, CameraWithoutAQualityListIsNotReady)
+{
+    sim.AddCamera("Canon EOS 60D", 1);
+    const int32_t none = 0;
+    sim.SetDesc(1, CamProp_ImageQuality, 0, &none);
+    sim.SetOption(1, "silent", 1);
+    ASSERT_TRUE(connection.Connect(1));
+    ASSERT_TRUE(Sync());
+    for (uint32_t id : {CamProp_ISOSpeed, CamProp_Tv, CamProp_ImageQuality})
+        sim.FireProperty(1, CamEvt_PropertyDescChanged, id);
+    for (uint32_t id : {CamProp_ISOSpeed, CamProp_Tv, CamProp_ImageQuality})
+        sim.FireProperty(1, CamEvt_PropertyChanged, id);
+    sim.Pump();
+    ASSERT_TRUE(Sync());
+    connection.CheckReady();
+    EXPECT_FALSE(connection.IsCameraReady());
+    EXPECT_EQ(host.readyCalls, 0);
 }
 
 TEST_F(DslrConnectionTest, DisconnectDuringLiveViewEndsItFirst)

@@ -38,6 +38,10 @@ public:
     {
         Get<SimCam_SetPropertyFn>("SimCam_SetProperty")(camera, id, param, type, &value, 4);
     }
+    void SetDesc(int camera, uint32_t id, int count, const int32_t* codes)
+    {
+        Get<SimCam_SetDescFn>("SimCam_SetDesc")(camera, id, count, codes);
+    }
     void Inject(int camera, uint32_t ordinal, uint32_t key, uint32_t code, int count)
     {
         Get<SimCam_InjectResultFn>("SimCam_InjectResult")(camera, ordinal, key, code, count);

@@ -27,6 +27,7 @@ public:
     HWND NotifyWindow() const override { return window; }
     void Log(const CString& message, int level) override { log.emplace_back(message.Str(), level); }
     int CameraKind() const override { return cameraKind; }
+    bool HasReadyCamera() const override { return cameraReady; }
     CString LastFile() const override { return lastFile.c_str(); }
     void ClearLastFile() override { lastFile.clear(); }
     CPlan& ApiPlan() override { return plan; }
@@ -54,6 +55,7 @@ public:
     const CApiServer* server = nullptr;
     std::vector<std::pair<std::string, int>> log;
     int cameraKind = 0;
+    bool cameraReady = true;
     std::string lastFile;
     CPlan plan;
     CPlanCCD planCCD;
@@ -232,6 +234,22 @@ TEST_F(ApiServerTest, ClientLeavingMakesTheStateIdleAndTheNextClientIsServed)
     EXPECT_EQ(server.State(), CApiServer::STATE_IDLE);
     const int next = Connect();
     EXPECT_EQ(peers.Request(next, "S"), "IDL");
+}
+
+TEST_F(ApiServerTest, ClientLeavingWithoutAReadyCameraLeavesTheStateOfNoCamera)
+{
+    // The camera is connected but has not reported its settings yet: no capture may start.
+    host.cameraReady = false;
+    const int first = Connect();
+    EXPECT_EQ(peers.Request(first, "S"), "NCC");
+    EXPECT_EQ(peers.Request(first, "C010"), "E02");
+    peers.CloseClient(first);
+    ASSERT_TRUE(PumpUntil([&] { return !server.HasClient(); }, 5000));
+    EXPECT_EQ(server.State(), CApiServer::STATE_NO_CAMERA);
+    const int next = Connect();
+    EXPECT_EQ(peers.Request(next, "S"), "NCC");
+    EXPECT_EQ(peers.Request(next, "C010"), "E02");
+    EXPECT_EQ(host.starts, 0);
 }
 
 TEST_F(ApiServerTest, PortFollowsTheInstanceAndATakenPortIsLogged)

@@ -144,7 +144,7 @@ TEST(CCameraEventHandler, RefillsSelectorsFromTheCameraLists)
     host.camera.m_TvDesc = MakeDesc({0x10, 0x6D});
     host.camera.m_Tv = 0x6D;
     host.camera.m_ImageQualityDesc = MakeDesc({0x0064FF0F, 0x00640013});
-    host.camera.m_ImageQuality = 0x12345;
+    host.camera.SetPropertyValue(0x100, 0x12345);  // reported, and unknown to the table
     for (uint32_t id : {0x402u, 0x406u, 0x100u, 0x405u})
         host.selectors[id];
     Raise(host, "PropertyDescChanged", 0x402);
@@ -174,6 +174,27 @@ TEST(CCameraEventHandler, RefillsSelectorsFromTheCameraLists)
     EXPECT_EQ(quality.selected, 0);
     EXPECT_EQ(quality.caption, "Qlty: Quality ");
     EXPECT_EQ(host.Calls({"fire"}), Calls{"fire set_ImageQuality 0x640013"});
+}
+
+TEST(CCameraEventHandler, QualityListBeforeTheCamerasQualityResetsNothing)
+{
+    FakeRunnerHost host;
+    host.camera.m_ImageQualityDesc = MakeDesc({0x0064FF0F, 0x00640013, 0x0013FF0F});
+    host.camera.m_ImageQuality = 0;  // not reported yet
+    host.selectors[0x100];
+    Raise(host, "PropertyDescChanged", 0x100);
+    const FakeSelector& quality = host.selectors[0x100];
+    EXPECT_EQ(quality.selected, 0);
+    EXPECT_TRUE(host.Calls({"fire"}).empty());
+    // The camera's own quality, when it comes, is shown and kept.
+    host.camera.SetPropertyValue(0x100, 0x0013FF0F);
+    Raise(host, "PropertyChanged", 0x100);
+    EXPECT_EQ(quality.caption, "Qlty: L");
+    EXPECT_TRUE(host.Calls({"fire"}).empty());
+    // A later list (the camera's mode changed) with the quality known selects it at once.
+    Raise(host, "PropertyDescChanged", 0x100);
+    EXPECT_EQ(quality.caption, "Qlty: L");
+    EXPECT_TRUE(host.Calls({"fire"}).empty());
 }
 
 TEST(CCameraEventHandler, ShowsReportedValuesOnTheirSelectors)

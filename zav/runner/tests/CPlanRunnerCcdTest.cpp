@@ -61,6 +61,7 @@ public:
     HWND NotifyWindow() const override { return nullptr; }
     void Log(const CString& message, int level) override { FakeRunnerHost::Log(message, level); }
     int CameraKind() const override { return 1; }
+    bool HasReadyCamera() const override { return ccdCamera && ccdCamera->m_Connected; }
     CString LastFile() const override { return ccdCamera ? ccdCamera->m_LastFile : CString(); }
     void ClearLastFile() override {}
     CPlan& ApiPlan() override { return apiPlan; }

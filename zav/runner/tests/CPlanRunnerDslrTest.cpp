@@ -180,6 +180,75 @@ TEST(CPlanRunnerDslr, ChoosesTheCameraValuesForEachStep)
     }
 }
 
+TEST(CPlanRunnerDslr, NeverSendsTheIsoMinusOneNorJudgesAQualityByAnEmptyList)
+{
+    struct Case {
+        const char* name;
+        CamSdkPropertyDesc isoList;
+        CamSdkPropertyDesc qualityList;
+        int quality;
+        std::vector<std::string> fires;
+    };
+    const Case cases[] = {
+        // ISO 100 (0x48) is below the camera's lowest: its lowest is taken.
+        {"step below the lowest ISO", MakeDesc({0x50, 0x58}), MakeDesc({0x00640013, 0x01640013}), 6,
+         {"fire set_ISOSpeed 0x50", "fire set_ImageQuality 0x1640013", "fire set_Tv 0x6D", "fire TakePicture"}},
+        // No lists: the camera keeps its ISO, and the step's own quality is asked for.
+        {"no lists", MakeDesc({}), MakeDesc({}), 6,
+         {"fire set_ImageQuality 0x1640013", "fire set_Tv 0x6D", "fire TakePicture"}},
+    };
+    for (const Case& c : cases) {
+        FakeRunnerHost host;
+        host.scripted = true;
+        host.transfers = false;
+        host.camera.m_ISOSpeedDesc = c.isoList;
+        host.camera.m_ImageQualityDesc = c.qualityList;
+        host.AddStep("1/100", 0.01, 100, 1, c.quality);
+        ASSERT_TRUE(host.runner.StartPlanDSLR()) << c.name;
+        host.runner.StepDSLR(7);
+        EXPECT_EQ(host.Calls(kSettingFires), c.fires) << c.name;
+        EXPECT_EQ(host.CountLogs("Unsupported Quality : R1L. Setting Raw+L."), 0) << c.name;
+    }
+}
+
+TEST(CPlanRunnerDslr, ASettingTheCameraRefusesStopsTheRunThatWaitsForIt)
+{
+    struct Case {
+        uint32_t property;
+        int answered;       // set_ actions the camera answers before the refused one
+        const char* line;
+    };
+    const Case cases[] = {
+        {0x402, 0, "The camera refused the ISO setting. The plan is stopped."},
+        {0x100, 1, "The camera refused the quality setting. The plan is stopped."},
+        {0x406, 2, "The camera refused the exposure setting. The plan is stopped."},
+    };
+    for (const Case& c : cases) {
+        FakeRunnerHost host;
+        host.scripted = true;
+        host.settingAnswers = c.answered;
+        host.AddStep("1/100", 0.01, 400, 2, 1);  // each value differs from the camera's
+        ASSERT_TRUE(host.runner.StartPlanDSLR());
+        ASSERT_TRUE(host.runner.IsBusy());
+        // A refusal of another property, or of a property command nobody waits for, changes nothing.
+        for (uint32_t other : {0x402u, 0x100u, 0x406u, 0x405u}) {
+            if (other != c.property) {
+                EXPECT_FALSE(host.runner.SettingRefused(other)) << c.line;
+            }
+        }
+        ASSERT_TRUE(host.runner.IsBusy());
+        ModelEvent refused("error", nullptr, "SetPropertyCommand", static_cast<int32_t>(c.property), 1);
+        uint32_t code = 0x60;
+        refused.m_pArg = &code;
+        host.events.OnModelEvent(&host.camera, &refused);
+        EXPECT_FALSE(host.runner.IsBusy()) << c.line;
+        EXPECT_TRUE(host.Logged(c.line, 1));
+        EXPECT_TRUE(host.Logged("Stopped", 2)) << c.line;
+        EXPECT_EQ(host.Calls({"RestartPlan"}).size(), 1u) << c.line;
+        EXPECT_EQ(host.Calls({"fire TakePicture"}).size(), 0u) << c.line;
+    }
+}
+
 TEST(CPlanRunnerDslr, SecondGenerationAtTheBulbDialKeepsTheShutterSpeed)
 {
     FakeRunnerHost host;

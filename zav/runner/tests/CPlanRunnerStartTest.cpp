@@ -82,6 +82,18 @@ TEST(CPlanRunner, StartCheckRefusesSilentlyWhenBusyDisconnectedOrWithoutAPlan)
     EXPECT_TRUE(host.boxes.empty());
 }
 
+TEST(CPlanRunner, StartCheckRefusesACameraThatHasNotReportedItsSettings)
+{
+    FakeRunnerHost host;
+    host.ready = false;
+    EXPECT_FALSE(host.runner.CanStartCheck());
+    EXPECT_FALSE(host.runner.CanStartBulbCheck());
+    EXPECT_EQ(host.CountLogs("The camera has not reported its settings yet. Please try again in a moment."), 2);
+    EXPECT_TRUE(host.Calls({"fire"}).empty());
+    host.ready = true;
+    EXPECT_TRUE(host.runner.CanStartCheck());
+}
+
 TEST(CPlanRunner, StartCheckSetsMirrorLockWhenAutomated)
 {
     const struct {

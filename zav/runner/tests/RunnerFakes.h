@@ -161,6 +161,7 @@ public:
     CameraModel* Camera() override { return &camera; }
     CameraGeneration Generation() override { return generation; }
     bool CameraConnected() override { return connected; }
+    bool CameraReady() override { return ready; }
     bool CameraHasLiveView() override { return hasLiveView; }
     uint32_t ReadAEModeDirect() override { return directAEMode; }
     CPlan* SelectedPlan() override { return planSelected ? &plan : nullptr; }
@@ -356,6 +357,7 @@ public:
     bool transfers = true;
     int settingAnswers = -1;    // how many set_ actions the scripted camera answers; -1 all
     bool connected = true;
+    bool ready = true;
     bool hasLiveView = true;
     bool planSelected = true;
     bool boxAnswer = true;

@@ -310,7 +310,8 @@ TEST(ZavPlanLifetime, ApiCaptureWhileTheStartAsksTheUserIsAnsweredBusy)
     ChildProcess zav;
     const DslrScreen screen = StartZavOnTheSimulatedDslr(zav, folder, DslrConfiguration(LightPlan("Lights", 1, "0")));
     ASSERT_NE(screen.stop, nullptr);
-    ASSERT_EQ(ApiRequest("S"), "IDL");
+    // The client waits, as a plate-solving program does, until the camera has reported its settings.
+    ASSERT_TRUE(WaitFor([] { return ApiRequest("S") == "IDL"; }, 20000));
 
     // The focusing plan asks before it starts; the client's capture request meanwhile finds ZAV busy,
     // and the user's plan then runs alone.
