@@ -1,6 +1,7 @@
 #include "DebugLog.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 DebugLog::DebugLog()
@@ -32,8 +33,9 @@ bool DebugLog::start(const char* path, PrefixWriter prefixWriter)
     // The file is opened here rather than on the writer so that the caller knows at once; the writer
     // counts as running from its creation, so messages logged before it is scheduled (the DLL attach
     // runs under the loader lock, which holds new threads back) wait in the ring.
-    m_file = std::fopen(path, "wb");
-    if (!m_file)
+    m_file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (m_file == INVALID_HANDLE_VALUE)
         return false;
     ResetEvent(m_stopEvent);
     ResetEvent(m_finishedEvent);
@@ -43,8 +45,7 @@ bool DebugLog::start(const char* path, PrefixWriter prefixWriter)
     m_writer = CreateThread(nullptr, 0, writerMain, this, 0, nullptr);
     if (!m_writer) {
         m_writerRunning = false;
-        std::fclose(m_file);
-        m_file = nullptr;
+        closeFile();
         return false;
     }
     return true;
@@ -77,8 +78,7 @@ void DebugLog::stop(StopMode mode)
             TerminateThread(m_writer, 0);
         m_writerRunning = false;
         drain();
-        std::fclose(m_file);
-        m_file = nullptr;
+        closeFile();
     }
     CloseHandle(m_writer);
     m_writer = nullptr;
@@ -101,8 +101,7 @@ void DebugLog::runWriter()
             break;
     }
     m_writerRunning = false;
-    std::fclose(m_file);
-    m_file = nullptr;
+    closeFile();
     SetEvent(m_finishedEvent);
     if (m_parkWhenFinished.load())
         WaitForSingleObject(m_parkEvent, INFINITE);
@@ -113,11 +112,24 @@ void DebugLog::drain()
     uint32_t read = m_readIndex.load();
     while (read != m_writeIndex.load(std::memory_order_acquire)) {
         const char* slot = &m_slots[static_cast<size_t>(read) * kSlotSize];
-        std::fwrite(slot, 1, m_lengths[read], m_file);
-        std::fflush(m_file);
+        DWORD left = m_lengths[read];
+        while (left > 0) {
+            DWORD written = 0;
+            if (!WriteFile(m_file, slot, left, &written, nullptr) || written == 0)
+                break;
+            slot += written;
+            left -= written;
+        }
         read = (read + 1) % kSlotCount;
         m_readIndex.store(read, std::memory_order_release);
     }
+}
+
+void DebugLog::closeFile()
+{
+    if (m_file != INVALID_HANDLE_VALUE)
+        CloseHandle(m_file);
+    m_file = INVALID_HANDLE_VALUE;
 }
 
 bool DebugLog::waitForRoom()

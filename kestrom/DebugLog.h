@@ -8,12 +8,16 @@
 // each. The critical section lives as long as the object, so a writer that ended (or never started)
 // cannot leave callers entering a deleted lock: while no writer runs, messages are dropped without
 // touching the ring.
+//
+// The file is a Win32 handle, not a C runtime stream: unloading may end the writer in the middle of a
+// write, and a stream would then stay locked for good, so that the host's own exit, which flushes
+// every stream, would wait for it forever. A handle has no lock to leave behind, and each write
+// reaches the system at once, as a flushed stream's would.
 #include <windows.h>
 
 #include <atomic>
 #include <cstdarg>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 
 class DebugLog {
@@ -56,6 +60,7 @@ private:
     template <typename Fill> void put(bool withPrefix, int option, Fill fill);
     bool waitForRoom();
     void drain();
+    void closeFile();
     static DWORD WINAPI writerMain(LPVOID self);
     void runWriter();
 
@@ -74,6 +79,6 @@ private:
     HANDLE m_finishedEvent = nullptr;
     HANDLE m_parkEvent = nullptr;
     HANDLE m_writer = nullptr;
-    FILE* m_file = nullptr;
+    HANDLE m_file = INVALID_HANDLE_VALUE;
     PrefixWriter m_prefixWriter = nullptr;
 };

@@ -114,6 +114,8 @@ bool MountLink::openPort(Mode mode, DWORD baud)
     closeSerial();
     auto port = std::make_shared<SerialPort>(m_log);
     port->setOwnerCallback(serialEvent, this);
+    if (onPortMadeForTests)
+        onPortMadeForTests(*port);
     log(0, "Opening serial port %s.\r\n", m_portName.c_str());
     m_mode = mode;
     m_linkLost = false;
@@ -318,15 +320,12 @@ int MountLink::exchangeVersion(int tries, bool varnHc)
             }
             m_rx1Read.store(read + 1);
         }
-        // The version is the two bytes before the "#" of a reply that has arrived in whole by now.
+        // The reply is two version bytes and "#": the waits above have consumed the version, so the "#"
+        // is the byte at the read index, and the ring was emptied before the request.
         const uint32_t read = m_rx1Read.load();
-        const uint32_t waiting = (m_rx1Write.load() + kRing - read) % kRing;
-        uint32_t hash = read;
-        while (hash < read + waiting && m_rx1[hash % kRing] != '#')
-            ++hash;
-        if (hash >= read + waiting || hash < 2)
+        if (read == m_rx1Write.load(std::memory_order_acquire) || m_rx1[read % kRing] != '#' || read < 2)
             continue;
-        m_hcVersion = static_cast<uint16_t>((m_rx1[(hash - 2) % kRing] << 8) | m_rx1[(hash - 1) % kRing]);
+        m_hcVersion = static_cast<uint16_t>((m_rx1[read - 2] << 8) | m_rx1[read - 1]);
         log(0, "%s", versionLogText(m_hcVersion, varnHc).c_str());
         return 0;
     }

@@ -104,6 +104,8 @@ public:
     // Test seam: runs on the emulator thread when a read of RCREG2 has emptied the host's ring, just
     // before RC2IF is cleared.
     std::function<void()> onRingEmptiedForTests;
+    // Test seam: runs on the emulator thread when a probe has made its port, before it opens it.
+    std::function<void(SerialPort&)> onPortMadeForTests;
     // Test seam: the port in use, shared.
     std::shared_ptr<SerialPort> portForTests() { return currentPort(); }
 

@@ -52,7 +52,7 @@ int SerialPort::open(const std::string& portName, DWORD baud, int parity, int da
     if (portName.empty())
         return kNoName;
     m_path = "\\\\.\\" + portName;
-    m_ctsEvents = ctsEvents;
+    m_ctsEvents = ctsEvents && m_ctsForTests.load() < 0;
     m_readOverlapped = OVERLAPPED{};
     m_writeOverlapped = OVERLAPPED{};
     m_lineOverlapped = OVERLAPPED{};
@@ -107,7 +107,7 @@ int SerialPort::open(const std::string& portName, DWORD baud, int parity, int da
     settings.XonChar = 0x11;
     settings.XoffChar = 0x13;
 
-    const bool maskSet = SetCommMask(m_port, ctsEvents ? EV_CTS : 0) != 0;
+    const bool maskSet = SetCommMask(m_port, m_ctsEvents ? EV_CTS : 0) != 0;
     COMMTIMEOUTS timeouts{};
     timeouts.ReadIntervalTimeout = 10;
     timeouts.ReadTotalTimeoutConstant = 0;
@@ -179,6 +179,8 @@ void SerialPort::dropRts()
 
 int SerialPort::ctsState()
 {
+    if (m_ctsForTests.load() >= 0)
+        return m_ctsForTests.load();
     std::lock_guard<std::mutex> guard(m_portLock);
     DWORD status = 0;
     if (m_port == INVALID_HANDLE_VALUE || !GetCommModemStatus(m_port, &status))

@@ -57,6 +57,9 @@ public:
     // Test seam: the I/O thread's next start of an operation of the given kind (0 read, 1 write)
     // fails with `error`, as a broken line would make it.
     void failNextForTests(int kind, DWORD error);
+    // Test seam, before open(): the CTS line reads `state` (0 or 1), and no line events are waited
+    // for, as a pseudo-terminal has no modem lines to show or wait on.
+    void setCtsForTests(int state) { m_ctsForTests = state; }
 
 private:
     enum EventIndex { kStop, kReadDone, kStartRead, kWriteDone, kStartWrite, kLineDone, kStartLineWait, kEventCount };
@@ -85,6 +88,7 @@ private:
     std::atomic<bool> m_ended{false};
     std::atomic<int> m_injectedKind{-1};
     std::atomic<DWORD> m_injectedError{0};
+    std::atomic<int> m_ctsForTests{-1};
     DCB m_savedSettings{};
     COMMTIMEOUTS m_savedTimeouts{};
     DWORD m_savedMask = 0;

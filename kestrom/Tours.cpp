@@ -24,20 +24,18 @@ public:
         ++m_p;
         return true;
     }
-    // Digits with an optional "-" before them, nothing else: no blanks, no "+", no second sign. A
-    // value too large for any field stays too large (it is refused by the range checks), never wraps.
-    bool integer(long& value)
+    // Digits with an optional "-" before them, nothing else: no blanks, no "+", no second sign. The
+    // value wraps at 32 bits, so its low 16 bits are those of the written number however long it is.
+    bool integer(int32_t& value)
     {
         const bool negative = *m_p == '-';
         const char* digits = negative ? m_p + 1 : m_p;
         if (!std::isdigit(static_cast<unsigned char>(*digits)))
             return false;
-        long magnitude = 0;
-        for (m_p = digits; std::isdigit(static_cast<unsigned char>(*m_p)); ++m_p) {
-            if (magnitude < kTooLarge)
-                magnitude = magnitude * 10 + (*m_p - '0');
-        }
-        value = negative ? -magnitude : magnitude;
+        uint32_t magnitude = 0;
+        for (m_p = digits; std::isdigit(static_cast<unsigned char>(*m_p)); ++m_p)
+            magnitude = magnitude * 10u + static_cast<uint32_t>(*m_p - '0');
+        value = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
         return true;
     }
     bool expect(char c)
@@ -68,8 +66,6 @@ public:
     }
 
 private:
-    static constexpr long kTooLarge = 1000000;
-
     const char* m_p;
 };
 
@@ -79,59 +75,45 @@ void putWord(uint8_t* record, int offset, uint16_t value)
     record[offset + 1] = static_cast<uint8_t>(value >> 8);
 }
 
-enum class LineResult { Record, Unparsable, OutOfRange };
-
-bool inRange(long value, long low, long high)
-{
-    return value >= low && value <= high;
-}
-
-LineResult parseLine(const char* line, int index, uint32_t textBase, TourData& tour)
+// Fills record `index` from one line; false when a field does not parse.
+bool parseLine(const char* line, int index, uint32_t textBase, TourData& tour)
 {
     FieldReader fields(line);
-    long h, m, s, t;
+    int32_t h, m, s, t;
     if (!fields.integer(h) || !fields.expect(':') || !fields.integer(m) || !fields.expect(':') ||
         !fields.integer(s) || !fields.expect('.') || !fields.integer(t) || !fields.expect('#'))
-        return LineResult::Unparsable;
+        return false;
     char sign;
-    long d, dm, ds;
+    int32_t d, dm, ds;
     if (!fields.character(sign) || !fields.integer(d) || !fields.expect(':') || !fields.integer(dm) ||
         !fields.expect(':') || !fields.integer(ds) || !fields.expect('#'))
-        return LineResult::Unparsable;
+        return false;
     bool hasName = false, hasDescription = false;
     std::string name, description;
     if (!fields.emptyField()) {
         if (!fields.text(name))
-            return LineResult::Unparsable;
+            return false;
         hasName = true;
     }
     if (!fields.emptyField()) {
         if (!fields.text(description))
-            return LineResult::Unparsable;
+            return false;
         hasDescription = true;
     }
-    long values[8];
+    int32_t values[8];
     bool present[8];
     for (int i = 0; i < 8; ++i) {
         present[i] = !fields.emptyField();
         if (present[i] && (!fields.integer(values[i]) || !fields.expect('#')))
-            return LineResult::Unparsable;
+            return false;
     }
 
-    // The file comes from outside: values the firmware could not mean are refused, not wrapped.
-    bool ok = inRange(h, 0, 23) && inRange(m, 0, 59) && inRange(s, 0, 59) && inRange(t, 0, 9) &&
-              (sign == '+' || sign == '-') && inRange(d, 0, 90) && inRange(dm, 0, 59) && inRange(ds, 0, 59);
-    for (int i = 0; i < 8 && ok; ++i) {
-        if (present[i])
-            ok = i < 3 ? inRange(values[i], -32768, 65535) : inRange(values[i], -128, 255);
-    }
-    if (!ok)
-        return LineResult::OutOfRange;
-
+    // Values the firmware would not expect are not refused: each field keeps the bits it has room
+    // for, and any sign character other than "-" reads as north.
     uint8_t* record = &tour.records[index * TourData::kRecordSize];
-    const int64_t tenths = ((h * 60 + m) * 60 + s) * 10 + t;
+    const int64_t tenths = ((int64_t{h} * 60 + m) * 60 + s) * 10 + t;
     putWord(record, 0, static_cast<uint16_t>((tenths * 65536 + 32768) / 864000));
-    const int64_t arcSeconds = (d * 60 + dm) * 60 + ds;
+    const int64_t arcSeconds = (int64_t{d} * 60 + dm) * 60 + ds;
     int64_t declination = (arcSeconds * 65536 + 32768) / 1296000;
     if (sign == '-')
         declination = -declination;
@@ -147,7 +129,7 @@ LineResult parseLine(const char* line, int index, uint32_t textBase, TourData& t
     tour.hasName[index] = hasName;
     tour.descriptions[index] = hasDescription ? description : std::string();
     tour.hasDescription[index] = hasDescription;
-    return LineResult::Record;
+    return true;
 }
 
 }
@@ -162,19 +144,11 @@ int Tours::parseFile(const char* path, uint32_t textBase, TourData& tour, DebugL
     }
     std::vector<char> line(kLineBuffer);
     int count = 0;
-    int lineNumber = 0;
     bool unparsable = false;
     while (count < TourData::kRecords && std::fgets(line.data(), kLineBuffer, file)) {
-        ++lineNumber;
-        const LineResult parsed = parseLine(line.data(), count, textBase, tour);
-        if (parsed == LineResult::Unparsable) {
+        if (!parseLine(line.data(), count, textBase, tour)) {
             unparsable = true;
             break;
-        }
-        if (parsed == LineResult::OutOfRange) {
-            if (log)
-                log->write(false, 0, ">>>tour file %s line %d out of range, skipped\r\n", path, lineNumber);
-            continue;
         }
         ++count;
     }
@@ -182,10 +156,7 @@ int Tours::parseFile(const char* path, uint32_t textBase, TourData& tour, DebugL
     tour.count = count;
     if (unparsable)
         return kTourBadLine;
-    if (lineNumber == 0)
-        return kTourEmpty;
-    // Lines that were all skipped leave nothing to load: the file is as bad as an unparsable one.
-    return count > 0 ? kTourLoaded : kTourBadLine;
+    return count > 0 ? kTourLoaded : kTourEmpty;
 }
 
 std::unique_ptr<TourData> Tours::startNewTour() const

@@ -95,13 +95,18 @@ public:
             const size_t headerEnd = nul ? static_cast<size_t>(nul - m_buffer) : m_used;
             m_header.append(m_buffer + from, headerEnd - from);
             m_dataStart = nul ? headerEnd + 1 : m_used;
-            if (nul) {
+            if (m_header.size() > kMaxHeader) {
+                // A header without its end within the bound names no file, like a record that ends
+                // before its header does: its bytes are passed over and the next record is read.
+                m_headerDone = true;
+                m_skip = true;
+                m_dataStart = m_used;
+                m_header.clear();
+                m_header.shrink_to_fit();
+            } else if (nul) {
                 m_headerDone = true;
                 if (!StartEntry())
                     return false;
-            } else if (m_header.size() > kMaxHeader) {
-                m_result.problem = "entry header without end";
-                return false;
             }
         }
         if (m_used == EntryWriter::kBufferBytes)
@@ -120,7 +125,8 @@ public:
     }
 
 private:
-    // A header names a file and its date; real ones are a path and a number.
+    // A header names a file and its date; real ones are a path and a number. Only this much of a
+    // header is held while its end is looked for.
     static const size_t kMaxHeader = 65536;
 
     bool StartEntry()

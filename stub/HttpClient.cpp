@@ -78,16 +78,6 @@ HINTERNET OpenUrl(HINTERNET session, const std::string& url, DWORD flags)
     return session && g_inet.openUrl ? g_inet.openUrl(session, url.c_str(), nullptr, 0, flags, 0) : nullptr;
 }
 
-DWORD StatusCode(HINTERNET request)
-{
-    DWORD status = 0;
-    DWORD size = sizeof status;
-    if (!g_inet.queryInfo || !g_inet.queryInfo(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status,
-                                               &size, nullptr))
-        return 0;
-    return status;
-}
-
 int64_t InetContentLength(HINTERNET request)
 {
     DWORD length = 0;
@@ -153,9 +143,9 @@ int64_t HTTP_GetFileSize(const std::string& url)
     InetPing(url);
     InetHandle session(OpenSession("HTTP_Connect_2"));
     InetHandle request(OpenUrl(session.Get(), url, 0));
-    int64_t size = -1;
-    if (request.Get() && StatusCode(request.Get()) < 400)
-        size = InetContentLength(request.Get());
+    // As with a download, the status is not looked at: an error page has a size like any file, and
+    // the caller compares it with the size it expects.
+    const int64_t size = request.Get() ? InetContentLength(request.Get()) : -1;
     DebugLine("HTTP_GetFileSize=" + std::to_string(size) + "  " + url);
     return size;
 }

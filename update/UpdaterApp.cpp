@@ -21,7 +21,7 @@ BOOL UpdaterApp::InitInstance()
         return FALSE;
     }
     const UpdaterBuild build{m_model, request, m_defaultOctets};
-    WinsockLink link(ReceiveTimeoutMs());
+    WinsockLink link(SocketTimeoutMs());
     UpdateDialog dialog(build, link);
     m_pMainWnd = &dialog;
     dialog.DoModal();
@@ -40,15 +40,15 @@ std::string_view UpdaterApp::CarriedRequest()
     return {static_cast<const char*>(bytes), SizeofResource(module, resource)};
 }
 
-DWORD UpdaterApp::ReceiveTimeoutMs()
+DWORD UpdaterApp::SocketTimeoutMs()
 {
     char value[16] = {};
-    const DWORD length = GetEnvironmentVariableA("UPDATER_RECEIVE_TIMEOUT_MS", value, sizeof(value));
+    const DWORD length = GetEnvironmentVariableA("UPDATER_SOCKET_TIMEOUT_MS", value, sizeof(value));
     if (length == 0 || length >= sizeof(value))
-        return WinsockLink::kReceiveTimeoutMs;
+        return WinsockLink::kTimeoutMs;
     char* end = nullptr;
     const unsigned long timeoutMs = std::strtoul(value, &end, 10);
-    if (*end != '\0' || timeoutMs == 0 || timeoutMs > WinsockLink::kReceiveTimeoutMs)
-        return WinsockLink::kReceiveTimeoutMs;
+    if (*end != '\0' || timeoutMs == 0 || timeoutMs > WinsockLink::kTimeoutMs)
+        return WinsockLink::kTimeoutMs;
     return static_cast<DWORD>(timeoutMs);
 }

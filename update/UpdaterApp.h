@@ -14,10 +14,10 @@ public:
 
     // The upload request compiled into the running program; empty when it is missing.
     static std::string_view CarriedRequest();
-    // How long one receive from the controller may wait: the link's own time-out, unless the
-    // environment variable UPDATER_RECEIVE_TIMEOUT_MS names a shorter positive one (tests use it so
-    // that a silent controller is given up in seconds).
-    static DWORD ReceiveTimeoutMs();
+    // How long one send to or receive from the controller may wait: the link's own time-out, unless
+    // the environment variable UPDATER_SOCKET_TIMEOUT_MS names a shorter positive one (tests use it so
+    // that a silent or stalled controller is given up in seconds).
+    static DWORD SocketTimeoutMs();
 
 private:
     ModelCheck m_model;

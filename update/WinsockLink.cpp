@@ -10,7 +10,7 @@
 namespace {
 class WinsockConnection : public ControllerConnection {
 public:
-    explicit WinsockConnection(DWORD receiveTimeoutMs) : m_receiveTimeoutMs(receiveTimeoutMs) {}
+    explicit WinsockConnection(DWORD timeoutMs) : m_timeoutMs(timeoutMs) {}
     ~WinsockConnection() override { Close(); }
 
     bool Connect(const char* address, unsigned short port) override
@@ -23,8 +23,9 @@ public:
         m_socket = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
         if (m_socket == INVALID_SOCKET)
             return false;
-        if (setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&m_receiveTimeoutMs),
-                       sizeof(m_receiveTimeoutMs)) != 0)
+        const char* timeout = reinterpret_cast<const char*>(&m_timeoutMs);
+        if (setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, timeout, sizeof(m_timeoutMs)) != 0 ||
+            setsockopt(m_socket, SOL_SOCKET, SO_SNDTIMEO, timeout, sizeof(m_timeoutMs)) != 0)
             return false;
         return connect(m_socket, reinterpret_cast<const sockaddr*>(&peer), sizeof(peer)) == 0;
     }
@@ -49,12 +50,12 @@ public:
     }
 
 private:
-    DWORD m_receiveTimeoutMs;
+    DWORD m_timeoutMs;
     SOCKET m_socket = INVALID_SOCKET;
 };
 }  // namespace
 
-WinsockLink::WinsockLink(DWORD receiveTimeoutMs) : m_receiveTimeoutMs(receiveTimeoutMs)
+WinsockLink::WinsockLink(DWORD timeoutMs) : m_timeoutMs(timeoutMs)
 {
     WSADATA data{};
     const int error = WSAStartup(MAKEWORD(2, 2), &data);
@@ -71,5 +72,5 @@ WinsockLink::~WinsockLink()
 
 std::unique_ptr<ControllerConnection> WinsockLink::NewConnection()
 {
-    return std::make_unique<WinsockConnection>(m_receiveTimeoutMs);
+    return std::make_unique<WinsockConnection>(m_timeoutMs);
 }

@@ -2,9 +2,11 @@
 // Blocking TCP connections to the controller over WinSock. The link holds the socket library open for
 // as long as it lives.
 //
-// Every receive gives up after the link's receive time-out (it then fails, as a broken connection
-// does). The controller answers an upload only once it has written its flash, which the dialog tells
-// the user takes 2-10 minutes, so the program's time-out is well beyond that.
+// Every send and every receive gives up after the link's time-out (it then fails, as a broken
+// connection does): a controller that takes the connection and then stops reading the upload, or never
+// answers it, cannot hold the program (whose buttons are disabled meanwhile) for good. The controller
+// answers an upload only once it has written its flash, which the dialog tells the user takes 2-10
+// minutes, so the program's time-out is well beyond that.
 #include "ControllerConnection.h"
 
 // WinSock before windows.h, as the socket headers require.
@@ -12,9 +14,9 @@
 
 class WinsockLink : public ControllerLink {
 public:
-    static constexpr DWORD kReceiveTimeoutMs = 15 * 60 * 1000;
+    static constexpr DWORD kTimeoutMs = 15 * 60 * 1000;
 
-    explicit WinsockLink(DWORD receiveTimeoutMs = kReceiveTimeoutMs);
+    explicit WinsockLink(DWORD timeoutMs = kTimeoutMs);
     ~WinsockLink() override;
     WinsockLink(const WinsockLink&) = delete;
     WinsockLink& operator=(const WinsockLink&) = delete;
@@ -23,5 +25,5 @@ public:
 
 private:
     bool m_started = false;
-    DWORD m_receiveTimeoutMs;
+    DWORD m_timeoutMs;
 };

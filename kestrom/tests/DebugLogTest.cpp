@@ -94,6 +94,20 @@ TEST(DebugLog, UnloadingWaitsAShortWhileForAWriterThatCannotFinish)
     CloseHandle(pipe);
 }
 
+// The writer is ended in the middle of a write: nothing it held may keep the host from exiting later.
+// A host that hung would be stopped at the time-out; an exit takes well under a second.
+TEST(DebugLog, AHostExitsAfterUnloadingEndedAWriterInTheMiddleOfAWrite)
+{
+    const std::string name = "\\\\.\\pipe\\kestrom-log-host-" + std::to_string(GetCurrentProcessId());
+    HANDLE pipe = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 1, 1, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    ChildProcess host;
+    ASSERT_TRUE(host.Start(ChildProcess::BesideMe("kestrom_log_host.exe"), name));
+    EXPECT_TRUE(host.WaitForExit(15000)) << "the host hangs in its exit";
+    EXPECT_EQ(host.ExitCode(), 0u);
+    CloseHandle(pipe);
+}
+
 TEST(Timing, WaitForEndsWhenThePredicateHolds)
 {
     initTiming();

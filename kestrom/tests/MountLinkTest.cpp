@@ -1,10 +1,15 @@
 #include "BusPacket.h"
+#include "DebugLog.h"
 #include "MountLink.h"
 #include "Pic17Cpu.h"
+#include "SerialPort.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -274,4 +279,171 @@ TEST_F(MountLinkTest, ReplyWithoutHashIsNotPassedOn)
     const uint8_t reply[2] = {0x01, 'x'};
     link.cvtRxHcChars(reply, 2);
     EXPECT_EQ(link.usart1Waiting(), 0);
+}
+
+namespace {
+
+// The COM port that fake_hand_controller.py maps for `scenario`, or nullptr in any other run.
+const char* comPortFor(const char* scenario)
+{
+    const char* port = std::getenv("KESTROM_TEST_COM");
+    const char* running = std::getenv("KESTROM_TEST_SCENARIO");
+    return port && running && std::string(running) == scenario ? port : nullptr;
+}
+
+template <typename Condition> bool eventually(Condition condition)
+{
+    const ULONGLONG end = GetTickCount64() + 10000;
+    while (!condition()) {
+        if (GetTickCount64() > end)
+            return false;
+        Sleep(5);
+    }
+    return true;
+}
+
+// The link to the fake device at the other end of the test's COM port, driven as the firmware drives
+// it: bytes written to TXREG1, replies read from RCREG1, the transmit hold seen in TXSTA1.
+class ComPortLink {
+public:
+    ComPortLink() : cpu(std::make_unique<Pic17Cpu>(program)), link(&log)
+    {
+        log.start(folder.file("log.txt").c_str(), nullptr);
+        log.setOption(true, 4);
+        log.setOption(true, 6);
+        link.startPacketThread();
+    }
+    ~ComPortLink()
+    {
+        link.closeSerial();
+        link.stopPacketThread();
+    }
+
+    int init(const char* number, int flags)
+    {
+        FirmwareInfo info;
+        info.flags = flags;
+        return link.serialInit(*cpu, std::string("COM") + number, info, 3, nullptr, nullptr);
+    }
+    void firmwareSends(const Bytes& bytes)
+    {
+        for (uint8_t byte : bytes)
+            registerWrite(Reg::TXREG1, byte);
+    }
+    bool transmitHeld() { return (registerRead(Reg::TXSTA1) & 0x02) == 0; }
+    Bytes lastMessage() const
+    {
+        const uint8_t* slot = link.queueSlot(link.queueWriteIndex() + MountLink::kQueueSlots - 1);
+        return Bytes(slot + 1, slot + 1 + slot[0]);
+    }
+    // The next `count` bytes the firmware reads, once they have all come.
+    Bytes receive(int count)
+    {
+        Bytes bytes;
+        if (eventually([&] { return link.usart1Waiting() >= count; })) {
+            for (int i = 0; i < count; ++i)
+                bytes.push_back(registerRead(Reg::RCREG1));
+        }
+        return bytes;
+    }
+    std::string logText()
+    {
+        log.stop();
+        return readFile(folder.file("log.txt"));
+    }
+
+    TempFolder folder;
+    DebugLog log;
+    ProgramMemory program;
+    std::unique_ptr<Pic17Cpu> cpu;
+    MountLink link;
+
+private:
+    void registerWrite(uint16_t bankedAddress, uint8_t value)
+    {
+        cpu->reg(Reg::BSR) = static_cast<uint8_t>(bankedAddress >> 8);
+        cpu->writeFile(static_cast<uint8_t>(bankedAddress), value);
+    }
+    uint8_t registerRead(uint16_t bankedAddress)
+    {
+        cpu->reg(Reg::BSR) = static_cast<uint8_t>(bankedAddress >> 8);
+        return cpu->readFile(static_cast<uint8_t>(bankedAddress));
+    }
+};
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+}
+
+// Run by fake_hand_controller.py with an older family's Varn link on the port: the 0x15 probe finds it,
+// and the firmware's messages go out as they are, their answers come back raw.
+TEST(ComPort, VarnLinkIsFoundBy0x15AndCarriesMessagesUnchanged)
+{
+    const char* number = comPortFor("varn");
+    if (!number)
+        GTEST_SKIP() << "needs the fake Varn link";
+    ComPortLink port;
+    ASSERT_EQ(port.init(number, kFlagOlderFamily), 0);
+    EXPECT_EQ(port.link.mode(), MountLink::kVarn);
+    port.firmwareSends({0x02, 0x12, 0x34, 0x56});
+    EXPECT_EQ(port.lastMessage(), (Bytes{0x02, 0x12, 0x34, 0x56})) << "four bytes for a command with data";
+    port.firmwareSends({0x01});
+    EXPECT_EQ(port.lastMessage(), (Bytes{0x01}));
+    EXPECT_EQ(port.receive(3), (Bytes{0x12, 0x34, 0x56}));
+    const std::string log = port.logText();
+    EXPECT_TRUE(contains(log, "serial1 tx msg: 02 12 34 56\r\n")) << log;
+    EXPECT_FALSE(contains(log, "Varn Probe failed")) << log;
+}
+
+// Run with a Varn hand controller on the port: the Varn link probe finds nothing, the hand controller's
+// probe reads its version and model, and each message goes out as a "p" command whose "#" ends the
+// transmit hold.
+TEST(ComPort, VarnHandControllerIsFoundAfterTheVarnLinkAndHoldsEachMessageUntilItsAnswer)
+{
+    const char* number = comPortFor("varn-hand-controller");
+    if (!number)
+        GTEST_SKIP() << "needs the fake Varn hand controller";
+    ComPortLink port;
+    ASSERT_EQ(port.init(number, kFlagVarnProbing), 0);
+    EXPECT_EQ(port.link.mode(), MountLink::kVarnHc);
+    EXPECT_EQ(port.link.hcVersion(), 0x0403);
+
+    port.firmwareSends({0x02, 0x12, 0x34, 0x56});
+    EXPECT_TRUE(port.transmitHeld()) << "no answer yet";
+    EXPECT_EQ(port.lastMessage(), (Bytes{0x70, 0x02, 0x12, 0x34, 0x56, 0x00}));
+    ASSERT_TRUE(eventually([&] { return !port.transmitHeld(); }));
+    port.firmwareSends({0x01});
+    EXPECT_EQ(port.lastMessage(), (Bytes{0x70, 0x01, 0x00, 0x00, 0x00, 0x03}));
+    EXPECT_EQ(port.receive(3), (Bytes{0x12, 0x34, 0x56}));
+    EXPECT_TRUE(eventually([&] { return !port.transmitHeld(); }));
+
+    const std::string log = port.logText();
+    EXPECT_TRUE(contains(log, "Varn Probe failed\r\n")) << log;
+    EXPECT_TRUE(contains(log, "Got version 4.03\r\n")) << log;
+    EXPECT_TRUE(contains(log, "tx hold started\r\n")) << log;
+    EXPECT_TRUE(contains(log, "tx hold cleared\r\n")) << log;
+    EXPECT_FALSE(contains(log, "due to timeout")) << "each hold ended by its answer";
+}
+
+// Run with the motor bus itself on the port: no hand controller answers "V", the direct probe sees CTS,
+// its request is echoed and answered, and the bus's own answer chooses short RTS.
+TEST(ComPort, DirectBusProbeFindsTheMotorControllers)
+{
+    const char* number = comPortFor("direct-bus");
+    if (!number)
+        GTEST_SKIP() << "needs the fake motor bus";
+    ComPortLink port;
+    // A pseudo-terminal has no modem lines: the bus grants CTS through the port's seam.
+    port.link.onPortMadeForTests = [](SerialPort& opened) { opened.setCtsForTests(1); };
+    const int result = port.init(number, 0);
+    const std::string log = port.logText();
+    ASSERT_EQ(result, 0) << log;
+    EXPECT_EQ(port.link.mode(), MountLink::kDirectBus);
+    EXPECT_TRUE(contains(log, "No Version response received!  Aborting!\r\n")) << log;
+    EXPECT_TRUE(contains(log, "CTS already set.\r\n")) << log;
+    EXPECT_TRUE(contains(log, "gotPacket = 1, gotEcho = 1\r\n")) << log;
+    EXPECT_TRUE(contains(log, "using short RTS mode\r\n")) << log;
 }

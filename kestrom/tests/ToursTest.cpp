@@ -86,16 +86,25 @@ TEST_F(ToursTest, ResultsForBadFiles)
     EXPECT_EQ(Tours::parseFile(folder.file("missing.txt").c_str(), kTextBase, unused, nullptr), kTourNotOpened);
 }
 
-TEST_F(ToursTest, OutOfRangeLinesAreSkipped)
+TEST_F(ToursTest, OutOfRangeValuesKeepTheirLowBits)
 {
-    ASSERT_EQ(parse(std::string("25:00:00.0#+45:00:00#Bad#Hour#1#2#3#4#5#6#7#8#\n") + kExampleLine +
-                    "10:00:00.0#*45:00:00#Bad#Sign#1#2#3#4#5#6#7#8#\n" + "10:00:00.0#+45:00:00#Bad#Byte#1#2#3#4#5#6#7#300#\n"),
+    ASSERT_EQ(parse(std::string("25:00:00.0#*45:00:00#Big#Values#65537#-2#70000#300#256#-1#511#-129#\n") +
+                    kExampleLine),
               kTourLoaded);
-    EXPECT_EQ(tour->count, 1);
-    EXPECT_EQ(tour->names[0], "M31");
-    EXPECT_EQ(parse("25:00:00.0#+45:00:00#Bad#Hour#1#2#3#4#5#6#7#8#\n"), kTourBadLine);
-    EXPECT_EQ(parse("99999999999999999999:00:00.0#+45:00:00#Big#Hour#1#2#3#4#5#6#7#8#\n"), kTourBadLine)
-        << "a huge value is out of range, not wrapped into one";
+    ASSERT_EQ(tour->count, 2) << "no line is skipped";
+    EXPECT_EQ(recordWord(*tour, 0, 0), static_cast<uint16_t>((25 * 36000LL * 65536 + 32768) / 864000))
+        << "25 hours: the 16 bits of the computed value";
+    EXPECT_EQ(recordWord(*tour, 0, 2), 0x2000) << "a sign other than \"-\" is not a negation";
+    EXPECT_EQ(recordWord(*tour, 0, 8), 0x0001);
+    EXPECT_EQ(recordWord(*tour, 0, 10), 0xFFFE);
+    EXPECT_EQ(recordWord(*tour, 0, 12), static_cast<uint16_t>(70000 & 0xFFFF));
+    const uint8_t bytes[] = {300 & 0xFF, 0x00, 0xFF, 0xFF, 0x7F};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(tour->records[14 + i], bytes[i]) << "byte " << i + 1;
+    EXPECT_EQ(tour->names[1], "M31");
+
+    ASSERT_EQ(parse("12:30:00.0#+45:00:00#Huge#A#12345678901234567890#2#3#4#5#6#7#8#\n"), kTourLoaded);
+    EXPECT_EQ(recordWord(*tour, 0, 8), 0x0AD2) << "a number too long for any field keeps the low 16 bits of its value";
 }
 
 TEST_F(ToursTest, AtMostTwoHundredRecords)

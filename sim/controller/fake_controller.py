@@ -14,15 +14,19 @@ Tests under Wine script it over a control connection. Run as
 it listens for control connections on 127.0.0.1, puts that address into the environment variable
 NAME, runs the command and exits with its exit code. Control requests are JSON lines:
 
-    {"serve": {"page": ["hex piece", ...] | null, "uploads": [[...], ...], "keep_open": false}}
+    {"serve": {"page": ["hex piece", ...] | null, "uploads": [[...], ...], "keep_open": false,
+               "stall_uploads_after": N}}
                             -> "address A.B.C.D"
     {"report": "A.B.C.D"}   -> "connections N", then "received HEX" for each, then "end"
     {"stop": "A.B.C.D"}     -> "ok"
 
 An answer is a list of pieces sent with a pause between them (a reply split across segments);
 null closes the connection without an answer. With "keep_open" every connection stays open after its
-answer (as a keep-alive web server's does) until the controller is stopped. Each controller gets a loopback address of its own,
-so test runs side by side never meet.
+answer (as a keep-alive web server's does) until the controller is stopped. With "stall_uploads_after"
+every upload connection has its first N bytes read and is then neither read nor answered (a controller
+that hangs mid-transfer) until the controller is stopped; its receive buffer is kept small, so that the
+sender soon finds no room. Each controller gets a loopback address of its own, so test runs side by
+side never meet.
 """
 import os
 import socket
@@ -36,6 +40,7 @@ from control_server import ControlServer, loopback_listener, run_with_control  #
 PORT = 80
 READ_TIMEOUT = 10.0
 PIECE_PAUSE = 0.05
+STALLED_BUFFER = 4096
 
 
 def read_request(peer: socket.socket) -> bytes:
@@ -66,14 +71,18 @@ def request_length(data: bytes):
 
 
 class FakeController:
-    def __init__(self, page, uploads, address=None, keep_open=False):
+    def __init__(self, page, uploads, address=None, keep_open=False, stall_uploads_after=None):
         self.page = page
         self.uploads = uploads
         self.keep_open = keep_open
+        self.stall_uploads_after = stall_uploads_after
         self.held = []
         self.received = []
         self.lock = threading.Lock()
         self.listener = loopback_listener(PORT, 4, address)
+        if stall_uploads_after is not None:
+            # Accepted connections take the listener's buffer size.
+            self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, STALLED_BUFFER)
         self.address = self.listener.getsockname()[0]
         self.thread = threading.Thread(target=self._serve, daemon=True)
         self.thread.start()
@@ -88,6 +97,9 @@ class FakeController:
             with self.lock:
                 index = len(self.received)
                 self.received.append(b"")
+            if index > 0 and self.stall_uploads_after is not None:
+                self._stall(peer, index)
+                continue
             try:
                 request = read_request(peer)
             except OSError:
@@ -101,6 +113,20 @@ class FakeController:
                     self.held.append(peer)
             else:
                 peer.close()
+
+    def _stall(self, peer, index):
+        data = b""
+        try:
+            while len(data) < self.stall_uploads_after:
+                chunk = peer.recv(self.stall_uploads_after - len(data))
+                if not chunk:
+                    break
+                data += chunk
+        except OSError:
+            pass
+        with self.lock:
+            self.received[index] = data
+            self.held.append(peer)
 
     def _script_for(self, index):
         if index == 0:
@@ -145,7 +171,8 @@ class ControllerControl(ControlServer):
             script = request["serve"]
             controller = FakeController(decode_answer(script.get("page")),
                                         [decode_answer(answer) for answer in script.get("uploads", [])],
-                                        keep_open=bool(script.get("keep_open", False)))
+                                        keep_open=bool(script.get("keep_open", False)),
+                                        stall_uploads_after=script.get("stall_uploads_after"))
             self.controllers[controller.address] = controller
             return ["address " + controller.address]
         if "report" in request:

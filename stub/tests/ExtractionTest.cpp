@@ -151,6 +151,26 @@ TEST(Extraction, DamagedPackagesStopWithoutAnEntryToRun)
     EXPECT_EQ(ZLibErrorText(inflated.code), "data error");
 }
 
+// A header is only looked at up to a bound; a record whose header runs past it names no file and is
+// passed over like any record without a name, stored or compressed, and the records after it still count.
+TEST(Extraction, ARecordWhoseHeaderHasNoEndWithinTheBoundIsSkipped)
+{
+    StubTestFolder folder("stub endless header");
+    const std::string endless(200000, 'h');
+    PackageRecipe recipe = EntriesRecipe({{"a.txt", "first", 0, true},
+                                          {endless, "lost", 0, true},
+                                          {endless, "lost too", 0, false},
+                                          {"b.txt", "second", 0, false},
+                                          {"Engine.exe*", "engine", 0, true}});
+    WriteBytes(folder / "pkg.exe", BuildPackage(recipe));
+    const UnpackResult result = Unpack(folder / "pkg.exe", folder / "out");
+    EXPECT_TRUE(result.verdict) << result.problem;
+    EXPECT_EQ(result.entryToRun, "Engine.exe*");
+    EXPECT_EQ(ReadFileSlice(folder / "out\\a.txt", 0, 0), "first");
+    EXPECT_EQ(ReadFileSlice(folder / "out\\b.txt", 0, 0), "second");
+    EXPECT_EQ(ReadFileSlice(folder / "out\\Engine.exe", 0, 0), "engine");
+}
+
 TEST(Extraction, EntriesLargerThanTheWriteBuffersArriveWholeAndInOrder)
 {
     StubTestFolder folder("stub big entries");

@@ -100,6 +100,8 @@ TEST_F(WebServer, DownloadsToFilesAndMemoryAndRestartsAStalePartialFile)
     EXPECT_TRUE(HTTP_DownloadFile_Incremental(nullptr, m_url + "/missing.bin", target + "3", error, false, nullptr));
     EXPECT_EQ(error, "");
     EXPECT_NE(ReadBytes(target + "3").find("<title>404 File not found</title>"), std::string::npos);
+    EXPECT_EQ(HTTP_GetFileSize(m_url + "/missing.bin"), static_cast<int64_t>(ReadBytes(target + "3").size()))
+        << "the size of the server's error page";
 }
 
 TEST_F(WebServer, AMissingSetupShowsTheServersNotFoundPage)

@@ -53,8 +53,18 @@ bool FakeController::Serve(const Answer& page, const std::vector<Answer>& upload
     for (const Answer& upload : uploads)
         uploadsJson += (uploadsJson.size() > 1 ? "," : "") + AnswerJson(upload);
     uploadsJson += "]";
-    const auto lines = Ask("{\"serve\": {\"page\": " + AnswerJson(page) + ", \"uploads\": " + uploadsJson +
-                          ", \"keep_open\": " + (keepOpen ? "true" : "false") + "}}");
+    return Start("{\"page\": " + AnswerJson(page) + ", \"uploads\": " + uploadsJson +
+                 ", \"keep_open\": " + (keepOpen ? "true" : "false") + "}");
+}
+
+bool FakeController::ServeStallingUploads(const Answer& page, int bytesRead)
+{
+    return Start("{\"page\": " + AnswerJson(page) + ", \"stall_uploads_after\": " + std::to_string(bytesRead) + "}");
+}
+
+bool FakeController::Start(const std::string& script)
+{
+    const auto lines = Ask("{\"serve\": " + script + "}");
     if (lines.empty() || lines.back().rfind("address ", 0) != 0)
         return false;
     m_address = lines.back().substr(8);

@@ -27,6 +27,9 @@ public:
     // upload n gets uploads[n] (a missing one closes without an answer). With `keepOpen` a connection
     // stays open after its answer until the controller stops.
     bool Serve(const Answer& page, const std::vector<Answer>& uploads, bool keepOpen = false);
+    // As Serve, but every upload connection has its first `bytesRead` bytes read and is then neither
+    // read nor answered, holding the sender, until the controller stops.
+    bool ServeStallingUploads(const Answer& page, int bytesRead);
     // The bytes each connection sent so far.
     Report Fetch() const;
     // Closes the listener; the address then has nobody listening.
@@ -34,6 +37,8 @@ public:
     const std::string& Address() const { return m_address; }
 
 private:
+    // Starts a controller with the "serve" script given as a JSON object.
+    bool Start(const std::string& script);
     static std::vector<std::string> Ask(const std::string& request);
 
     std::string m_address;

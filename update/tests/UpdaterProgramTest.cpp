@@ -204,6 +204,13 @@ TEST_P(UpdaterProgram, OpensOnTheFactoryAddressAndEndsOnCancel)
     for (int id = IDC_ADDRESS_OCTET_1; id <= IDC_ADDRESS_OCTET_4; ++id)
         shown += (shown.empty() ? "" : ".") + ControlText(updater.Dialog(), id);
     EXPECT_EQ(shown, UPDATER_DEFAULT_ADDRESS);
+    // Only the first octet's box takes digits alone and keeps them to the right.
+    for (int id = IDC_ADDRESS_OCTET_1; id <= IDC_ADDRESS_OCTET_4; ++id) {
+        const LONG style = GetWindowLongA(GetDlgItem(updater.Dialog(), id), GWL_STYLE);
+        const bool first = id == IDC_ADDRESS_OCTET_1;
+        EXPECT_EQ((style & ES_NUMBER) != 0, first) << id;
+        EXPECT_EQ((style & ES_RIGHT) != 0, first) << id;
+    }
     EXPECT_TRUE(updater.Cancel());
 }
 
@@ -278,10 +285,10 @@ TEST_P(UpdaterProgram, GivesUpOnAControllerThatKeepsTheConnectionOpenWithoutAckn
     ASSERT_TRUE(controller.Serve(std::vector<std::string>{M().ownPage},
                                  {std::vector<std::string>{"HTTP/1.1 200 OK\r\n"}, std::vector<std::string>{}},
                                  true));
-    SetEnvironmentVariableA("UPDATER_RECEIVE_TIMEOUT_MS", "1000");
+    SetEnvironmentVariableA("UPDATER_SOCKET_TIMEOUT_MS", "1000");
     UpdaterWindow updater(M());
     const bool opened = updater.Open();
-    SetEnvironmentVariableA("UPDATER_RECEIVE_TIMEOUT_MS", nullptr);
+    SetEnvironmentVariableA("UPDATER_SOCKET_TIMEOUT_MS", nullptr);
     ASSERT_TRUE(opened);
     updater.TypeAddress(controller.Address());
     updater.PressOk();
@@ -291,6 +298,33 @@ TEST_P(UpdaterProgram, GivesUpOnAControllerThatKeepsTheConnectionOpenWithoutAckn
     EXPECT_EQ(box.text, "Communication error or wrong file.");
     EXPECT_TRUE(updater.StaysReady());
     EXPECT_EQ(controller.Fetch().connections, 3);
+    EXPECT_TRUE(updater.Cancel());
+}
+
+TEST_P(UpdaterProgram, GivesUpOnAControllerThatStopsReadingTheUpload)
+{
+    // The controller takes the first bytes of every upload and reads no more, so the program's send
+    // cannot finish: only its time-out, cut to a second, ends it, and the upload then counts as
+    // unacknowledged. Without that time-out the program would wait for good.
+    FakeController controller;
+    ASSERT_TRUE(controller.ServeStallingUploads(std::vector<std::string>{M().ownPage}, 1000));
+    SetEnvironmentVariableA("UPDATER_SOCKET_TIMEOUT_MS", "1000");
+    UpdaterWindow updater(M());
+    const bool opened = updater.Open();
+    SetEnvironmentVariableA("UPDATER_SOCKET_TIMEOUT_MS", nullptr);
+    ASSERT_TRUE(opened);
+    updater.TypeAddress(controller.Address());
+    updater.PressOk();
+
+    Box box;
+    ASSERT_TRUE(updater.AnswerBox("ERROR", box));
+    EXPECT_EQ(box.text, "Communication error or wrong file.");
+    EXPECT_TRUE(updater.StaysReady());
+    const FakeController::Report report = controller.Fetch();
+    ASSERT_EQ(report.connections, 3);
+    const std::string request = ReadFile(M().requestPath);
+    EXPECT_TRUE(report.received[1] == request.substr(0, 1000));
+    EXPECT_TRUE(report.received[2] == request.substr(0, 1000));
     EXPECT_TRUE(updater.Cancel());
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <winsock2.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,6 +62,28 @@ public:
         });
     }
 
+    // Answers the page request, then takes the first `readBytes` of each of `uploads` connections and
+    // reads no more, with a small receive buffer, so that the sender soon finds no room.
+    void ServeStalling(std::string page, size_t readBytes, int uploads)
+    {
+        const int small = 4096;
+        setsockopt(m_listener, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&small), sizeof(small));
+        m_thread = std::thread([this, page, readBytes, uploads] {
+            for (int i = 0; i <= uploads; ++i) {
+                SOCKET peer = accept(m_listener, nullptr, nullptr);
+                if (peer == INVALID_SOCKET)
+                    return;
+                m_received.push_back(ReadExactly(peer, i == 0 ? 25 : readBytes));
+                if (i == 0) {
+                    send(peer, page.data(), static_cast<int>(page.size()), 0);
+                    closesocket(peer);
+                } else {
+                    m_held.push_back(peer);
+                }
+            }
+        });
+    }
+
     const std::vector<std::string>& Received()
     {
         m_thread.join();
@@ -73,7 +96,7 @@ private:
         std::string bytes;
         char buffer[65536];
         while (bytes.size() < size) {
-            const int received = recv(peer, buffer, sizeof(buffer), 0);
+            const int received = recv(peer, buffer, static_cast<int>(std::min(sizeof(buffer), size - bytes.size())), 0);
             if (received <= 0)
                 break;
             bytes.append(buffer, static_cast<size_t>(received));
@@ -140,4 +163,21 @@ TEST(WinsockLink, AControllerThatAnswersWithoutAcknowledgingAndStaysConnectedIsG
     update.UsePort(controller.Port());
     EXPECT_EQ(update.Run("127.0.0.1"), UpdateResult::UploadFailed);
     EXPECT_EQ(controller.Received().size(), 3u);
+}
+
+TEST(WinsockLink, AControllerThatStopsReadingTheUploadIsGivenUpAfterTheTimeOut)
+{
+    // The send can only end by its time-out: each upload then counts as unacknowledged.
+    WinsockLink link(300);
+    LoopbackController controller;
+    const std::string request = LargeRequest();
+    controller.ServeStalling("<html>ORBILUMEN v1.10</html>", 1000, 2);
+
+    FirmwareUpdate update(link, ModelCheck::Orbilumen(), request);
+    update.UsePort(controller.Port());
+    EXPECT_EQ(update.Run("127.0.0.1"), UpdateResult::UploadFailed);
+    const std::vector<std::string>& received = controller.Received();
+    ASSERT_EQ(received.size(), 3u);
+    EXPECT_EQ(received[1], request.substr(0, 1000));
+    EXPECT_EQ(received[2], request.substr(0, 1000));
 }
