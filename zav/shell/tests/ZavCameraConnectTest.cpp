@@ -367,3 +367,29 @@ TEST(ZavCameraConnect, ShiftConnectChoosesTheKindAndTheAscomDriverAgain)
     ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
     EXPECT_NE(ReadFileBytes(folder.File("ZAV.xml")).find("<LastCamera>ZAVSim.Camera</LastCamera>"), std::string::npos);
 }
+
+TEST(ZavCameraConnect, TheAfterFrameCommandGetsTheFocalLengthAndObjectNameTheScreenShows)
+{
+    ProfileValue focal("FocalL", "800");
+    ProfileValue objectName("MainPrefix", "Old");
+    TempFolder folder;
+    const std::string xml = DslrConfiguration("<ImagePreview>Off</ImagePreview><ImageDst>PC</ImageDst>", 1,
+                                              "cmd /c echo %FocalLen% %Obj% &gt;&gt; macros.txt");
+    ChildProcess zav;
+    const DslrScreen screen = StartOnTheSimulatedDslr(zav, folder, xml);
+    ASSERT_NE(screen.panel, nullptr);
+    // What the user sees, neither of it saved: a focal length in the tools tab (as a profile's choice
+    // puts it there) and an object name in the camera panel.
+    HWND focalEdit = GetDlgItem(screen.tools, 10024);
+    HWND nameEdit = FindWindowExA(screen.panel, nullptr, "Edit", nullptr);
+    while (nameEdit && GetDlgCtrlID(nameEdit) != 10021)
+        nameEdit = FindWindowExA(screen.panel, nameEdit, "Edit", nullptr);
+    ASSERT_TRUE(focalEdit && nameEdit);
+    SendMessageA(focalEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("1200"));
+    SendMessageA(nameEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("M 42"));
+    ASSERT_TRUE(RunThePlan(screen));
+    const std::vector<std::string> lines = Lines(ReadFileBytes(folder.File("macros.txt")));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "1200 M_42");
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
+}

@@ -293,3 +293,53 @@ TEST(ZavKeyboardShoot, CtrlSShootsOnlyWhileStartIsEnabled)
     EXPECT_TRUE(WaitFor([&images] { return FilesBelow(images) > 0; }, 20000));
     ASSERT_TRUE(ClosesCleanly(zav, frame));
 }
+
+namespace {
+constexpr UINT kDslrPreviewChoice = 10020;
+
+// A shown tooltip window of the process, or null.
+HWND ShownToolTip(DWORD processId)
+{
+    return FindProcessWindow(processId, [](HWND window) {
+        char name[64] = {};
+        GetClassNameA(window, name, sizeof name);
+        return IsWindowVisible(window) && lstrcmpiA(name, "tooltips_class32") == 0;
+    });
+}
+}  // namespace
+
+TEST(ZavToolTips, TheMouseOverAnOpenDropDownListShowsItsTip)
+{
+    TempFolder folder;
+    const std::string xml =
+        "<ZAV><GeneralConfig><CameraType>0</CameraType><Latitude>51.5</Latitude><Longitude>0.0</Longitude>"
+        "<SiteName>Here</SiteName><TimeZone>0.0</TimeZone></GeneralConfig><Plans></Plans></ZAV>";
+    ASSERT_TRUE(CFile::WriteAll(folder.File("ZAV.xml").GetString(), xml.data(), xml.size()));
+    ChildProcess zav;
+    HWND frame = StartZav(zav, folder);
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    HWND panel = FindWindowExA(view, nullptr, nullptr, "Camera");
+    ASSERT_NE(panel, nullptr);
+    HWND preview = GetDlgItem(panel, kDslrPreviewChoice);
+    HWND list = ListOf(zav.Id(), kDslrPreviewChoice);
+    ASSERT_TRUE(preview && list);
+    // Tips show while the program is the active one.
+    ASSERT_TRUE(WaitFor([frame] { return GetForegroundWindow() == frame || SetForegroundWindow(frame); }, 20000));
+    EXPECT_EQ(ShownToolTip(zav.Id()), nullptr);
+
+    // The list opens under its button; the mouse rests over its second row.
+    PostMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    ASSERT_TRUE(WaitFor([list] { return IsWindowVisible(GetParent(list)) != FALSE; }, 10000));
+    const int rowHeight = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    const POINT inList{10, rowHeight + rowHeight / 2};
+    POINT onScreen = inList;
+    ClientToScreen(list, &onScreen);
+    SetCursorPos(onScreen.x, onScreen.y);
+    EXPECT_TRUE(WaitFor([&] {
+        PostMessageA(list, WM_MOUSEMOVE, 0, MAKELPARAM(inList.x, inList.y));
+        return ShownToolTip(zav.Id()) != nullptr;
+    }, 10000));
+    ASSERT_TRUE(ClosesCleanly(zav, frame));
+}
