@@ -257,6 +257,8 @@ void CFullScreenView::SetCcdCameraConnected(bool connected)
         SaveConfiguration();
     }
     m_CameraConnected = connected;
+    // As for the DSLR: a new camera, or none, starts without what held Start for the old one's live view.
+    m_StartHeld = false;
     if (m_pLinks) {
         if (connected)
             m_pLinks->Api().OnCameraConnected();
