@@ -169,9 +169,9 @@ struct DslrScreen {
     HWND telescope = nullptr;
 };
 
-DslrScreen StartOnTheSimulatedDslr(ChildProcess& zav, const TempFolder& folder)
+DslrScreen StartOnTheSimulatedDslr(ChildProcess& zav, const TempFolder& folder, const std::string& xml = kDslrXml)
 {
-    if (!CFile::WriteAll(folder.File("ZAV.xml").GetString(), kDslrXml, sizeof(kDslrXml) - 1))
+    if (!CFile::WriteAll(folder.File("ZAV.xml").GetString(), xml.data(), xml.size()))
         return {};
     if (!zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()))
         return {};
@@ -587,6 +587,38 @@ TEST(ZavSettingsResults, ThePlansEditorHoldsItsButtonsUntilTheLastWindowOverThem
     ASSERT_NE(browser, nullptr);
     ASSERT_NE(OpenEditorFromStepList(zav, screen), nullptr);
     ASSERT_TRUE(AnswerDialog(zav, "Plans Editor", IDCANCEL));
+    EXPECT_FALSE(WaitFor([&] { return ButtonStates(screen) != kAllOff; }, 1000)) << ButtonStates(screen);
+    HWND page = ShownPage(browser);
+    ASSERT_NE(page, nullptr);
+    PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(browser); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return ButtonStates(screen) == kAllOn; }, 10000)) << ButtonStates(screen);
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
+}
+
+TEST(ZavSettingsResults, APlanEndingWhileTheObjectBrowserIsShownLeavesItsButtonsOff)
+{
+    // The light plan takes long enough for the browser to open while it runs.
+    std::string xml = kDslrXml;
+    const std::string two = "<Count>2</Count>";
+    xml.replace(xml.find(two), two.size(), "<Count>40</Count>");
+    TempFolder folder;
+    ChildProcess zav;
+    const DslrScreen screen = StartOnTheSimulatedDslr(zav, folder, xml);
+    ASSERT_NE(screen.view, nullptr);
+    HWND stop = FindWindowExA(screen.camera, nullptr, nullptr, "Stop");
+    ASSERT_NE(stop, nullptr);
+    ClickStart(screen);
+    ASSERT_TRUE(WaitFor([stop] { return IsWindowEnabled(stop) != FALSE; }, 20000));
+
+    // The browser opens from the tools tab during the plan; the plan's end leaves "ZAV Settings" and
+    // the rest to the browser, which gives them back when it closes.
+    PostMessageA(screen.view, WM_COMMAND, 10027, 0);
+    HWND browser = WaitForShown(zav, "Objects Browser");
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(IsWindowEnabled(stop)) << "the plan ended before the browser showed";
+    EXPECT_TRUE(WaitFor([&] { return ButtonStates(screen) == kAllOff; }, 10000)) << ButtonStates(screen);
+    ASSERT_TRUE(WaitFor([stop] { return !IsWindowEnabled(stop); }, 120000));
     EXPECT_FALSE(WaitFor([&] { return ButtonStates(screen) != kAllOff; }, 1000)) << ButtonStates(screen);
     HWND page = ShownPage(browser);
     ASSERT_NE(page, nullptr);
