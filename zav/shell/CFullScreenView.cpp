@@ -519,10 +519,11 @@ void CFullScreenView::OnGuide()
     if (CWnd* frame = GetParent())
         frame->ClientToScreen(&place);
     dialog->BuildControls();
-    dialog->SetWindowPos(HWND_TOP, place.x, place.y, CGuideSettings::kWidth, CGuideSettings::kHeight,
-                         SWP_SHOWWINDOW);
+    // The buttons the dialog holds go off before it shows.
     m_pGuideSettings = std::move(dialog);
     ApplyButtonRules();
+    m_pGuideSettings->SetWindowPos(HWND_TOP, place.x, place.y, CGuideSettings::kWidth, CGuideSettings::kHeight,
+                                   SWP_SHOWWINDOW);
 }
 
 LRESULT CFullScreenView::OnGuideSettingsClosed(WPARAM ok)
@@ -562,7 +563,7 @@ CPlanButtonRules::Inputs CFullScreenView::ButtonRuleInputs() const
     in.plansEditorOpen = m_pEditDialog != nullptr || m_PlansEditorOpening;
     in.settingsOpen = m_pSettings != nullptr;
     in.guideSettingsOpen = m_pGuideSettings != nullptr;
-    in.objectBrowserShown = ObjectBrowserOpen();
+    in.objectBrowserShown = ObjectBrowserOpen() || m_ObjectBrowserOpening;
     return in;
 }
 

@@ -705,8 +705,10 @@ private:
     // Whether the camera in use may take a plan now: the one question of the camera for the buttons.
     bool IsCameraUsable() const;
     CPlanButtonRules::Inputs ButtonRuleInputs() const;
-    // Set while the plans editor is being opened: its buttons are off before it shows.
+    // Set while the plans editor or the object browser is being opened: its buttons are off before it
+    // shows.
     bool m_PlansEditorOpening = false;
+    bool m_ObjectBrowserOpening = false;
     // A live-view or drift-alignment run asked for Start to stay off.
     bool m_StartHeld = false;
     // LockPlanControls / LockCcdControls: a plan or a single shot holds the controls.

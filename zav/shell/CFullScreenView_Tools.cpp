@@ -225,8 +225,12 @@ void CFullScreenView::OnObjectBrowser()
         return;
     if (!m_pObjectBrowser->IsWindow() && !m_pObjectBrowser->CreateBrowser(this, this))
         return;
+    // One visit at a time, and no settings meanwhile: the buttons go off before the browser shows, and
+    // the shown browser holds them from then on.
+    m_ObjectBrowserOpening = true;
+    ApplyButtonRules();
     m_pObjectBrowser->SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-    // One visit at a time, and no settings meanwhile: the shown browser holds the buttons.
+    m_ObjectBrowserOpening = false;
     ApplyButtonRules();
 }
 
