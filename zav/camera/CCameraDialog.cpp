@@ -281,12 +281,6 @@ CString CCameraDialog::ObjectNameText()
     return m_ObjectName.m_hWnd ? m_ObjectName.GetWindowText() : CString();
 }
 
-void CCameraDialog::SetNameEditsReadOnly(bool readOnly)
-{
-    if (m_ObjectName.m_hWnd)
-        m_ObjectName.SendMessage(EM_SETREADONLY, readOnly ? TRUE : FALSE);
-}
-
 LONG_PTR CCameraDialog::ChosenData(CDropButton& button, LONG_PTR fallback)
 {
     CDropList* list = button.GetList();

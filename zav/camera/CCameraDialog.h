@@ -59,7 +59,6 @@ public:
     CString ObjectNameText();
     void SetObjectNameText(const CString& text) { m_ObjectName.SetWindowText(text); }
     void SetBulbSecondsText(const CString& text) { m_BulbSeconds.SetWindowText(text); }
-    void SetNameEditsReadOnly(bool readOnly);
     // The item data of a drop-down's chosen row, `fallback` when nothing is chosen.
     static LONG_PTR ChosenData(CDropButton& button, LONG_PTR fallback);
 

@@ -168,10 +168,6 @@ void CFullScreenView::OnInitialUpdate()
                                                                   m_AstroTortillaPlanCCD, [this] { OnMinimize(); },
                                                                   *this});
     OpenApiSocket();
-    if (m_pConfiguration->m_GuideProgram == CGuideLink::PROGRAM_PHD) {
-        theApp.m_Splash.SetProgressText(10, L"Connecting to PHD...");
-        m_pLinks->Guide().Connect();
-    }
 
     theApp.m_Splash.SetProgressText(11, L"Initializing User Interface....");
     m_NarrowScreen = CMainScreenGeometry::IsNarrowScreen(m_ScreenRect.right, m_ScreenRect.bottom);
@@ -207,7 +203,11 @@ void CFullScreenView::OnInitialUpdate()
     BuildToolTip();
     m_ScreenBuilt = true;
 
-    // The guiding link connected above when PHD is the guiding program.
+    // After the log list exists: a connect that fails at once is shown there, not only in the file.
+    if (m_pConfiguration->m_GuideProgram == CGuideLink::PROGRAM_PHD) {
+        theApp.m_Splash.SetProgressText(10, L"Connecting to PHD...");
+        m_pLinks->Guide().Connect();
+    }
     theApp.m_Splash.SetProgressText(10, L"Loading catalogs...");
     // The browser's pages read the catalogues and charts beside the program now; its window comes on
     // first use.
@@ -466,7 +466,7 @@ void CFullScreenView::OnSettings()
                            CSettings::kHeight, SWP_SHOWWINDOW);
     settings->SetForegroundWindow();
     m_pSettings = std::move(settings);
-    EnableDialogButtons(false);
+    ApplyButtonRules();
 }
 
 LRESULT CFullScreenView::OnSettingsClosed(WPARAM ok)
@@ -492,7 +492,7 @@ LRESULT CFullScreenView::OnSettingsClosed(WPARAM ok)
         m_pSettings->DestroyWindow();
         m_pClosedDialog = std::move(m_pSettings);
     }
-    EnableDialogButtons(true);
+    ApplyButtonRules();
     return 1;
 }
 
@@ -515,7 +515,6 @@ void CFullScreenView::OnGuide()
     auto dialog = std::make_unique<CGuideSettings>(*this);
     if (!dialog->CreatePopup(this))
         return;
-    EnableGuideSettingsButtons(false);
     // Centred across and an eighth down the desktop, in the frame's client co-ordinates.
     CRect desktop;
     ::GetWindowRect(::GetDesktopWindow(), &desktop);
@@ -523,9 +522,11 @@ void CFullScreenView::OnGuide()
     if (CWnd* frame = GetParent())
         frame->ClientToScreen(&place);
     dialog->BuildControls();
-    dialog->SetWindowPos(HWND_TOP, place.x, place.y, CGuideSettings::kWidth, CGuideSettings::kHeight,
-                         SWP_SHOWWINDOW);
+    // The buttons the dialog holds go off before it shows.
     m_pGuideSettings = std::move(dialog);
+    ApplyButtonRules();
+    m_pGuideSettings->SetWindowPos(HWND_TOP, place.x, place.y, CGuideSettings::kWidth, CGuideSettings::kHeight,
+                                   SWP_SHOWWINDOW);
 }
 
 LRESULT CFullScreenView::OnGuideSettingsClosed(WPARAM ok)
@@ -543,35 +544,60 @@ LRESULT CFullScreenView::OnGuideSettingsClosed(WPARAM ok)
         m_pGuideSettings->DestroyWindow();
         m_pClosedDialog = std::move(m_pGuideSettings);
     }
-    EnableGuideSettingsButtons(true);
+    ApplyButtonRules();
     return 1;
 }
 
-// What must not be used while the guide settings are open: the Guide button, the camera panel's Start
-// and Edit, and the Objects buttons of the tools tab and the telescope panel.
-void CFullScreenView::EnableGuideSettingsButtons(bool enable)
+// A DSLR counts once it has reported the lists and values a start reads (a CCD camera at connect).
+bool CFullScreenView::IsCameraUsable() const
 {
-    // Start comes back for a connected camera without live view; Edit and the settings stay locked
-    // while a plan runs, as the plan start left them.
-    const bool planRuns = m_PlanRunner.IsBusy();
-    const BOOL start = enable ? (IsCameraReady() && !m_LiveViewOn) : FALSE;
-    const BOOL edit = enable ? !planRuns : FALSE;
-    CCameraPanel* panel = theApp.m_CameraType == 1 ? static_cast<CCameraPanel*>(CcdPanel())
-                                                     : static_cast<CCameraPanel*>(m_pDslrPanel);
-    if (panel && panel->m_Start.GetSafeHwnd())
-        panel->m_Start.EnableWindow(start);
-    if (panel && panel->m_Edit.GetSafeHwnd())
-        panel->m_Edit.EnableWindow(edit);
+    return IsCameraReady();
+}
+
+CPlanButtonRules::Inputs CFullScreenView::ButtonRuleInputs() const
+{
+    CPlanButtonRules::Inputs in;
+    const bool ccd = theApp.m_CameraType == 1;
+    in.cameraUsable = IsCameraUsable();
+    in.liveViewOn = m_LiveViewOn;
+    in.startHeld = m_StartHeld;
+    in.planBusy = m_PlanControlsLocked || PlanRunOrStartInProgress();
+    // The CCD panel starts its chosen plan or refuses quietly; the DSLR panel's Start waits for a plan.
+    in.planChosen = ccd || m_pSelectedPlan != nullptr;
+    in.plansEditorOpen = m_pEditDialog != nullptr || m_PlansEditorOpening;
+    in.settingsOpen = m_pSettings != nullptr;
+    in.guideSettingsOpen = m_pGuideSettings != nullptr;
+    in.objectBrowserShown = ObjectBrowserOpen() || m_ObjectBrowserOpening;
+    return in;
+}
+
+void CFullScreenView::ApplyButtonRules()
+{
+    const CPlanButtonRules::Result rules = CPlanButtonRules::Decide(ButtonRuleInputs());
+    const bool ccd = theApp.m_CameraType == 1;
+    CCameraPanel* active = ccd ? static_cast<CCameraPanel*>(CcdPanel()) : static_cast<CCameraPanel*>(m_pDslrPanel);
+    CCameraPanel* hidden = ccd ? static_cast<CCameraPanel*>(m_pDslrPanel) : static_cast<CCameraPanel*>(CcdPanel());
+    // The panel state answers for the camera; these rules have the last word on Start.
+    m_CameraPanelState.m_StartEnabled = rules.start;
+    if (active && active->m_Start.GetSafeHwnd())
+        active->m_Start.EnableWindow(rules.start);
+    // The other kind's panel has no camera to start; its Edit follows the same windows, so that a kind
+    // change finds it as the windows leave it.
+    if (hidden && hidden->m_Start.GetSafeHwnd())
+        hidden->m_Start.EnableWindow(FALSE);
+    for (CCameraPanel* panel : {active, hidden}) {
+        if (panel && panel->m_Edit.GetSafeHwnd())
+            panel->m_Edit.EnableWindow(rules.edit);
+    }
     if (m_pToolsDialog) {
-        m_pToolsDialog->Button(kToolsObjectsSlot).EnableWindow(enable);
-        if (enable && !planRuns && !m_pSettings)
-            m_pToolsDialog->Button(kToolsSettingsSlot).EnableWindow(TRUE);
+        m_pToolsDialog->Button(kToolsSettingsSlot).EnableWindow(rules.settings);
+        m_pToolsDialog->Button(kToolsObjectsSlot).EnableWindow(rules.objects);
     }
     if (m_pAscom) {
-        for (int slot : {kGuideButtonSlot, kScopeObjectsSlot}) {
-            if (CRoundButton2* button = m_pAscom->Button(slot))
-                button->EnableWindow(enable);
-        }
+        if (CRoundButton2* button = m_pAscom->Button(kScopeObjectsSlot))
+            button->EnableWindow(rules.objects);
+        if (CRoundButton2* button = m_pAscom->Button(kGuideButtonSlot))
+            button->EnableWindow(rules.guide);
     }
 }
 

@@ -49,6 +49,7 @@
 #include "CLiveViewControl.h"
 #include "CMaskEllipse.h"
 #include "CZoomBox.h"
+#include "CPlanButtonRules.h"
 #include "CPlanRunner.h"
 #include "CPlanStartStop.h"
 #include "CRect.h"
@@ -193,10 +194,10 @@ public:
     LRESULT OnObjectSelected(WPARAM kind);
     // The telescope panel's GoTo fields from the browser's coordinates, when the panel exists.
     void FillGoToFields(const CString& ra, const CString& dec);
-    // The buttons the settings dialog and the object browser keep off while either is open: the camera
-    // panel's Start and Edit, the tools tab's "ZAV Settings" and Objects, the telescope panel's Guide
-    // and Objects.
-    void EnableDialogButtons(bool enable);
+    // Start and Edit of the camera panels, the tools tab's "ZAV Settings" and Objects, the telescope
+    // panel's Guide and Objects, as CPlanButtonRules decides from the camera, live view, the plan and
+    // the windows open now. Every path that may turn one of them on goes through here.
+    void ApplyButtonRules();
     bool ObjectBrowserOpen() const;
     // Asks for the camera kind (EOS or ASCOM) and saves it; the kind after the dialog. An open histogram
     // closes for the dialog and opens again in the variant of the new kind.
@@ -204,7 +205,6 @@ public:
     // The Guide button: the guiding program's window, or with Shift the guide settings.
     void OnGuide() override;
     LRESULT OnGuideSettingsClosed(WPARAM ok);
-    void EnableGuideSettingsButtons(bool enable);
     // What the settings dialogs ask of the view (Settings, ToolTipText and ChooseFolder are the tools
     // tab's too, Configuration the plans editor's).
     CViewEffectState EffectState() override;
@@ -525,6 +525,8 @@ public:
     bool RunningStepFrames(int& done, int& count) override;
     // Locks (true) or unlocks the controls a running plan must not change.
     void LockPlanControls(bool lock);
+    // The "Object Name : " edits of both camera panels, read-only while a plan runs.
+    void SetObjectNamesReadOnly(bool readOnly);
     // The Live View button, and the planetary window's capture buttons while it is open.
     void EnableCaptureButtons(bool on);
     void RestoreCameraSettings(int iso, int tv, int qualityRow);
@@ -706,7 +708,17 @@ private:
     void OnPreviewChosen();
     void ShowPlanSteps(CPlan* plan);
     void AfterPlansEditor(WPARAM plan);
-    void EnableForPlansEditor(bool closed);
+    // Whether the camera in use may take a plan now: the one question of the camera for the buttons.
+    bool IsCameraUsable() const;
+    CPlanButtonRules::Inputs ButtonRuleInputs() const;
+    // Set while the plans editor or the object browser is being opened: its buttons are off before it
+    // shows.
+    bool m_PlansEditorOpening = false;
+    bool m_ObjectBrowserOpening = false;
+    // A live-view or drift-alignment run asked for Start to stay off.
+    bool m_StartHeld = false;
+    // LockPlanControls / LockCcdControls: a plan or a single shot holds the controls.
+    bool m_PlanControlsLocked = false;
     // A plan runs, or a start is between its checks and the runner (its boxes, its delay).
     bool PlanRunOrStartInProgress() const;
     void UpdateViewLastButton();

@@ -28,7 +28,6 @@ constexpr int kZoomPlusSlot = 19;
 constexpr int kLiveViewSlot = 20;
 constexpr int kCameraTabSlot = 47;
 // The tools tab's "ZAV Settings" and "Lens Control" buttons.
-constexpr int kToolsSettingsSlot = 171;
 constexpr int kLensToolSlot = 178;
 }  // namespace
 
@@ -82,10 +81,7 @@ void CFullScreenView::ClosePlansEditorOfOldKind()
     if (!m_pEditDialog)
         return;
     m_pEditDialog.reset();
-    if (m_pDslrPanel)
-        m_pDslrPanel->m_Edit.EnableWindow(TRUE);
-    if (m_pToolsDialog)
-        m_pToolsDialog->Button(kToolsSettingsSlot).EnableWindow(TRUE);
+    ApplyButtonRules();
 }
 
 // The camera tab, the tools tab's live-view effects and the status strip follow a new camera kind.
@@ -133,6 +129,8 @@ void CFullScreenView::SetCameraConnected(bool connected, const std::string& desc
     context.cameraReady = connected && m_pDslr && m_pDslr->IsCameraReady();
     m_CameraPanelState.SetCameraConnected(connected, description, context);
     m_CameraConnected = connected;
+    // A new camera, or none, starts without what held Start for the old one's live view.
+    m_StartHeld = false;
     ShowApiCameraState();
     ResetRunnerForCamera();
     if (m_CameraPanelState.m_ClearLiveView)
@@ -165,8 +163,7 @@ void CFullScreenView::CameraReady()
     if (!m_ScreenBuilt)
         return;
     m_Buttons[kShootSlot].EnableWindow(m_CameraPanelState.m_ShootEnabled);
-    if (m_pDslrPanel && m_pDslrPanel->m_Start.GetSafeHwnd())
-        m_pDslrPanel->m_Start.EnableWindow(m_CameraPanelState.m_StartEnabled);
+    ApplyButtonRules();
 }
 
 bool CFullScreenView::IsCameraReady() const
@@ -203,6 +200,8 @@ void CFullScreenView::ResetRunnerForCamera()
         LockCcdControls(false);
     else
         LockPlanControls(false);
+    // The run's end makes the object names editable again, however it ended.
+    SetObjectNamesReadOnly(false);
 }
 
 void CFullScreenView::ShowStatusCameraText()
@@ -247,6 +246,7 @@ void CFullScreenView::ApplyCameraPanelState()
         m_Frames[kTitleSlot].m_Caption = state.m_Title.c_str();
         m_Frames[kTitleSlot].Repaint();
     }
+    ApplyButtonRules();
 }
 
 // The tools tab's camera list follows the connected body (item 0 is its heading), with its field of view.
@@ -279,6 +279,7 @@ void CFullScreenView::PanelChanged()
 {
     if (m_pDslrPanel)
         m_pDslrPanel->ApplyState(m_CameraPanelState);
+    ApplyButtonRules();
     ShowStatusCameraText();
 }
 

@@ -23,7 +23,6 @@ static_assert(CCcdStepMachine::TIMER_FILTER_WAIT2 == TIMER_FILTER_WAIT2);
 namespace {
 constexpr int kShootSlot = 16;
 constexpr int kLiveViewSlot = 20;
-constexpr int kZavSettingsButton = 171;
 
 void FillDropList(CDropButton& button, const std::vector<CPanelItem>& items, int selected, const COLORREF* colours)
 {
@@ -126,8 +125,7 @@ void CFullScreenView::OnCcdPlanChosen(int index)
     panel->m_PlanChoice.SetWindowText(CString("Plan : ") + plan->m_Name);
     ShowCcdPlanSteps(plan);
     CCameraLog::WriteTo(m_pCameraLog, CPlanChoices::DurationLine(*plan), 2);
-    if (m_CameraConnected && !m_pEditDialog && !m_LiveViewOn)
-        panel->m_Start.EnableWindow(TRUE);
+    ApplyButtonRules();
 }
 
 void CFullScreenView::ShowCcdPlanSteps(CPlanCCD* plan)
@@ -265,6 +263,8 @@ void CFullScreenView::SetCcdCameraConnected(bool connected)
         SaveConfiguration();
     }
     m_CameraConnected = connected;
+    // As for the DSLR: a new camera, or none, starts without what held Start for the old one's live view.
+    m_StartHeld = false;
     if (m_pLinks) {
         if (connected)
             m_pLinks->Api().OnCameraConnected();
@@ -316,6 +316,7 @@ void CFullScreenView::ApplyCcdPanelState()
     panel->m_TargetTemperature.SetWindowText(state.m_SetPointText.c_str());
     panel->m_CameraCaption.m_Caption = state.m_CcdCameraLine.c_str();
     panel->m_CameraCaption.Repaint();
+    ApplyButtonRules();
 }
 
 // ---- Plan start, stop and end ----
@@ -394,15 +395,14 @@ void CFullScreenView::LockCcdControls(bool locked)
         panel->m_Stop.EnableWindow(locked);
         panel->m_Start.SetWindowText(locked ? "Pause" : "Start");
         panel->m_Connect.EnableWindow(enable);
-        panel->m_Edit.EnableWindow(enable);
         panel->m_Exposure.EnableWindow(enable);
         panel->m_Binning.EnableWindow(enable);
         panel->m_PlanChoice.EnableWindow(enable);
-        panel->m_ObjectName.SendMessage(EM_SETREADONLY, locked ? TRUE : FALSE, 0);
     }
+    SetObjectNamesReadOnly(locked);
     EnableCcdDriverControls(!locked);
-    if (m_pToolsDialog)
-        m_pToolsDialog->Button(kZavSettingsButton).EnableWindow(enable);
+    m_PlanControlsLocked = locked;
+    ApplyButtonRules();
     if (locked)
         EnableCaptureButtons(false);
     if (m_ScreenBuilt) {

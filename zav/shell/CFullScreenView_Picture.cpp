@@ -319,12 +319,9 @@ void CFullScreenView::EnableZoomOut(bool enable)
 
 void CFullScreenView::EnableStart(bool enable)
 {
-    // The CCD panel reads its Start button's state from here; the DSLR panel's needs a chosen plan too.
-    // No plan starts while the plans editor is open (its close enables Start again).
-    enable = enable && !m_pEditDialog;
-    m_CameraPanelState.m_StartEnabled = enable;
-    if (m_pDslrPanel && theApp.m_CameraType != 1 && m_pDslrPanel->m_Start.IsWindow())
-        m_pDslrPanel->m_Start.EnableWindow(enable && IsCameraReady() && m_pSelectedPlan);
+    // Live view and the drift alignment hold Start; whether it comes back is the button rules' answer.
+    m_StartHeld = !enable;
+    ApplyButtonRules();
 }
 
 void CFullScreenView::EnableViewLast(bool enable)

@@ -27,7 +27,6 @@ namespace {
 // Slots of the main screen the plan locks.
 constexpr int kShootSlot = 16;
 constexpr int kLiveViewSlot = 20;
-constexpr int kToolsSettingsButton = 171;
 constexpr UINT kPlanChoice = 10004;
 constexpr UINT kCcdPlanChoice = 15004;
 constexpr UINT kCcdPreview = 15020;
@@ -105,6 +104,8 @@ void CFullScreenView::RegisterPlanTimers()
 void CFullScreenView::OnStartPlan()
 {
     m_PlanStartStop.OnStartPlan();
+    // A start refused inside its checks unlocked while it was still starting.
+    ApplyButtonRules();
 }
 
 void CFullScreenView::OnStop()
@@ -138,7 +139,7 @@ void CFullScreenView::LockPlanControls(bool lock)
     if (panel) {
         panel->m_Stop.EnableWindow(lock);
         panel->m_Start.SetWindowText(lock ? "Pause" : "Start");
-        for (CWnd* control : std::initializer_list<CWnd*>{&panel->m_Connect, &panel->m_Edit, &panel->m_AntiVibration,
+        for (CWnd* control : std::initializer_list<CWnd*>{&panel->m_Connect, &panel->m_AntiVibration,
                                                           &panel->m_LongExposure, &panel->m_Exposure, &panel->m_Iso,
                                                           &panel->m_Quality, &panel->m_WhiteBalance,
                                                           &panel->m_ImageDest, &panel->m_PlanChoice})
@@ -147,8 +148,8 @@ void CFullScreenView::LockPlanControls(bool lock)
         if (!lock)
             panel->m_Aperture.EnableWindow(TRUE);
     }
-    if (m_pToolsDialog)
-        m_pToolsDialog->Button(kToolsSettingsButton).EnableWindow(enable);
+    m_PlanControlsLocked = lock;
+    ApplyButtonRules();
     if (!m_ScreenBuilt)
         return;
     m_Buttons[kShootSlot].EnableWindow(enable);
@@ -158,8 +159,18 @@ void CFullScreenView::LockPlanControls(bool lock)
         EnableCaptureButtons(!lock);
     else
         m_Buttons[kLiveViewSlot].EnableWindow(FALSE);
+    // After a run the last picture may be shown unless the pictures went to the PC only.
     if (!lock)
-        UpdateViewLastButton();
+        m_ViewLastButton.EnableWindow(m_pConfiguration->m_ImageDst != 1);
+}
+
+void CFullScreenView::SetObjectNamesReadOnly(bool readOnly)
+{
+    // A running plan names its files after the object it started with, whichever panel shows it.
+    for (bool ccd : {false, true}) {
+        if (CEdit* edit = ObjectNameEdit(ccd))
+            edit->SendMessage(EM_SETREADONLY, readOnly ? TRUE : FALSE, 0);
+    }
 }
 
 void CFullScreenView::EnableCaptureButtons(bool on)
@@ -297,11 +308,12 @@ void CFullScreenView::OnPlansEditor()
         return;
     const bool dslr = theApp.m_CameraType != 1;
     // Start goes off before the editor shows; an editor that could not open gives it back.
-    EnableForPlansEditor(false);
+    m_PlansEditorOpening = true;
+    ApplyButtonRules();
     // The editor opens on the plan chosen in the panel of the camera kind in use.
     OpenPlansEditor(dslr ? static_cast<const void*>(m_pSelectedPlan) : SelectedPlanCCD());
-    if (!m_pEditDialog)
-        EnableForPlansEditor(true);
+    m_PlansEditorOpening = false;
+    ApplyButtonRules();
 }
 
 void CFullScreenView::AfterPlansEditor(WPARAM plan)
@@ -309,28 +321,7 @@ void CFullScreenView::AfterPlansEditor(WPARAM plan)
     // The editor's OK replaced the plans: the chosen plan is chosen anew from the new ones.
     if (plan != 0 && theApp.m_CameraType != 1 && m_pDslrPanel)
         FillPlanList(plan == static_cast<WPARAM>(-1) ? nullptr : reinterpret_cast<CPlan*>(plan));
-    EnableForPlansEditor(true);
-}
-
-// No plan starts while the editor is open: Start of the active panel, its Edit and the settings are off.
-void CFullScreenView::EnableForPlansEditor(bool closed)
-{
-    // A plan the API client started meanwhile keeps them locked until it ends.
-    const bool idle = !PlanRunOrStartInProgress();
-    const bool startable = closed && IsCameraReady() && !m_LiveViewOn;
-    // The panel state is applied again on later camera news: it must not turn Start on meanwhile.
-    m_CameraPanelState.m_StartEnabled = startable;
-    if (theApp.m_CameraType == 1) {
-        if (CCameraCCDDialog* panel = CcdPanel()) {
-            panel->m_Start.EnableWindow(startable || (closed && !idle));
-            panel->m_Edit.EnableWindow(closed && idle);
-        }
-    } else if (m_pDslrPanel) {
-        m_pDslrPanel->m_Start.EnableWindow((startable && m_pSelectedPlan) || (closed && !idle));
-        m_pDslrPanel->m_Edit.EnableWindow(closed && idle);
-    }
-    if (m_pToolsDialog)
-        m_pToolsDialog->Button(kToolsSettingsButton).EnableWindow(closed && idle);
+    ApplyButtonRules();
 }
 
 // ---- the drop-downs' choices ----
@@ -386,8 +377,7 @@ void CFullScreenView::OnPlanChosen()
     ShowPlanSteps(plan);
     const LONG_PTR av = CCameraDialog::ChosenData(m_pDslrPanel->m_AntiVibration, 0);
     CCameraLog::WriteTo(m_pCameraLog, CPlanChoices::DurationLine(*plan, static_cast<int>(av), true), 2);
-    if (IsCameraReady() && !m_pEditDialog && !m_LiveViewOn)
-        m_pDslrPanel->m_Start.EnableWindow(TRUE);
+    ApplyButtonRules();
 }
 
 void CFullScreenView::OnLongExposureChosen(bool stored)
@@ -458,7 +448,9 @@ void CFullScreenView::OnPreviewChosen()
     if (CameraModel* camera = m_RunnerHost.Camera())
         camera->m_captureSettings.m_nImagePreview = static_cast<int32_t>(mode);
     SaveConfiguration();
-    UpdateViewLastButton();
+    // The destination has a say for the CCD kind only: a DSLR's preview choice leaves it aside.
+    const bool destinationAllows = m_pConfiguration->m_ImageDst != 1 || theApp.m_CameraType != 1;
+    m_ViewLastButton.EnableWindow(m_CameraConnected && (mode != 1 || m_LiveViewOn) && destinationAllows);
     if (m_PictureBox.m_hWnd)
         m_PictureBox.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     SetStatusExpanded(mode != 1);

@@ -225,44 +225,18 @@ void CFullScreenView::OnObjectBrowser()
         return;
     if (!m_pObjectBrowser->IsWindow() && !m_pObjectBrowser->CreateBrowser(this, this))
         return;
-    // One visit at a time, and no settings meanwhile.
-    EnableDialogButtons(false);
+    // One visit at a time, and no settings meanwhile: the buttons go off before the browser shows, and
+    // the shown browser holds them from then on.
+    m_ObjectBrowserOpening = true;
+    ApplyButtonRules();
     m_pObjectBrowser->SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    m_ObjectBrowserOpening = false;
+    ApplyButtonRules();
 }
 
 bool CFullScreenView::ObjectBrowserOpen() const
 {
     return m_pObjectBrowser && m_pObjectBrowser->IsWindow() && m_pObjectBrowser->IsWindowVisible();
-}
-
-void CFullScreenView::EnableDialogButtons(bool enable)
-{
-    // The settings and the browser share these buttons: the one still open keeps them off.
-    if (enable && (m_pSettings || ObjectBrowserOpen()))
-        return;
-    const BOOL on = enable ? TRUE : FALSE;
-    const bool planRuns = m_PlanRunner.IsBusy();
-    const bool ccd = theApp.m_CameraType == 1;
-    CCameraPanel* panel = ccd ? static_cast<CCameraPanel*>(CcdPanel()) : m_pDslrPanel;
-    if (panel && panel->m_Start.IsWindow()) {
-        // Start (Pause while a plan runs) needs a camera outside live view, and the DSLR a chosen plan;
-        // the plans editor keeps Start and Edit off until it closes, a running plan keeps Edit off.
-        const bool plan = ccd || m_pSelectedPlan;
-        panel->m_Start.EnableWindow(enable && IsCameraReady() && !m_LiveViewOn && plan && !m_pEditDialog);
-        if (!planRuns)
-            panel->m_Edit.EnableWindow(on && !m_pEditDialog);
-    }
-    if (m_pToolsDialog) {
-        if (!planRuns)
-            m_pToolsDialog->Button(171).EnableWindow(on && !m_pEditDialog);
-        m_pToolsDialog->Button(212).EnableWindow(on);
-    }
-    if (m_pAscom) {
-        for (int slot : {94, 108}) {
-            if (CRoundButton2* button = m_pAscom->Button(slot))
-                button->EnableWindow(on);
-        }
-    }
 }
 
 void CFullScreenView::FillGoToFields(const CString& ra, const CString& dec)
@@ -300,7 +274,7 @@ LRESULT CFullScreenView::OnObjectSelected(WPARAM kind)
         if (kind == 3)
             LogScreen(stars.m_Name.GetString());
     }
-    EnableDialogButtons(true);
+    ApplyButtonRules();
     return 1;
 }
 

@@ -15,6 +15,7 @@ constexpr int kStateCameraTimed = 11;
 constexpr int kStatePaused = 18;
 constexpr int kStateDither = 19;
 constexpr int kWaitDownload = 14;
+constexpr int kWaitCommand = 15;
 constexpr int kNoBattery = 0x80;
 constexpr int kNoStatus = 0xFF;
 constexpr double kNoCcdTemperature = -250.0;
@@ -182,6 +183,12 @@ void CStatusLines::BuildRunnerTexts(CString& counter, CString& state)
         state.Format("E%4d\"", seconds);
         counter.Format("%d/%d ", done + 1, total);
     };
+    // A waited after-frame command: the frame is done and the next one not begun, whatever state the
+    // runner stopped in for it (a bulb frame leaves it in the exposure's state).
+    if (m_Host.RunnerWait() == kWaitCommand) {
+        state = "BUSY";
+        return;
+    }
     switch (m_Host.RunnerState()) {
     case kStateAvPause:
         state.Format("A%4d\"", m_Host.TickPhaseSeconds());

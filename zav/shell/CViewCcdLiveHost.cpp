@@ -207,10 +207,8 @@ void CViewCcdLiveHost::EnableLiveViewButton(bool enable)
 
 void CViewCcdLiveHost::EnableStart(bool enable)
 {
-    // The view keeps the state; the CCD panel's button follows it while a camera is connected.
+    // The view keeps the state; the CCD panel's button follows its rules.
     m_View.EnableStart(enable);
-    if (CCameraCCDDialog* panel = Panel())
-        panel->m_Start.EnableWindow(enable && Camera() != nullptr && !m_View.PlansEditor());
     // Live view's exposures run on the driver as a plan's do.
     m_View.EnableCcdDriverControls(enable);
 }

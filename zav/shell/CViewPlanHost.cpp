@@ -142,8 +142,7 @@ void CViewPlanHost::SetStartCaption(const char* caption)
 
 void CViewPlanHost::SetObjectNamesReadOnly(bool readOnly)
 {
-    if (m_View.m_pDslrPanel)
-        m_View.m_pDslrPanel->SetNameEditsReadOnly(readOnly);
+    m_View.SetObjectNamesReadOnly(readOnly);
 }
 
 void CViewPlanHost::RestoreCameraSettings(int iso, int tv, int qualityRow)

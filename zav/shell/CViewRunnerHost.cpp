@@ -14,6 +14,7 @@
 #include "CSeams.h"
 #include "CSkinMessage.h"
 #include "CStatusLines.h"
+#include "CToolsDialog.h"
 #include "CViewLinks.h"
 #include "CameraController.h"
 #include "CameraModel.h"
@@ -508,11 +509,18 @@ bool CViewRunnerHost::StatusTemperature(std::string& text)
 
 std::string CViewRunnerHost::ObjectName()
 {
+    // What the panel of the camera in use shows, committed or not, as the plan's file names take it.
+    if (CEdit* edit = m_View.ObjectNameEdit(CcdKind()))
+        return edit->GetWindowText().GetString();
     return theApp.m_MainPrefix.GetString();
 }
 
 std::string CViewRunnerHost::FocalLength()
 {
+    // The tools tab's edit: a focal-length profile changes it without changing the saved setting, and
+    // the field of view and the dithering use what it shows.
+    if (m_View.m_pToolsDialog && m_View.m_pToolsDialog->m_FocalEdit.m_hWnd)
+        return m_View.m_pToolsDialog->m_FocalEdit.GetWindowText().GetString();
     return theApp.m_FocalL.GetString();
 }
 

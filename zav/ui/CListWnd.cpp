@@ -40,6 +40,18 @@ bool CListWnd::CreatePopup(CDropButton* button, UINT idBase)
     return true;
 }
 
+BOOL CListWnd::PreTranslateMessage(MSG* msg)
+{
+    const bool mouse = (msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSELAST) ||
+                       msg->message == WM_NCMOUSEMOVE || msg->message == WM_MOUSELEAVE;
+    if (!mouse || !m_pButton || !m_pButton->GetSafeHwnd())
+        return FALSE;
+    if (CWnd* panel = CWnd::FromHandlePermanent(::GetParent(m_pButton->GetSafeHwnd())))
+        panel->PreTranslateMessage(msg);
+    // The popup and its list handle the message themselves all the same.
+    return FALSE;
+}
+
 BOOL CListWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (m_pList && LOWORD(wParam) == m_IdBase + kListIdOffset && HIWORD(wParam) == LBN_SELCHANGE) {

@@ -19,6 +19,10 @@ public:
     bool CreatePopup(CDropButton* button, UINT idBase);
 
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The popup is a top-level window, so the message loop's pre-translation stops here, short of the
+    // panel whose tooltip holds the tips of this popup and its list: their mouse messages go on to
+    // that panel, as its own children's do.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
     CDropButton* m_pButton = nullptr;
     UINT m_IdBase = 0;

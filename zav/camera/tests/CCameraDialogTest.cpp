@@ -1,6 +1,7 @@
 // The DSLR camera panel in a real window under the display, with a fake view.
 #include "CCameraDialog.h"
 #include "CLayoutTable.h"
+#include "CWinApp.h"
 #include "ZavMessages.h"
 
 #include <gtest/gtest.h>
@@ -274,4 +275,51 @@ TEST(DslrPanelRules, SerialPortsEndAtTheFirstValueThatIsNotAString)
     EXPECT_EQ(CCameraDialog::SerialPorts(HKEY_CURRENT_USER, path), (std::vector<std::string>{"COM1", "COM3"}));
     ::RegDeleteKeyA(HKEY_CURRENT_USER, path);
     EXPECT_TRUE(CCameraDialog::SerialPorts(HKEY_CURRENT_USER, path).empty());
+}
+
+TEST_F(DslrPanelTest, TheMouseRestingOnAnOpenDropDownListShowsItsTip)
+{
+    Build();
+    CDropList* list = panel->m_Preview.GetList();
+    ASSERT_NE(list, nullptr);
+    // The list opens under its button, a top-level window of its own.
+    ::SendMessageA(panel->m_Preview.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    ::SendMessageA(panel->m_Preview.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    ASSERT_TRUE(panel->m_Preview.IsPopupShown());
+    // The tooltip window of this thread that shows, or null.
+    const auto shownTip = [] {
+        HWND shown = nullptr;
+        EnumThreadWindows(GetCurrentThreadId(), [](HWND window, LPARAM param) -> BOOL {
+            char name[64] = {};
+            GetClassNameA(window, name, sizeof name);
+            if (strcmp(name, TOOLTIPS_CLASSA) == 0 && ::IsWindowVisible(window))
+                *reinterpret_cast<HWND*>(param) = window;
+            return TRUE;
+        }, reinterpret_cast<LPARAM>(&shown));
+        return shown;
+    };
+    ASSERT_EQ(shownTip(), nullptr);
+
+    // The mouse rests over the second row; its move reaches the program's message loop as a user's
+    // would, through the pre-translation of the window under it.
+    const int rowHeight = static_cast<int>(list->SendMessage(LB_GETITEMHEIGHT, 0, 0));
+    POINT onScreen{10, rowHeight + rowHeight / 2};
+    MSG move{list->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(onScreen.x, onScreen.y), GetTickCount(), {}};
+    ::ClientToScreen(list->m_hWnd, &onScreen);
+    move.pt = onScreen;
+    ::SetCursorPos(onScreen.x, onScreen.y);
+    if (!CWinApp::PreTranslateChain(&move))
+        ::DispatchMessageA(&move);
+    const ULONGLONG deadline = GetTickCount64() + 5000;
+    HWND tip = nullptr;
+    while (!(tip = shownTip()) && GetTickCount64() < deadline) {
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageA(&msg);
+        Sleep(10);
+    }
+    ASSERT_NE(tip, nullptr);
+    char text[128] = {};
+    ::SendMessageA(tip, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, "ImagePreview");
 }

@@ -163,6 +163,24 @@ TEST(CStatusLines, ExposureCountsSecondsAndTheFrameOnlyAfterItIsDone)
     EXPECT_EQ("PHD State: NC", host.Caption(CStatusLines::kGuiding));
 }
 
+TEST(CStatusLines, AWaitedCommandAfterTheLastBulbFrameShowsItsWaitNotAnExposure)
+{
+    // The runner stays in the exposure's state while the command after a bulb frame runs.
+    for (const bool onStrip : {false, true}) {
+        FakeStatusHost host;
+        CStatusLines lines(host);
+        host.stripVisible = onStrip;
+        host.state = 5;
+        host.wait = 15;
+        host.framesDone = 20;
+        lines.DrawProgressLine();
+        const std::string shown =
+            static_cast<const char*>(onStrip ? host.strip.m_Caption : host.frames[CStatusLines::kState].m_Caption);
+        EXPECT_EQ(shown.rfind("20/20 BUSY", 0), 0u) << shown;
+        EXPECT_EQ(host.phaseSeconds, 0) << "no exposure seconds counted";
+    }
+}
+
 TEST(CStatusLines, BusyWordsBlinkOnTheStripAndInTheView)
 {
     for (const bool onStrip : {false, true}) {

@@ -63,6 +63,10 @@ constexpr int kToolsCameraDrop = 10023;
 constexpr int kToolsPlanetaryButton = 10050;
 constexpr int kToolsFolderEdit = 10522;
 constexpr int kLensNear3Button = 10030;
+constexpr int kViewLastButton = 10019;
+constexpr int kDslrObjectNameEdit = 10021;
+constexpr int kCcdObjectNameEdit = 15021;
+constexpr int kEosKindButton = 30301;
 constexpr int kAscomKindButton = 30302;
 
 const char kSite[] = "<Latitude>51.5</Latitude><Longitude>0.0</Longitude><SiteName>Here</SiteName>"
@@ -153,6 +157,21 @@ std::vector<std::string> Lines(const std::string& text)
         start = end + 1;
     }
     return lines;
+}
+
+bool ReadOnly(HWND edit)
+{
+    return (GetWindowLongA(edit, GWL_STYLE) & ES_READONLY) != 0;
+}
+
+// The edit of `panel` with the control id `id` (the DSLR panel's image-destination selector shares the
+// object name's id).
+HWND EditOf(HWND panel, int id)
+{
+    HWND edit = nullptr;
+    while ((edit = FindWindowExA(panel, edit, "Edit", nullptr)) && GetDlgCtrlID(edit) != id) {
+    }
+    return edit;
 }
 
 }  // namespace
@@ -293,9 +312,9 @@ void ChooserAnswers(const TempFolder& folder, const char* driver)
     WritePrivateProfileStringA("Chooser", "Camera", driver, folder.File("zavsim.ini").GetString());
 }
 
-// Holds Shift while the panel's Connect button is clicked, answers the camera-type dialog (with the
-// ASCOM kind when `ascom`) and lets Shift go.
-bool ShiftConnect(const ChildProcess& zav, HWND panel, bool ascom)
+// Holds Shift while the panel's Connect button is clicked, answers the camera-type dialog (choosing
+// the kind of `kindButton` first unless it is 0) and lets Shift go.
+bool ShiftConnect(const ChildProcess& zav, HWND panel, int kindButton)
 {
     HWND connect = nullptr;
     if (!WaitFor([&] { return (connect = FindChild(panel, "Connect")) && IsWindowEnabled(connect); }, 20000)) {
@@ -316,8 +335,8 @@ bool ShiftConnect(const ChildProcess& zav, HWND panel, bool ascom)
         ADD_FAILURE() << "no camera-type dialog";
         return false;
     }
-    if (ascom)
-        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kAscomKindButton, BN_CLICKED), 0);
+    if (kindButton != 0)
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kindButton, BN_CLICKED), 0);
     return PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0) &&
            WaitFor([dialog] { return !IsWindow(dialog); }, 20000);
 }
@@ -343,7 +362,7 @@ TEST(ZavCameraConnect, ShiftConnectChoosesTheKindAndTheAscomDriverAgain)
     // DSLR's plans, gives its controls back and connects the ASCOM camera the chooser answers.
     PostMessageA(screen.view, WM_COMMAND, kConnectCommand, 0);
     ASSERT_TRUE(WaitFor([&] { return FindChild(screen.view, "Camera 1") != nullptr; }, 20000));
-    ASSERT_TRUE(ShiftConnect(zav, screen.panel, true));
+    ASSERT_TRUE(ShiftConnect(zav, screen.panel, kAscomKindButton));
     EXPECT_TRUE(WaitFor([editor] { return !IsWindow(editor); }, 10000));
     EXPECT_TRUE(WaitFor([settings] { return IsWindowEnabled(settings) != FALSE; }, 10000));
     HWND ccd = FindWindowExA(screen.view, nullptr, nullptr, "CCD Camera");
@@ -361,11 +380,117 @@ TEST(ZavCameraConnect, ShiftConnectChoosesTheKindAndTheAscomDriverAgain)
     ChooserAnswers(folder, "ZAVSim.Camera");
     PostMessageA(screen.view, WM_COMMAND, kConnectCommand, 0);
     ASSERT_TRUE(WaitFor([ccd] { return FindChild(ccd, "Connect") != nullptr; }, 20000));
-    ASSERT_TRUE(ShiftConnect(zav, ccd, false));
+    ASSERT_TRUE(ShiftConnect(zav, ccd, 0));
     EXPECT_TRUE(WaitFor([ccd] { return FindChild(ccd, "Disconnect") != nullptr; }, 20000));
     EXPECT_EQ(JournalCount(drivers.Journal(), " Choose "), 2);
     ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
     EXPECT_NE(ReadFileBytes(folder.File("ZAV.xml")).find("<LastCamera>ZAVSim.Camera</LastCamera>"), std::string::npos);
+}
+
+TEST(ZavCameraConnect, AKindChangeWithThePlansEditorOpenGivesBothPanelsTheirEditBack)
+{
+    TempFolder folder;
+    ASSERT_TRUE(RegisterSimulatedDrivers());
+    SimulatedDrivers drivers(folder);
+    ChildProcess zav;
+    const CcdScreen screen = StartZavOnTheSimulatedCcd(zav, folder);
+    ASSERT_NE(screen.panel, nullptr);
+    HWND dslr = FindWindowExA(screen.view, nullptr, nullptr, "Camera");
+    HWND ccdEdit = FindChild(screen.panel, "Edit");
+    HWND dslrEdit = dslr ? FindChild(dslr, "Edit") : nullptr;
+    ASSERT_TRUE(ccdEdit && dslrEdit);
+    PostMessageA(screen.view, WM_COMMAND, kPlansEditorCommand, 0);
+    HWND editor = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (editor = FindTopLevel(zav.Id(), "Plans Editor")) != nullptr; }, 10000));
+    EXPECT_TRUE(WaitFor([ccdEdit] { return !IsWindowEnabled(ccdEdit); }, 10000));
+
+    // Disconnect, then Shift+Connect choosing the DSLR: the CCD plans' editor closes without saving and
+    // neither panel's Edit stays held by it.
+    PostMessageA(screen.view, WM_COMMAND, kConnectCommand, 0);
+    ASSERT_TRUE(WaitFor([&] { return FindChild(screen.panel, "Connect") != nullptr; }, 20000));
+    ASSERT_TRUE(ShiftConnect(zav, screen.panel, kEosKindButton));
+    EXPECT_TRUE(WaitFor([editor] { return !IsWindow(editor); }, 10000));
+    EXPECT_TRUE(WaitFor([dslrEdit] { return IsWindowEnabled(dslrEdit) != FALSE; }, 10000));
+    EXPECT_TRUE(WaitFor([ccdEdit] { return IsWindowEnabled(ccdEdit) != FALSE; }, 10000));
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
+}
+
+TEST(ZavCameraConnect, TheAfterFrameCommandGetsTheFocalLengthAndObjectNameTheScreenShows)
+{
+    ProfileValue focal("FocalL", "800");
+    ProfileValue objectName("MainPrefix", "Old");
+    TempFolder folder;
+    const std::string xml = DslrConfiguration("<ImagePreview>Off</ImagePreview><ImageDst>PC</ImageDst>", 1,
+                                              "cmd /c echo %FocalLen% %Obj% &gt;&gt; macros.txt");
+    ChildProcess zav;
+    const DslrScreen screen = StartOnTheSimulatedDslr(zav, folder, xml);
+    ASSERT_NE(screen.panel, nullptr);
+    // What the user sees, neither of it saved: a focal length in the tools tab (as a profile's choice
+    // puts it there) and an object name in the camera panel.
+    HWND focalEdit = GetDlgItem(screen.tools, 10024);
+    HWND nameEdit = EditOf(screen.panel, kDslrObjectNameEdit);
+    ASSERT_TRUE(focalEdit && nameEdit);
+    SendMessageA(focalEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("1200"));
+    SendMessageA(nameEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("M 42"));
+    ASSERT_TRUE(RunThePlan(screen));
+    const std::vector<std::string> lines = Lines(ReadFileBytes(folder.File("macros.txt")));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "1200 M_42");
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
+}
+
+TEST(ZavCameraConnect, AfterAPlanViewLastComesOnUnlessThePicturesWentToThePcOnly)
+{
+    // With the preview "Off" ViewLast starts off; the plan's end turns it on for every destination but
+    // the PC alone.
+    const std::pair<const char*, bool> destinations[] = {{"CamPC", true}, {"PC", false}};
+    for (const auto& [destination, viewLast] : destinations) {
+        SCOPED_TRACE(destination);
+        TempFolder folder;
+        ChildProcess zav;
+        const DslrScreen screen = StartOnTheSimulatedDslr(
+            zav, folder,
+            DslrConfiguration(std::string("<ImagePreview>Off</ImagePreview><ImageDst>") + destination + "</ImageDst>"));
+        ASSERT_NE(screen.panel, nullptr);
+        HWND button = GetDlgItem(screen.view, kViewLastButton);
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(IsWindowEnabled(button));
+        ASSERT_TRUE(RunThePlan(screen));
+        EXPECT_EQ(WaitFor([button] { return IsWindowEnabled(button) != FALSE; }, 5000), viewLast);
+        ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
+    }
+}
+
+TEST(ZavCameraConnect, ARunDroppedAtADisconnectLeavesBothObjectNamesEditable)
+{
+    TempFolder folder;
+    ChildProcess zav;
+    const DslrScreen screen =
+        StartOnTheSimulatedDslr(zav, folder, DslrConfiguration("<ImagePreview>Off</ImagePreview>", 500));
+    ASSERT_NE(screen.panel, nullptr);
+    HWND ccd = FindWindowExA(screen.view, nullptr, nullptr, "CCD Camera");
+    ASSERT_NE(ccd, nullptr);
+    HWND names[] = {EditOf(screen.panel, kDslrObjectNameEdit), EditOf(ccd, kCcdObjectNameEdit)};
+    ASSERT_TRUE(names[0] && names[1]);
+    EXPECT_FALSE(ReadOnly(names[0]) || ReadOnly(names[1]));
+
+    // A long plan starts: both names are locked while it runs.
+    HWND start = FindWindowExA(screen.panel, nullptr, nullptr, "Start");
+    HWND stop = FindWindowExA(screen.panel, nullptr, nullptr, "Stop");
+    ASSERT_TRUE(start && stop);
+    PostMessageA(screen.panel, WM_ZAV_DROPLIST_SELECT, 10004, 1);
+    ASSERT_TRUE(WaitFor([start] { return IsWindowEnabled(start) != FALSE; }, 20000));
+    Click(start);
+    ASSERT_TRUE(WaitFor([stop] { return IsWindowEnabled(stop) != FALSE; }, 20000));
+    EXPECT_TRUE(WaitFor([&] { return ReadOnly(names[0]) && ReadOnly(names[1]); }, 10000))
+        << ReadOnly(names[0]) << ReadOnly(names[1]);
+
+    // The camera goes away under the run: the run is dropped and both names can be typed again.
+    PostMessageA(screen.view, WM_COMMAND, kConnectCommand, 0);
+    ASSERT_TRUE(WaitFor([&] { return FindChild(screen.view, "Camera 1") != nullptr; }, 20000));
+    EXPECT_TRUE(WaitFor([&] { return !ReadOnly(names[0]) && !ReadOnly(names[1]); }, 10000))
+        << ReadOnly(names[0]) << ReadOnly(names[1]);
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
 }
 
 TEST(ZavCameraConnect, ARunningMakersUtilityStopsTheConnectAndIsBroughtToTheFront)

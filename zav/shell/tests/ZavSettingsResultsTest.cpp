@@ -169,9 +169,9 @@ struct DslrScreen {
     HWND telescope = nullptr;
 };
 
-DslrScreen StartOnTheSimulatedDslr(ChildProcess& zav, const TempFolder& folder)
+DslrScreen StartOnTheSimulatedDslr(ChildProcess& zav, const TempFolder& folder, const std::string& xml = kDslrXml)
 {
-    if (!CFile::WriteAll(folder.File("ZAV.xml").GetString(), kDslrXml, sizeof(kDslrXml) - 1))
+    if (!CFile::WriteAll(folder.File("ZAV.xml").GetString(), xml.data(), xml.size()))
         return {};
     if (!zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()))
         return {};
@@ -533,5 +533,97 @@ TEST(ZavSettingsResults, RecalcShowsTheObjectOutlineOfTheCalculatorsSize)
     PostMessageA(screen.tools, WM_COMMAND, MAKEWPARAM(10026, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(screen.tools, 10026)));
     EXPECT_TRUE(WaitFor([&] { return DrawnInLowerHalf(picture).drawn > 200; }, 10000))
         << DrawnInLowerHalf(picture).drawn << " pixels drawn";
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
+}
+
+namespace {
+// The camera panel's step list asks for the plans editor with a double click, whatever Edit's state.
+HWND OpenEditorFromStepList(const ChildProcess& zav, const DslrScreen& screen)
+{
+    PostMessageA(screen.camera, WM_COMMAND, MAKEWPARAM(10007, 0), 0);
+    return WaitForShown(zav, "Plans Editor");
+}
+
+constexpr char kGuideSettingsOnly[] =
+    "Start off; Edit off; ZAV Settings on; Objects (tools) off; Objects (telescope) off; Guide off; ";
+}  // namespace
+
+TEST(ZavSettingsResults, ThePlansEditorHoldsItsButtonsUntilTheLastWindowOverThemCloses)
+{
+    TempFolder folder;
+    ChildProcess zav;
+    const DslrScreen screen = StartOnTheSimulatedDslr(zav, folder);
+    ASSERT_NE(screen.view, nullptr);
+
+    // The editor alone keeps the openers of the other windows off too, and gives everything back.
+    PostMessageA(screen.camera, WM_COMMAND, MAKEWPARAM(10007, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(FindWindowExA(screen.camera, nullptr, nullptr, "Edit")));
+    ASSERT_NE(WaitForShown(zav, "Plans Editor"), nullptr);
+    EXPECT_TRUE(WaitFor([&] { return ButtonStates(screen) == kAllOff; }, 10000)) << ButtonStates(screen);
+    ASSERT_TRUE(AnswerDialog(zav, "Plans Editor", IDCANCEL));
+    EXPECT_TRUE(WaitFor([&] { return ButtonStates(screen) == kAllOn; }, 10000)) << ButtonStates(screen);
+
+    // Guide settings (Shift+Guide), then the editor: closing the guide settings leaves the editor's
+    // locks; closing the editor last gives the buttons back.
+    {
+        HeldShift shift(screen.view);
+        ASSERT_TRUE(shift.Attached());
+        SendMessageA(screen.view, WM_COMMAND, 10009, 0);
+    }
+    ASSERT_NE(WaitForShown(zav, "Guiding Settings"), nullptr);
+    EXPECT_TRUE(WaitFor([&] { return ButtonStates(screen) == kGuideSettingsOnly; }, 10000)) << ButtonStates(screen);
+    ASSERT_NE(OpenEditorFromStepList(zav, screen), nullptr);
+    EXPECT_TRUE(WaitFor([&] { return ButtonStates(screen) == kAllOff; }, 10000)) << ButtonStates(screen);
+    ASSERT_TRUE(AnswerDialog(zav, "Guiding Settings", IDCANCEL));
+    // Whatever came back would come back at once; a second shows that nothing does.
+    EXPECT_FALSE(WaitFor([&] { return ButtonStates(screen) != kAllOff; }, 1000)) << ButtonStates(screen);
+    ASSERT_TRUE(AnswerDialog(zav, "Plans Editor", IDCANCEL));
+    EXPECT_TRUE(WaitFor([&] { return ButtonStates(screen) == kAllOn; }, 10000)) << ButtonStates(screen);
+
+    // The object browser, then the editor: "ZAV Settings" and the rest stay off while the browser is
+    // still shown after the editor closed.
+    PostMessageA(screen.view, WM_COMMAND, 10027, 0);
+    HWND browser = WaitForShown(zav, "Objects Browser");
+    ASSERT_NE(browser, nullptr);
+    ASSERT_NE(OpenEditorFromStepList(zav, screen), nullptr);
+    ASSERT_TRUE(AnswerDialog(zav, "Plans Editor", IDCANCEL));
+    EXPECT_FALSE(WaitFor([&] { return ButtonStates(screen) != kAllOff; }, 1000)) << ButtonStates(screen);
+    HWND page = ShownPage(browser);
+    ASSERT_NE(page, nullptr);
+    PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(browser); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return ButtonStates(screen) == kAllOn; }, 10000)) << ButtonStates(screen);
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
+}
+
+TEST(ZavSettingsResults, APlanEndingWhileTheObjectBrowserIsShownLeavesItsButtonsOff)
+{
+    // The light plan takes long enough for the browser to open while it runs.
+    std::string xml = kDslrXml;
+    const std::string two = "<Count>2</Count>";
+    xml.replace(xml.find(two), two.size(), "<Count>40</Count>");
+    TempFolder folder;
+    ChildProcess zav;
+    const DslrScreen screen = StartOnTheSimulatedDslr(zav, folder, xml);
+    ASSERT_NE(screen.view, nullptr);
+    HWND stop = FindWindowExA(screen.camera, nullptr, nullptr, "Stop");
+    ASSERT_NE(stop, nullptr);
+    ClickStart(screen);
+    ASSERT_TRUE(WaitFor([stop] { return IsWindowEnabled(stop) != FALSE; }, 20000));
+
+    // The browser opens from the tools tab during the plan; the plan's end leaves "ZAV Settings" and
+    // the rest to the browser, which gives them back when it closes.
+    PostMessageA(screen.view, WM_COMMAND, 10027, 0);
+    HWND browser = WaitForShown(zav, "Objects Browser");
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(IsWindowEnabled(stop)) << "the plan ended before the browser showed";
+    EXPECT_TRUE(WaitFor([&] { return ButtonStates(screen) == kAllOff; }, 10000)) << ButtonStates(screen);
+    ASSERT_TRUE(WaitFor([stop] { return !IsWindowEnabled(stop); }, 120000));
+    EXPECT_FALSE(WaitFor([&] { return ButtonStates(screen) != kAllOff; }, 1000)) << ButtonStates(screen);
+    HWND page = ShownPage(browser);
+    ASSERT_NE(page, nullptr);
+    PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(browser); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return ButtonStates(screen) == kAllOn; }, 10000)) << ButtonStates(screen);
     ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
 }

@@ -287,10 +287,11 @@ TEST(ZavMainScreen, InstanceThreeBuildsItsScreenAndClosesOnlyWhenConfirmed)
         else
             EXPECT_EQ(GetFileAttributesA(xml), INVALID_FILE_ATTRIBUTES);
     }
-    // The tools tab's "Objects" opens the object browser and stays off until a page ends the visit.
+    // The tools tab's "Objects" (held by the editor until its close is through) opens the object
+    // browser and stays off until a page ends the visit.
     HWND tools = FindWindowExA(view, nullptr, nullptr, "Tools");
     ASSERT_NE(tools, nullptr);
-    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(tools, 10027)));
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(tools, 10027)) != FALSE; }, 10000));
     PostMessageA(view, WM_COMMAND, 10027, 0);
     HWND browser = nullptr;
     EXPECT_TRUE(WaitFor([&] {

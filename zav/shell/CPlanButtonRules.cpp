@@ -1,0 +1,17 @@
+#include "CPlanButtonRules.h"
+
+CPlanButtonRules::Result CPlanButtonRules::Decide(const Inputs& in)
+{
+    // The plans editor, the settings, the guide settings and the object browser each keep the others'
+    // openers and the plan's buttons off; the guide settings leave "ZAV Settings" alone.
+    const bool windowOpen = in.plansEditorOpen || in.settingsOpen || in.guideSettingsOpen || in.objectBrowserShown;
+    Result out;
+    // While a plan runs Start is its Pause; otherwise it needs a camera outside live view and a plan.
+    const bool startable = in.cameraUsable && !in.liveViewOn && !in.startHeld && in.planChosen;
+    out.start = !windowOpen && (in.planBusy || startable);
+    out.edit = !windowOpen && !in.planBusy;
+    out.settings = !in.planBusy && !in.plansEditorOpen && !in.settingsOpen && !in.objectBrowserShown;
+    out.objects = !windowOpen;
+    out.guide = !windowOpen;
+    return out;
+}
