@@ -131,22 +131,6 @@ bool ChooseDropRow(const ChildProcess& zav, HWND panel, UINT id, int row)
     return PostMessageA(panel, WM_ZAV_DROPLIST_SELECT, id, row) != FALSE;
 }
 
-// Sends `request` to ZAV's API and returns its answer ("" when none came within 10 s).
-std::string ApiRequest(const char* request)
-{
-    CSocketLibrary sockets;
-    CAsyncSocket client;
-    if (!sockets.IsStarted() || !client.Create() || !client.Connect("127.0.0.1", kApiPort))
-        return "";
-    const DWORD limitMs = 10000;
-    setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&limitMs), sizeof(limitMs));
-    if (client.Send(request, static_cast<int>(strlen(request))) <= 0)
-        return "";
-    char reply[128] = {};
-    const int received = client.Receive(reply, sizeof(reply) - 1);
-    return received > 0 ? std::string(reply, static_cast<size_t>(received)) : std::string();
-}
-
 // The frames stored in folders named `leaf` below `folder`: a frame is one name, whatever files (raw,
 // JPEG) the camera's quality gives it.
 int FramesIn(const std::string& folder, const char* leaf)
@@ -311,7 +295,7 @@ TEST(ZavPlanLifetime, ApiCaptureWhileTheStartAsksTheUserIsAnsweredBusy)
     const DslrScreen screen = StartZavOnTheSimulatedDslr(zav, folder, DslrConfiguration(LightPlan("Lights", 1, "0")));
     ASSERT_NE(screen.stop, nullptr);
     // The client waits, as a plate-solving program does, until the camera has reported its settings.
-    ASSERT_TRUE(WaitFor([] { return ApiRequest("S") == "IDL"; }, 20000));
+    ASSERT_TRUE(WaitFor([] { return ApiReply(kApiPort, "S") == "IDL"; }, 20000));
 
     // The focusing plan asks before it starts; the client's capture request meanwhile finds ZAV busy,
     // and the user's plan then runs alone.
@@ -319,7 +303,7 @@ TEST(ZavPlanLifetime, ApiCaptureWhileTheStartAsksTheUserIsAnsweredBusy)
     ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(screen.start) != FALSE; }, 20000));
     ClickStart(screen.panel, screen.start);
     ASSERT_NE(zav.WaitForWindow("Warning", 20000), nullptr);
-    EXPECT_EQ(ApiRequest("C130"), "E03");
+    EXPECT_EQ(ApiReply(kApiPort, "C130"), "E03");
     ASSERT_TRUE(AnswerMessageBox(zav, "Warning", IDOK));
     EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(screen.stop) != FALSE; }, 20000));
     EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(screen.stop) == FALSE; }, 30000));
