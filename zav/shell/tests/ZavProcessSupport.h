@@ -289,17 +289,19 @@ struct CcdScreen {
 
 // ZAV started in `folder` on the CCD kind with the simulated camera (registered) as the saved driver,
 // the site set, the settings `extra` (those read between the saved driver and the site) and the CCD
-// plans `ccdPlans` (a "<CCDPlans>" element) besides;
-// the screen once the camera has connected at start-up (the panel offers "Disconnect"), all null when a
-// step failed.
+// plans `ccdPlans` (a "<CCDPlans>" element) and the DSLR's plans `dslrPlans` (the "<Plans>" element's
+// content) besides; the screen once the camera has connected at start-up (the panel offers "Disconnect"),
+// all null when a step failed.
 inline CcdScreen StartZavOnTheSimulatedCcd(ChildProcess& zav, const TempFolder& folder,
-                                           const std::string& extra = "", const std::string& ccdPlans = "")
+                                           const std::string& extra = "", const std::string& ccdPlans = "",
+                                           const std::string& dslrPlans = "")
 {
     // The configuration is read in its own order: `extra` stands where its settings are looked for.
     const std::string xml = "<ZAV><GeneralConfig><CameraType>1</CameraType><LastCamera>ZAVSim.Camera</LastCamera>" +
                             extra +
                             "<Latitude>51.5</Latitude><Longitude>0.0</Longitude><SiteName>Here</SiteName>"
-                            "<TimeZone>0.0</TimeZone></GeneralConfig><Plans></Plans>" + ccdPlans + "</ZAV>";
+                            "<TimeZone>0.0</TimeZone></GeneralConfig><Plans>" + dslrPlans + "</Plans>" + ccdPlans +
+                            "</ZAV>";
     if (!CFile::WriteAll(folder.File("ZAV.xml").GetString(), xml.data(), xml.size()))
         return {};
     HWND frame = StartZav(zav, folder);
