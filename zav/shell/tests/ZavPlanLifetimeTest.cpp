@@ -173,6 +173,13 @@ private:
     CAsyncSocket m_Socket;
 };
 
+// Chooses row `row` of the DSLR panel's plan choice and waits until Start may be pressed.
+bool ChoosePlan(const DslrScreen& screen, int row)
+{
+    ChooseRow(screen.panel, 10004, row);
+    return WaitFor([&] { return IsWindowEnabled(screen.start) != FALSE; }, 20000);
+}
+
 // The frames stored anywhere below `folder` whose names begin with `prefix`, one a name whatever files
 // the camera's quality gives it.
 std::set<std::string> FramesNamed(const std::string& folder, const std::string& prefix)
@@ -199,8 +206,7 @@ TEST(ZavPlanLifetime, DslrPlansEditorLocksStartAndDoesNotOpenDuringAPlan)
     ASSERT_NE(screen.stop, nullptr);
     HWND panel = screen.panel;
     HWND start = screen.start;
-    ChooseRow(panel, 10004, 1);
-    ASSERT_TRUE(WaitFor([start] { return IsWindowEnabled(start) != FALSE; }, 20000));
+    ASSERT_TRUE(ChoosePlan(screen, 1));
 
     // While the editor is open no plan starts: Start is off, also after the camera connected again.
     HWND editor = OpenEditor(zav, panel, kDslrEdit);
@@ -299,8 +305,7 @@ TEST(ZavPlanLifetime, ApiCaptureWhileTheStartAsksTheUserIsAnsweredBusy)
 
     // The focusing plan asks before it starts; the client's capture request meanwhile finds ZAV busy,
     // and the user's plan then runs alone.
-    ChooseRow(screen.panel, 10004, 6);
-    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(screen.start) != FALSE; }, 20000));
+    ASSERT_TRUE(ChoosePlan(screen, 6));
     ClickStart(screen.panel, screen.start);
     ASSERT_NE(zav.WaitForWindow("Warning", 20000), nullptr);
     EXPECT_EQ(ApiReply(kApiPort, "C130"), "E03");
@@ -371,8 +376,7 @@ TEST(ZavPlanLifetime, AnAfterFrameCommandThatAsksTheApiLetsThePlanGoOn)
     const DslrScreen screen =
         StartZavOnTheSimulatedDslr(zav, folder, DslrConfiguration(LightPlan("Asks", 2, "0", command, true)));
     ASSERT_NE(screen.stop, nullptr);
-    ChooseRow(screen.panel, 10004, 1);
-    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(screen.start) != FALSE; }, 20000));
+    ASSERT_TRUE(ChoosePlan(screen, 1));
     ClickStart(screen.panel, screen.start);
     EXPECT_TRUE(WaitFor([&] { return FramesIn(images, "Lights") == 2 && !IsWindowEnabled(screen.stop); }, 60000))
         << FramesIn(images, "Lights") << " frames, answers: " << ReadFileBytes(replies.c_str());
@@ -399,8 +403,7 @@ TEST(ZavPlanLifetime, AnApiCaptureThatWaitsForThePlanDelayShootsTheClientsFrame)
     ChildProcess zav;
     const DslrScreen screen = StartZavOnTheSimulatedDslr(zav, folder, DslrConfiguration(LightPlan("Lights", 20, "0")));
     ASSERT_NE(screen.stop, nullptr);
-    ChooseRow(screen.panel, 10004, 1);
-    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(screen.start) != FALSE; }, 20000));
+    ASSERT_TRUE(ChoosePlan(screen, 1));
     // The capture shoots at the highest ISO of the panel's list: the camera has reported its lists and
     // values (the ISO caption shows one) before the client asks.
     HWND iso = GetDlgItem(screen.panel, kDslrIso);
@@ -445,8 +448,7 @@ TEST(ZavPlanLifetime, ABodyThatShutsDownDuringThePlanDelayCancelsTheStart)
     ChildProcess zav;
     const DslrScreen screen = StartZavOnTheSimulatedDslr(zav, folder, DslrConfiguration(LightPlan("Lights", 2, "0")));
     ASSERT_NE(screen.stop, nullptr);
-    ChooseRow(screen.panel, 10004, 1);
-    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(screen.start) != FALSE; }, 20000));
+    ASSERT_TRUE(ChoosePlan(screen, 1));
     ClickStart(screen.panel, screen.start);
     const ULONGLONG clicked = GetTickCount64();
     ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(screen.stop) != FALSE; }, 20000));
