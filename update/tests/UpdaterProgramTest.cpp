@@ -68,6 +68,15 @@ public:
         return m_dialog != nullptr;
     }
 
+    // Opened with the program's socket time-out cut to `milliseconds`; only the started program sees it.
+    bool OpenWithSocketTimeOut(const char* milliseconds)
+    {
+        SetEnvironmentVariableA("UPDATER_SOCKET_TIMEOUT_MS", milliseconds);
+        const bool opened = Open();
+        SetEnvironmentVariableA("UPDATER_SOCKET_TIMEOUT_MS", nullptr);
+        return opened;
+    }
+
     void TypeAddress(const std::string& address)
     {
         std::istringstream octets(address);
@@ -285,11 +294,8 @@ TEST_P(UpdaterProgram, GivesUpOnAControllerThatKeepsTheConnectionOpenWithoutAckn
     ASSERT_TRUE(controller.Serve(std::vector<std::string>{M().ownPage},
                                  {std::vector<std::string>{"HTTP/1.1 200 OK\r\n"}, std::vector<std::string>{}},
                                  true));
-    SetEnvironmentVariableA("UPDATER_SOCKET_TIMEOUT_MS", "1000");
     UpdaterWindow updater(M());
-    const bool opened = updater.Open();
-    SetEnvironmentVariableA("UPDATER_SOCKET_TIMEOUT_MS", nullptr);
-    ASSERT_TRUE(opened);
+    ASSERT_TRUE(updater.OpenWithSocketTimeOut("1000"));
     updater.TypeAddress(controller.Address());
     updater.PressOk();
 
@@ -308,11 +314,8 @@ TEST_P(UpdaterProgram, GivesUpOnAControllerThatStopsReadingTheUpload)
     // unacknowledged. Without that time-out the program would wait for good.
     FakeController controller;
     ASSERT_TRUE(controller.ServeStallingUploads(std::vector<std::string>{M().ownPage}, 1000));
-    SetEnvironmentVariableA("UPDATER_SOCKET_TIMEOUT_MS", "1000");
     UpdaterWindow updater(M());
-    const bool opened = updater.Open();
-    SetEnvironmentVariableA("UPDATER_SOCKET_TIMEOUT_MS", nullptr);
-    ASSERT_TRUE(opened);
+    ASSERT_TRUE(updater.OpenWithSocketTimeOut("1000"));
     updater.TypeAddress(controller.Address());
     updater.PressOk();
 
