@@ -194,6 +194,18 @@ private:
     HWND m_dialog = nullptr;
 };
 
+// Uploads to the controller at `address` and expects the end of an upload that was never acknowledged:
+// the error box says so, and the dialog then stays ready for another try.
+void ExpectCommunicationError(UpdaterWindow& updater, const std::string& address)
+{
+    updater.TypeAddress(address);
+    updater.PressOk();
+    Box box;
+    ASSERT_TRUE(updater.AnswerBox("ERROR", box));
+    EXPECT_EQ(box.text, "Communication error or wrong file.");
+    EXPECT_TRUE(updater.StaysReady());
+}
+
 class UpdaterProgram : public ::testing::TestWithParam<const Model*> {
 protected:
     void SetUp() override
@@ -272,13 +284,7 @@ TEST_P(UpdaterProgram, GivesUpAfterTwoUnacknowledgedUploads)
                                  {std::vector<std::string>{"error"}, std::nullopt, std::vector<std::string>{"finished"}}));
     UpdaterWindow updater(M());
     ASSERT_TRUE(updater.Open());
-    updater.TypeAddress(controller.Address());
-    updater.PressOk();
-
-    Box box;
-    ASSERT_TRUE(updater.AnswerBox("ERROR", box));
-    EXPECT_EQ(box.text, "Communication error or wrong file.");
-    EXPECT_TRUE(updater.StaysReady());
+    ASSERT_NO_FATAL_FAILURE(ExpectCommunicationError(updater, controller.Address()));
     const FakeController::Report report = controller.Fetch();
     ASSERT_EQ(report.connections, 3);
     const std::string request = ReadFile(M().requestPath);
@@ -296,13 +302,7 @@ TEST_P(UpdaterProgram, GivesUpOnAControllerThatKeepsTheConnectionOpenWithoutAckn
                                  true));
     UpdaterWindow updater(M());
     ASSERT_TRUE(updater.OpenWithSocketTimeOut("1000"));
-    updater.TypeAddress(controller.Address());
-    updater.PressOk();
-
-    Box box;
-    ASSERT_TRUE(updater.AnswerBox("ERROR", box));
-    EXPECT_EQ(box.text, "Communication error or wrong file.");
-    EXPECT_TRUE(updater.StaysReady());
+    ASSERT_NO_FATAL_FAILURE(ExpectCommunicationError(updater, controller.Address()));
     EXPECT_EQ(controller.Fetch().connections, 3);
     EXPECT_TRUE(updater.Cancel());
 }
@@ -316,13 +316,7 @@ TEST_P(UpdaterProgram, GivesUpOnAControllerThatStopsReadingTheUpload)
     ASSERT_TRUE(controller.ServeStallingUploads(std::vector<std::string>{M().ownPage}, 1000));
     UpdaterWindow updater(M());
     ASSERT_TRUE(updater.OpenWithSocketTimeOut("1000"));
-    updater.TypeAddress(controller.Address());
-    updater.PressOk();
-
-    Box box;
-    ASSERT_TRUE(updater.AnswerBox("ERROR", box));
-    EXPECT_EQ(box.text, "Communication error or wrong file.");
-    EXPECT_TRUE(updater.StaysReady());
+    ASSERT_NO_FATAL_FAILURE(ExpectCommunicationError(updater, controller.Address()));
     const FakeController::Report report = controller.Fetch();
     ASSERT_EQ(report.connections, 3);
     const std::string request = ReadFile(M().requestPath);
