@@ -16,22 +16,27 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// A file register as the firmware reaches it: its bank selected in BSR, then its address in the bank.
+void writeBanked(Pic17Cpu& cpu, uint16_t bankedAddress, uint8_t value)
+{
+    cpu.reg(Reg::BSR) = static_cast<uint8_t>(bankedAddress >> 8);
+    cpu.writeFile(static_cast<uint8_t>(bankedAddress), value);
+}
+
+uint8_t readBanked(Pic17Cpu& cpu, uint16_t bankedAddress)
+{
+    cpu.reg(Reg::BSR) = static_cast<uint8_t>(bankedAddress >> 8);
+    return cpu.readFile(static_cast<uint8_t>(bankedAddress));
+}
+
 class MountLinkTest : public ::testing::Test {
 protected:
     MountLinkTest() : cpu(std::make_unique<Pic17Cpu>(program))
     {
         EXPECT_EQ(link.serialInit(*cpu, "", info, 3, nullptr, nullptr), 0);
     }
-    void firmwareWrite(uint16_t bankedAddress, uint8_t value)
-    {
-        cpu->reg(Reg::BSR) = static_cast<uint8_t>(bankedAddress >> 8);
-        cpu->writeFile(static_cast<uint8_t>(bankedAddress), value);
-    }
-    uint8_t firmwareRead(uint16_t bankedAddress)
-    {
-        cpu->reg(Reg::BSR) = static_cast<uint8_t>(bankedAddress >> 8);
-        return cpu->readFile(static_cast<uint8_t>(bankedAddress));
-    }
+    void firmwareWrite(uint16_t bankedAddress, uint8_t value) { writeBanked(*cpu, bankedAddress, value); }
+    uint8_t firmwareRead(uint16_t bankedAddress) { return readBanked(*cpu, bankedAddress); }
     void sendFromFirmware(const Bytes& packet)
     {
         for (uint8_t byte : packet)
@@ -359,16 +364,8 @@ public:
     MountLink link;
 
 private:
-    void registerWrite(uint16_t bankedAddress, uint8_t value)
-    {
-        cpu->reg(Reg::BSR) = static_cast<uint8_t>(bankedAddress >> 8);
-        cpu->writeFile(static_cast<uint8_t>(bankedAddress), value);
-    }
-    uint8_t registerRead(uint16_t bankedAddress)
-    {
-        cpu->reg(Reg::BSR) = static_cast<uint8_t>(bankedAddress >> 8);
-        return cpu->readFile(static_cast<uint8_t>(bankedAddress));
-    }
+    void registerWrite(uint16_t bankedAddress, uint8_t value) { writeBanked(*cpu, bankedAddress, value); }
+    uint8_t registerRead(uint16_t bankedAddress) { return readBanked(*cpu, bankedAddress); }
 };
 
 bool contains(const std::string& text, const std::string& part)

@@ -68,6 +68,15 @@ public:
         return m_dialog != nullptr;
     }
 
+    // Opened with the program's socket time-out cut to `milliseconds`; only the started program sees it.
+    bool OpenWithSocketTimeOut(const char* milliseconds)
+    {
+        SetEnvironmentVariableA("UPDATER_SOCKET_TIMEOUT_MS", milliseconds);
+        const bool opened = Open();
+        SetEnvironmentVariableA("UPDATER_SOCKET_TIMEOUT_MS", nullptr);
+        return opened;
+    }
+
     void TypeAddress(const std::string& address)
     {
         std::istringstream octets(address);
@@ -185,6 +194,18 @@ private:
     HWND m_dialog = nullptr;
 };
 
+// Uploads to the controller at `address` and expects the end of an upload that was never acknowledged:
+// the error box says so, and the dialog then stays ready for another try.
+void ExpectCommunicationError(UpdaterWindow& updater, const std::string& address)
+{
+    updater.TypeAddress(address);
+    updater.PressOk();
+    Box box;
+    ASSERT_TRUE(updater.AnswerBox("ERROR", box));
+    EXPECT_EQ(box.text, "Communication error or wrong file.");
+    EXPECT_TRUE(updater.StaysReady());
+}
+
 class UpdaterProgram : public ::testing::TestWithParam<const Model*> {
 protected:
     void SetUp() override
@@ -263,13 +284,7 @@ TEST_P(UpdaterProgram, GivesUpAfterTwoUnacknowledgedUploads)
                                  {std::vector<std::string>{"error"}, std::nullopt, std::vector<std::string>{"finished"}}));
     UpdaterWindow updater(M());
     ASSERT_TRUE(updater.Open());
-    updater.TypeAddress(controller.Address());
-    updater.PressOk();
-
-    Box box;
-    ASSERT_TRUE(updater.AnswerBox("ERROR", box));
-    EXPECT_EQ(box.text, "Communication error or wrong file.");
-    EXPECT_TRUE(updater.StaysReady());
+    ASSERT_NO_FATAL_FAILURE(ExpectCommunicationError(updater, controller.Address()));
     const FakeController::Report report = controller.Fetch();
     ASSERT_EQ(report.connections, 3);
     const std::string request = ReadFile(M().requestPath);
@@ -285,18 +300,9 @@ TEST_P(UpdaterProgram, GivesUpOnAControllerThatKeepsTheConnectionOpenWithoutAckn
     ASSERT_TRUE(controller.Serve(std::vector<std::string>{M().ownPage},
                                  {std::vector<std::string>{"HTTP/1.1 200 OK\r\n"}, std::vector<std::string>{}},
                                  true));
-    SetEnvironmentVariableA("UPDATER_SOCKET_TIMEOUT_MS", "1000");
     UpdaterWindow updater(M());
-    const bool opened = updater.Open();
-    SetEnvironmentVariableA("UPDATER_SOCKET_TIMEOUT_MS", nullptr);
-    ASSERT_TRUE(opened);
-    updater.TypeAddress(controller.Address());
-    updater.PressOk();
-
-    Box box;
-    ASSERT_TRUE(updater.AnswerBox("ERROR", box));
-    EXPECT_EQ(box.text, "Communication error or wrong file.");
-    EXPECT_TRUE(updater.StaysReady());
+    ASSERT_TRUE(updater.OpenWithSocketTimeOut("1000"));
+    ASSERT_NO_FATAL_FAILURE(ExpectCommunicationError(updater, controller.Address()));
     EXPECT_EQ(controller.Fetch().connections, 3);
     EXPECT_TRUE(updater.Cancel());
 }
@@ -308,18 +314,9 @@ TEST_P(UpdaterProgram, GivesUpOnAControllerThatStopsReadingTheUpload)
     // unacknowledged. Without that time-out the program would wait for good.
     FakeController controller;
     ASSERT_TRUE(controller.ServeStallingUploads(std::vector<std::string>{M().ownPage}, 1000));
-    SetEnvironmentVariableA("UPDATER_SOCKET_TIMEOUT_MS", "1000");
     UpdaterWindow updater(M());
-    const bool opened = updater.Open();
-    SetEnvironmentVariableA("UPDATER_SOCKET_TIMEOUT_MS", nullptr);
-    ASSERT_TRUE(opened);
-    updater.TypeAddress(controller.Address());
-    updater.PressOk();
-
-    Box box;
-    ASSERT_TRUE(updater.AnswerBox("ERROR", box));
-    EXPECT_EQ(box.text, "Communication error or wrong file.");
-    EXPECT_TRUE(updater.StaysReady());
+    ASSERT_TRUE(updater.OpenWithSocketTimeOut("1000"));
+    ASSERT_NO_FATAL_FAILURE(ExpectCommunicationError(updater, controller.Address()));
     const FakeController::Report report = controller.Fetch();
     ASSERT_EQ(report.connections, 3);
     const std::string request = ReadFile(M().requestPath);

@@ -159,6 +159,24 @@ CString WritePng(const TempFolder& folder, const char* name, int w, int h)
     return path;
 }
 
+// A memory DC that draws as the box's screen does, holding a bitmap of the box's size (528 x 352).
+struct BoxSizedMemory {
+    explicit BoxSizedMemory(CWnd& box) : screen(&box)
+    {
+        dc.CreateCompatibleDC(&screen);
+        bitmap.CreateCompatibleBitmap(screen, 528, 352);
+        old = dc.SelectObject(bitmap.m_hObject);
+    }
+    ~BoxSizedMemory() { dc.SelectObject(old); }
+    BoxSizedMemory(const BoxSizedMemory&) = delete;
+    BoxSizedMemory& operator=(const BoxSizedMemory&) = delete;
+
+    CClientDC screen;
+    CDC dc;
+    CBitmap bitmap;
+    HGDIOBJ old = nullptr;
+};
+
 class PictureBoxTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -291,12 +309,8 @@ TEST_F(PictureBoxTest, SmallStillImageIsDrawnOneToOneInTheMiddle)
     ASSERT_TRUE(box.ShowImageFile(path));
 
     // Render into a memory DC of the box's size: the 40 x 30 picture sits in the middle of 527 x 351.
-    CClientDC screen(&box);
-    CDC memory;
-    memory.CreateCompatibleDC(&screen);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(screen, 528, 352);
-    CDC::Selection selected(memory, bitmap);
+    BoxSizedMemory canvas(box);
+    CDC& memory = canvas.dc;
     box.RenderStillImage(memory, true);
     EXPECT_EQ(CRect(243, 160, 283, 190), box.LastTarget());
     EXPECT_EQ(RGB(255, 255, 255), memory.GetPixel(263, 175));
@@ -392,12 +406,8 @@ TEST_F(PictureBoxTest, TheToolWindowsTakeEachPictureWithItsOverlays)
         seen.push_back({feed, CrossArmShows(dc, box.CollimationCentre(), kOverlay)});
     };
     box.SetCollimationOn(true);
-    CClientDC screen(&box);
-    CDC memory;
-    memory.CreateCompatibleDC(&screen);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(screen, 528, 352);
-    CDC::Selection selected(memory, bitmap);
+    BoxSizedMemory canvas(box);
+    CDC& memory = canvas.dc;
     const std::vector<std::pair<Feed, bool>> cross = {
         {Feed::BahtinovAid, false}, {Feed::StatusBackdrop, true}, {Feed::FocusAid, true}, {Feed::Magnifier, true}};
 

@@ -10,6 +10,7 @@
 #include "RegisteredSimFixture.h"
 #include "RunnerFakes.h"
 #include "SimulatedWheelHost.h"
+#include "UiTestSupport.h"
 #include "ViewTimers.h"
 
 #include <gtest/gtest.h>
@@ -265,34 +266,21 @@ namespace {
 // step machine is at work.
 class StopMessage {
 public:
-    explicit StopMessage(CPlanRunner& runner) : m_runner(runner)
-    {
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = Proc;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = "ZavCcdStopMessage";
-        RegisterClassA(&windowClass);
-        m_window = CreateWindowExA(0, windowClass.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                   windowClass.hInstance, nullptr);
-        SetWindowLongPtrA(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    }
-    ~StopMessage() { DestroyWindow(m_window); }
-    void Post() { PostMessageA(m_window, WM_APP, 0, 0); }
+    explicit StopMessage(CPlanRunner& runner) : m_runner(runner) {}
+    void Post() { PostMessageA(m_window.Handle(), WM_APP, 0, 0); }
     int delivered = 0;
 
 private:
-    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    bool OnMessage(UINT message)
     {
-        auto* self = reinterpret_cast<StopMessage*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-        if (self && message == WM_APP) {
-            ++self->delivered;
-            self->m_runner.RequestStopCCD();
-            return 0;
-        }
-        return DefWindowProcA(window, message, wParam, lParam);
+        if (message != WM_APP)
+            return false;
+        ++delivered;
+        m_runner.RequestStopCCD();
+        return true;
     }
     CPlanRunner& m_runner;
-    HWND m_window = nullptr;
+    MessageWindow m_window{[this](UINT message, WPARAM) { return OnMessage(message); }};
 };
 }  // namespace
 
@@ -489,42 +477,20 @@ namespace {
 // to the runner as the view's timer hub hands them; the test's loop dispatches them.
 class WindowTimers {
 public:
-    explicit WindowTimers(CPlanRunner& runner) : m_runner(runner)
-    {
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = Proc;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = "ZavCcdWindowTimers";
-        RegisterClassA(&windowClass);
-        window = CreateWindowExA(0, windowClass.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                 windowClass.hInstance, nullptr);
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    }
-    ~WindowTimers() { DestroyWindow(window); }
-    bool PumpUntilIdle(DWORD timeoutMs)
-    {
-        const ULONGLONG end = GetTickCount64() + timeoutMs;
-        while (m_runner.IsBusy() && GetTickCount64() < end) {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-            MSG message;
-            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-                DispatchMessageA(&message);
-        }
-        return !m_runner.IsBusy();
-    }
-    HWND window = nullptr;
+    explicit WindowTimers(CPlanRunner& runner) : m_runner(runner) {}
+    bool PumpUntilIdle(DWORD timeoutMs) { return PumpUntil([this] { return !m_runner.IsBusy(); }, timeoutMs); }
+    HWND Handle() const { return m_window.Handle(); }
 
 private:
-    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    bool OnMessage(UINT message, WPARAM id)
     {
-        auto* self = reinterpret_cast<WindowTimers*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-        if (self && message == WM_TIMER) {
-            self->m_runner.OnTimer(wParam);
-            return 0;
-        }
-        return DefWindowProcA(window, message, wParam, lParam);
+        if (message != WM_TIMER)
+            return false;
+        m_runner.OnTimer(id);
+        return true;
     }
     CPlanRunner& m_runner;
+    MessageWindow m_window{[this](UINT message, WPARAM id) { return OnMessage(message, id); }};
 };
 }  // namespace
 
@@ -536,7 +502,7 @@ TEST_F(PlanRunnerCcdTest, DriverCallsThatLetTimersThroughStartSaveAndReportEachF
     Knob("FilterWheel", "PumpMs.Position", "2300");
     Connect(true);
     WindowTimers timers(m_host.runner);
-    m_host.timerWindow = timers.window;
+    m_host.timerWindow = timers.Handle();
     CPlanCCD plan;
     plan.m_Name = "pumped";
     plan.m_PlanType = 1;

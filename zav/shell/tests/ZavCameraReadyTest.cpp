@@ -116,43 +116,6 @@ int StoredFiles(const std::string& images, const char* namePart, const char* ext
     });
 }
 
-// One client connection to ZAV's API, kept open as a plate-solving program keeps it.
-class ApiClient {
-public:
-    bool Open()
-    {
-        if (!m_Sockets.IsStarted() || !m_Client.Create() || !m_Client.Connect("127.0.0.1", kApiPort))
-            return false;
-        const DWORD limitMs = 60000;
-        setsockopt(m_Client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&limitMs), sizeof limitMs);
-        return true;
-    }
-    // Sends `request` and reads its three-letter answer ("" when none came).
-    std::string Ask(const char* request)
-    {
-        if (m_Client.Send(request, static_cast<int>(strlen(request))) <= 0)
-            return "";
-        return Read();
-    }
-    // The next three bytes ZAV sends without being asked.
-    std::string Read()
-    {
-        char reply[3] = {};
-        int received = 0;
-        while (received < 3) {
-            const int n = m_Client.Receive(reply + received, 3 - received);
-            if (n <= 0)
-                break;
-            received += n;
-        }
-        return std::string(reply, static_cast<size_t>(received));
-    }
-
-private:
-    CSocketLibrary m_Sockets;
-    CAsyncSocket m_Client;
-};
-
 }  // namespace
 
 TEST(ZavCameraReady, PlansStartOnlyOnceTheBodyReportedAndShootTheirOwnSettings)
@@ -213,8 +176,9 @@ TEST(ZavCameraReady, ApiClientWaitsForTheBodyAndGetsItsFrame)
     const Screen screen = StartConnected(zav, folder, kApiInstance);
     ASSERT_NE(screen.stop, nullptr);
 
-    ApiClient client;
-    ASSERT_TRUE(client.Open());
+    // Kept open as a plate-solving program keeps it; a capture on the slow body may take a while.
+    ApiConnection client(kApiPort, 60000);
+    ASSERT_TRUE(client.IsOpen());
     // No camera to capture with yet.
     EXPECT_EQ(client.Ask("S"), "NCC");
     EXPECT_EQ(client.Ask("C010"), "E02");

@@ -130,6 +130,20 @@ HWND FindWindowWithControl(DWORD processId, HWND view, int id)
     return FindChildWhere(view, [id](HWND window) { return GetDlgItem(window, id) != nullptr; });
 }
 
+// Opens the planetary window by the tools tab's "Planetary" as the user does; the window once it shows,
+// null when the button or the window is missing.
+HWND OpenPlanetary(const ChildProcess& zav, HWND view)
+{
+    HWND button = FindChild(view, "Planetary");
+    if (!button)
+        return nullptr;
+    PostMessageA(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
+    HWND planetary = nullptr;
+    WaitFor([&] { return (planetary = FindWindowWithControl(zav.Id(), view, kPlanetaryMovieModeId)); }, 20000);
+    return planetary;
+}
+
 // The pixels of a screen rectangle in `colour`.
 int PixelsOfColour(const RECT& rect, COLORREF colour)
 {
@@ -311,18 +325,11 @@ TEST(ZavPictureChoices, ABrowsedFitsFileStaysShownWhenTheCcdHistogramStretchesAg
     const std::string browsed = std::string(folder.Path().GetString()) + "browsed";
     ASSERT_TRUE(CreateDirectoryA(browsed.c_str(), nullptr));
     ASSERT_TRUE(WriteDarkFits(browsed + "\\dark.fit"));
-    const std::string xml = "<ZAV><GeneralConfig><CameraType>1</CameraType><LastCamera>ZAVSim.Camera</LastCamera>"
-                            "<Latitude>51.5</Latitude><Longitude>0.0</Longitude><SiteName>Here</SiteName>"
-                            "<TimeZone>0.0</TimeZone></GeneralConfig><Plans></Plans></ZAV>";
-    ASSERT_TRUE(CFile::WriteAll(folder.File("ZAV.xml").GetString(), xml.data(), xml.size()));
     ChildProcess zav;
-    ASSERT_TRUE(zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()));
-    HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
-    ASSERT_NE(frame, nullptr);
-    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
-    HWND ccd = FindWindowExA(view, nullptr, nullptr, "CCD Camera");
-    ASSERT_NE(ccd, nullptr);
-    ASSERT_TRUE(WaitFor([ccd] { return FindChild(ccd, "Disconnect") != nullptr; }, 20000));
+    const CcdScreen screen = StartZavOnTheSimulatedCcd(zav, folder);
+    ASSERT_NE(screen.panel, nullptr);
+    HWND frame = screen.frame;
+    HWND view = screen.view;
     HWND picture = GetDlgItem(view, kPictureBoxId);
     ASSERT_NE(picture, nullptr);
 
@@ -366,18 +373,13 @@ TEST(ZavPictureChoices, TheCameraLeavingMovieModeEndsLiveView)
     HWND view = screen.view;
     HWND zoomIn = FindChild(view, "Zoom +");
     HWND liveView = FindChild(view, "Live View");
-    HWND planetaryButton = FindChild(view, "Planetary");
     ASSERT_NE(zoomIn, nullptr);
     ASSERT_NE(liveView, nullptr);
-    ASSERT_NE(planetaryButton, nullptr);
 
     // The planetary window's movie mode switches the camera to movie mode and starts live view. (Sent
     // as a command of no control: the button's own press state is the window's to keep.)
-    PostMessageA(GetParent(planetaryButton), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(planetaryButton), BN_CLICKED),
-                 reinterpret_cast<LPARAM>(planetaryButton));
-    HWND planetary = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (planetary = FindWindowWithControl(zav.Id(), view, kPlanetaryMovieModeId)); },
-                        20000));
+    HWND planetary = OpenPlanetary(zav, view);
+    ASSERT_NE(planetary, nullptr);
     PostMessageA(planetary, WM_COMMAND, MAKEWPARAM(kPlanetaryMovieModeId, BN_CLICKED), 0);
     ASSERT_TRUE(WaitFor([zoomIn] { return IsWindowEnabled(zoomIn) != FALSE; }, 20000));
 
@@ -450,19 +452,14 @@ TEST(ZavPictureChoices, TuneOnABodyWithTheDialCheckTakesTheCameraIntoMovieModeFr
     HWND view = screen.view;
     HWND zoomIn = FindChild(view, "Zoom +");
     HWND liveView = FindChild(view, "Live View");
-    HWND planetaryButton = FindChild(view, "Planetary");
     ASSERT_NE(zoomIn, nullptr);
     ASSERT_NE(liveView, nullptr);
-    ASSERT_NE(planetaryButton, nullptr);
 
     // Live view first, as the user starts it; the planetary window's movie controls then come on.
     PostMessageA(view, WM_COMMAND, kCmdLiveView, 0);
     ASSERT_TRUE(WaitFor([zoomIn] { return IsWindowEnabled(zoomIn) != FALSE; }, 20000));
-    PostMessageA(GetParent(planetaryButton), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(planetaryButton), BN_CLICKED),
-                 reinterpret_cast<LPARAM>(planetaryButton));
-    HWND planetary = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (planetary = FindWindowWithControl(zav.Id(), view, kPlanetaryMovieModeId)); },
-                        20000));
+    HWND planetary = OpenPlanetary(zav, view);
+    ASSERT_NE(planetary, nullptr);
     HWND tune = GetDlgItem(planetary, kPlanetaryMovieModeId);
     ASSERT_TRUE(WaitFor([tune] { return IsWindowEnabled(tune) != FALSE; }, 20000));
 

@@ -131,22 +131,6 @@ bool ChooseDropRow(const ChildProcess& zav, HWND panel, UINT id, int row)
     return PostMessageA(panel, WM_ZAV_DROPLIST_SELECT, id, row) != FALSE;
 }
 
-// Sends `request` to ZAV's API and returns its answer ("" when none came within 10 s).
-std::string ApiRequest(const char* request)
-{
-    CSocketLibrary sockets;
-    CAsyncSocket client;
-    if (!sockets.IsStarted() || !client.Create() || !client.Connect("127.0.0.1", kApiPort))
-        return "";
-    const DWORD limitMs = 10000;
-    setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&limitMs), sizeof(limitMs));
-    if (client.Send(request, static_cast<int>(strlen(request))) <= 0)
-        return "";
-    char reply[128] = {};
-    const int received = client.Receive(reply, sizeof(reply) - 1);
-    return received > 0 ? std::string(reply, static_cast<size_t>(received)) : std::string();
-}
-
 // The frames stored in folders named `leaf` below `folder`: a frame is one name, whatever files (raw,
 // JPEG) the camera's quality gives it.
 int FramesIn(const std::string& folder, const char* leaf)
@@ -189,6 +173,13 @@ private:
     CAsyncSocket m_Socket;
 };
 
+// Chooses row `row` of the DSLR panel's plan choice and waits until Start may be pressed.
+bool ChoosePlan(const DslrScreen& screen, int row)
+{
+    ChooseRow(screen.panel, 10004, row);
+    return WaitFor([&] { return IsWindowEnabled(screen.start) != FALSE; }, 20000);
+}
+
 // The frames stored anywhere below `folder` whose names begin with `prefix`, one a name whatever files
 // the camera's quality gives it.
 std::set<std::string> FramesNamed(const std::string& folder, const std::string& prefix)
@@ -215,8 +206,7 @@ TEST(ZavPlanLifetime, DslrPlansEditorLocksStartAndDoesNotOpenDuringAPlan)
     ASSERT_NE(screen.stop, nullptr);
     HWND panel = screen.panel;
     HWND start = screen.start;
-    ChooseRow(panel, 10004, 1);
-    ASSERT_TRUE(WaitFor([start] { return IsWindowEnabled(start) != FALSE; }, 20000));
+    ASSERT_TRUE(ChoosePlan(screen, 1));
 
     // While the editor is open no plan starts: Start is off, also after the camera connected again.
     HWND editor = OpenEditor(zav, panel, kDslrEdit);
@@ -311,15 +301,14 @@ TEST(ZavPlanLifetime, ApiCaptureWhileTheStartAsksTheUserIsAnsweredBusy)
     const DslrScreen screen = StartZavOnTheSimulatedDslr(zav, folder, DslrConfiguration(LightPlan("Lights", 1, "0")));
     ASSERT_NE(screen.stop, nullptr);
     // The client waits, as a plate-solving program does, until the camera has reported its settings.
-    ASSERT_TRUE(WaitFor([] { return ApiRequest("S") == "IDL"; }, 20000));
+    ASSERT_TRUE(WaitFor([] { return ApiReply(kApiPort, "S") == "IDL"; }, 20000));
 
     // The focusing plan asks before it starts; the client's capture request meanwhile finds ZAV busy,
     // and the user's plan then runs alone.
-    ChooseRow(screen.panel, 10004, 6);
-    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(screen.start) != FALSE; }, 20000));
+    ASSERT_TRUE(ChoosePlan(screen, 6));
     ClickStart(screen.panel, screen.start);
     ASSERT_NE(zav.WaitForWindow("Warning", 20000), nullptr);
-    EXPECT_EQ(ApiRequest("C130"), "E03");
+    EXPECT_EQ(ApiReply(kApiPort, "C130"), "E03");
     ASSERT_TRUE(AnswerMessageBox(zav, "Warning", IDOK));
     EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(screen.stop) != FALSE; }, 20000));
     EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(screen.stop) == FALSE; }, 30000));
@@ -387,8 +376,7 @@ TEST(ZavPlanLifetime, AnAfterFrameCommandThatAsksTheApiLetsThePlanGoOn)
     const DslrScreen screen =
         StartZavOnTheSimulatedDslr(zav, folder, DslrConfiguration(LightPlan("Asks", 2, "0", command, true)));
     ASSERT_NE(screen.stop, nullptr);
-    ChooseRow(screen.panel, 10004, 1);
-    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(screen.start) != FALSE; }, 20000));
+    ASSERT_TRUE(ChoosePlan(screen, 1));
     ClickStart(screen.panel, screen.start);
     EXPECT_TRUE(WaitFor([&] { return FramesIn(images, "Lights") == 2 && !IsWindowEnabled(screen.stop); }, 60000))
         << FramesIn(images, "Lights") << " frames, answers: " << ReadFileBytes(replies.c_str());
@@ -415,8 +403,7 @@ TEST(ZavPlanLifetime, AnApiCaptureThatWaitsForThePlanDelayShootsTheClientsFrame)
     ChildProcess zav;
     const DslrScreen screen = StartZavOnTheSimulatedDslr(zav, folder, DslrConfiguration(LightPlan("Lights", 20, "0")));
     ASSERT_NE(screen.stop, nullptr);
-    ChooseRow(screen.panel, 10004, 1);
-    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(screen.start) != FALSE; }, 20000));
+    ASSERT_TRUE(ChoosePlan(screen, 1));
     // The capture shoots at the highest ISO of the panel's list: the camera has reported its lists and
     // values (the ISO caption shows one) before the client asks.
     HWND iso = GetDlgItem(screen.panel, kDslrIso);
@@ -461,8 +448,7 @@ TEST(ZavPlanLifetime, ABodyThatShutsDownDuringThePlanDelayCancelsTheStart)
     ChildProcess zav;
     const DslrScreen screen = StartZavOnTheSimulatedDslr(zav, folder, DslrConfiguration(LightPlan("Lights", 2, "0")));
     ASSERT_NE(screen.stop, nullptr);
-    ChooseRow(screen.panel, 10004, 1);
-    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(screen.start) != FALSE; }, 20000));
+    ASSERT_TRUE(ChoosePlan(screen, 1));
     ClickStart(screen.panel, screen.start);
     const ULONGLONG clicked = GetTickCount64();
     ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(screen.stop) != FALSE; }, 20000));

@@ -73,16 +73,16 @@ std::string CcdPlanXml(const char* name, const char* exposure, int count)
            "</Count><RunCommand></RunCommand><WaitCommand>0</WaitCommand><Filter>-1</Filter></Exposures></Plan>";
 }
 
-// The CCD kind on the simulated camera, with three CCD light plans out of order, a CCD flat plan and a
-// DSLR dark plan; no plans of the other CCD types.
-std::string CcdConfiguration()
+// ZAV on the CCD kind on the simulated camera, with three CCD light plans out of order, a CCD flat plan
+// and a DSLR dark plan; no plans of the other CCD types. Its screen once the camera has connected.
+CcdScreen StartWithThePlans(ChildProcess& zav, const TempFolder& folder)
 {
-    return "<ZAV><GeneralConfig><CameraType>1</CameraType><LastCamera>ZAVSim.Camera</LastCamera>"
-           "<Latitude>51.5</Latitude><Longitude>0.0</Longitude><SiteName>Here</SiteName><TimeZone>0.0</TimeZone>"
-           "</GeneralConfig><Plans><DarkFramePlans>" +
-           CcdPlanXml("DslrDark", "2", 1) + "</DarkFramePlans></Plans><CCDPlans><CCDLightPlans>" +
-           CcdPlanXml("zeta", "10", 3) + CcdPlanXml("Alpha", "2", 1) + CcdPlanXml("beta", "5", 2) +
-           "</CCDLightPlans><CCDFlatPlans>" + CcdPlanXml("Sky flats", "1", 4) + "</CCDFlatPlans></CCDPlans></ZAV>";
+    const std::string ccdPlans = "<CCDPlans><CCDLightPlans>" + CcdPlanXml("zeta", "10", 3) +
+                                 CcdPlanXml("Alpha", "2", 1) + CcdPlanXml("beta", "5", 2) +
+                                 "</CCDLightPlans><CCDFlatPlans>" + CcdPlanXml("Sky flats", "1", 4) +
+                                 "</CCDFlatPlans></CCDPlans>";
+    const std::string dslrPlans = "<DarkFramePlans>" + CcdPlanXml("DslrDark", "2", 1) + "</DarkFramePlans>";
+    return StartZavOnTheSimulatedCcd(zav, folder, "", ccdPlans, dslrPlans);
 }
 }  // namespace
 
@@ -90,16 +90,11 @@ TEST(ZavPlanLists, CcdPlanListShowsEveryHeadingAndTheEditorOpensAndClosesOnTheCh
 {
     ASSERT_TRUE(ChildProcess::RegisterServer(ChildProcess::BesideMe("zavsim.dll")));
     TempFolder folder;
-    const std::string xml = CcdConfiguration();
-    ASSERT_TRUE(CFile::WriteAll(folder.File("ZAV.xml").GetString(), xml.data(), xml.size()));
     ChildProcess zav;
-    ASSERT_TRUE(zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()));
-    HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
-    ASSERT_NE(frame, nullptr);
-    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
-    HWND ccd = FindWindowExA(view, nullptr, nullptr, "CCD Camera");
-    ASSERT_NE(ccd, nullptr);
-    ASSERT_TRUE(WaitFor([ccd] { return FindChild(ccd, "Disconnect") != nullptr; }, 20000));
+    const CcdScreen screen = StartWithThePlans(zav, folder);
+    ASSERT_NE(screen.panel, nullptr);
+    HWND frame = screen.frame;
+    HWND ccd = screen.panel;
 
     // Sorted without regard to case under all five headings, an empty type's heading too; the
     // headings carry -1 and the DSLR's plans stay in the DSLR's list.
@@ -149,16 +144,11 @@ TEST(ZavPlanLists, ANewPlanMadeInTheEditorTakesTheStepLeftInItsFieldsAtOk)
 {
     ASSERT_TRUE(ChildProcess::RegisterServer(ChildProcess::BesideMe("zavsim.dll")));
     TempFolder folder;
-    const std::string xml = CcdConfiguration();
-    ASSERT_TRUE(CFile::WriteAll(folder.File("ZAV.xml").GetString(), xml.data(), xml.size()));
     ChildProcess zav;
-    ASSERT_TRUE(zav.Start(ChildProcess::BesideMe("ZAV.exe"), "", folder.Path().GetString()));
-    HWND frame = zav.WaitForWindow(kFrameCaption, 30000);
-    ASSERT_NE(frame, nullptr);
-    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
-    HWND ccd = FindWindowExA(view, nullptr, nullptr, "CCD Camera");
-    ASSERT_NE(ccd, nullptr);
-    ASSERT_TRUE(WaitFor([ccd] { return FindChild(ccd, "Disconnect") != nullptr; }, 20000));
+    const CcdScreen screen = StartWithThePlans(zav, folder);
+    ASSERT_NE(screen.panel, nullptr);
+    HWND frame = screen.frame;
+    HWND ccd = screen.panel;
     HWND choice = PlanChoiceOf(ccd);
     ASSERT_NE(choice, nullptr);
     Choose(choice, ListOf(zav.Id(), kCcdPlanChoice), 3);

@@ -140,16 +140,16 @@ inline std::string ApiReply(UINT port, const char* request)
 
 // A client of the API server on `port` that keeps one connection until the object goes. ZAV takes a
 // closed connection for the client gone and is idle after it, so a state a capture left is read over
-// the connection that asked for the capture. Not open when the connection failed.
+// the connection that asked for the capture. A read waits up to `limitMs` for its answer. Not open when
+// the connection failed.
 class ApiConnection {
 public:
-    explicit ApiConnection(UINT port)
+    explicit ApiConnection(UINT port, DWORD limitMs = 10000)
     {
         if (!m_Sockets.IsStarted() || !m_Client.Create() || !m_Client.Connect("127.0.0.1", port)) {
             m_Client.Close();
             return;
         }
-        const DWORD limitMs = 10000;
         setsockopt(m_Client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&limitMs), sizeof(limitMs));
     }
     ApiConnection(const ApiConnection&) = delete;
@@ -165,6 +165,13 @@ public:
     {
         if (!IsOpen() || m_Client.Send(request, static_cast<int>(strlen(request))) <= 0)
             return "";
+        return Read();
+    }
+
+    // The next three letters ZAV sends unasked (the end of a capture), fewer when they did not come in
+    // time.
+    std::string Read()
+    {
         char reply[3] = {};
         int received = 0;
         while (received < 3) {
@@ -282,17 +289,19 @@ struct CcdScreen {
 
 // ZAV started in `folder` on the CCD kind with the simulated camera (registered) as the saved driver,
 // the site set, the settings `extra` (those read between the saved driver and the site) and the CCD
-// plans `ccdPlans` (a "<CCDPlans>" element) besides;
-// the screen once the camera has connected at start-up (the panel offers "Disconnect"), all null when a
-// step failed.
+// plans `ccdPlans` (a "<CCDPlans>" element) and the DSLR's plans `dslrPlans` (the "<Plans>" element's
+// content) besides; the screen once the camera has connected at start-up (the panel offers "Disconnect"),
+// all null when a step failed.
 inline CcdScreen StartZavOnTheSimulatedCcd(ChildProcess& zav, const TempFolder& folder,
-                                           const std::string& extra = "", const std::string& ccdPlans = "")
+                                           const std::string& extra = "", const std::string& ccdPlans = "",
+                                           const std::string& dslrPlans = "")
 {
     // The configuration is read in its own order: `extra` stands where its settings are looked for.
     const std::string xml = "<ZAV><GeneralConfig><CameraType>1</CameraType><LastCamera>ZAVSim.Camera</LastCamera>" +
                             extra +
                             "<Latitude>51.5</Latitude><Longitude>0.0</Longitude><SiteName>Here</SiteName>"
-                            "<TimeZone>0.0</TimeZone></GeneralConfig><Plans></Plans>" + ccdPlans + "</ZAV>";
+                            "<TimeZone>0.0</TimeZone></GeneralConfig><Plans>" + dslrPlans + "</Plans>" + ccdPlans +
+                            "</ZAV>";
     if (!CFile::WriteAll(folder.File("ZAV.xml").GetString(), xml.data(), xml.size()))
         return {};
     HWND frame = StartZav(zav, folder);

@@ -11,8 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 // A top-down 32-bit DIB selected into a memory DC; Px reads a pixel as a COLORREF.
@@ -118,6 +119,39 @@ inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 3000)
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
 }
+
+// A message-only window of the test's thread that hands each message to `handle`; a message it leaves
+// (false) gets the default handling. An owner declares it last, so that it goes before what `handle` uses.
+class MessageWindow {
+public:
+    explicit MessageWindow(std::function<bool(UINT message, WPARAM wParam)> handle) : m_handle(std::move(handle))
+    {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = Proc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "ZavTestMessageWindow";
+        RegisterClassA(&windowClass);
+        m_window = CreateWindowExA(0, windowClass.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                   windowClass.hInstance, nullptr);
+        SetWindowLongPtrA(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~MessageWindow() { DestroyWindow(m_window); }
+    MessageWindow(const MessageWindow&) = delete;
+    MessageWindow& operator=(const MessageWindow&) = delete;
+    HWND Handle() const { return m_window; }
+
+private:
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        auto* self = reinterpret_cast<MessageWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        if (self && self->m_handle(message, wParam))
+            return 0;
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+
+    std::function<bool(UINT, WPARAM)> m_handle;
+    HWND m_window = nullptr;
+};
 
 // A captionless top-level window (Wine waits for a window manager when it hides a captioned one) that
 // hands every click command to `onCommand`.
