@@ -193,6 +193,24 @@ bool WriteDarkFits(const std::string& path)
     return CFile::WriteAll(path.c_str(), file.data(), file.size());
 }
 
+// A 16-bit w x h FITS picture, black but for a bright 100 x 100 square in its middle.
+bool WriteFitsWithBrightMiddle(const std::string& path, int w, int h)
+{
+    std::string file = FitsCard("SIMPLE", "T") + FitsCard("BITPIX", "16") + FitsCard("NAXIS", "2") +
+                       FitsCard("NAXIS1", std::to_string(w).c_str()) + FitsCard("NAXIS2", std::to_string(h).c_str());
+    file += std::string("END").append(77, ' ');
+    file.resize(2880, ' ');
+    std::string data(static_cast<size_t>(w) * h * 2, '\0');
+    for (int y = h / 2 - 50; y < h / 2 + 50; ++y)
+        for (int x = w / 2 - 50; x < w / 2 + 50; ++x) {
+            data[(static_cast<size_t>(y) * w + x) * 2] = 0x7F;  // 32767, big-endian
+            data[(static_cast<size_t>(y) * w + x) * 2 + 1] = static_cast<char>(0xFF);
+        }
+    data.resize((data.size() + 2879) / 2880 * 2880, '\0');
+    file += data;
+    return CFile::WriteAll(path.c_str(), file.data(), file.size());
+}
+
 bool IsScoreWithNumber(const std::string& text)
 {
     return text.rfind("Score: ", 0) == 0 && text.size() > 7 && isdigit(static_cast<unsigned char>(text[7]));
@@ -472,5 +490,59 @@ TEST(ZavPictureChoices, TuneOnABodyWithTheDialCheckTakesTheCameraIntoMovieModeFr
     // Released, the camera leaves movie mode: live view ends and the Live View command is back.
     PostMessageA(planetary, WM_COMMAND, MAKEWPARAM(kPlanetaryMovieModeId, BN_CLICKED), 0);
     EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(zoomIn) && IsWindowEnabled(liveView); }, 20000));
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
+}
+
+TEST(ZavPictureChoices, TheFirstFitsBrowsedWithoutACcdCameraIsShownFromItsMiddle)
+{
+    TempFolder folder;
+    const std::string images = std::string(folder.Path().GetString()) + "images\\";
+    ProfileValue imagesPath("ImagesPath", images.c_str());
+    const std::string scenario = folder.File("scenario.ini").GetString();
+    WritePrivateProfileStringA("camera1", "jpegWidth", "3000", scenario.c_str());
+    WritePrivateProfileStringA("camera1", "jpegHeight", "1500", scenario.c_str());
+    EnvironmentValue scenarioPath("ZAVSIM_SCENARIO", scenario);
+    const std::string browsed = std::string(folder.Path().GetString()) + "browsed";
+    ASSERT_TRUE(CreateDirectoryA(browsed.c_str(), nullptr));
+    ASSERT_TRUE(WriteFitsWithBrightMiddle(browsed + "\\middle.fit", 2000, 1500));
+    ChildProcess zav;
+    const DslrScreen screen = StartZavOnTheSimulatedDslr(zav, folder, DslrConfiguration("On"));
+    ASSERT_NE(screen.panel, nullptr);
+    HWND view = screen.view;
+    HWND picture = GetDlgItem(view, kPictureBoxId);
+    ASSERT_NE(picture, nullptr);
+
+    // A DSLR download shown at 1:1 (no CCD camera is connected), then panned by Shift-drags as far as it
+    // goes towards its top-left corner.
+    PostMessageA(screen.panel, WM_ZAV_DROPLIST_SELECT, kPlanChoice, 1);
+    PostMessageA(screen.panel, WM_ZAV_DROPLIST_SELECT, kPreviewChoice, 3);
+    ASSERT_TRUE(ShootOnce(screen.panel, images, 0));
+    RECT box{};
+    GetClientRect(picture, &box);
+    ASSERT_TRUE(WaitFor([&] { return PictureRowsAtMiddle(picture) >= box.bottom - 2; }, 10000));
+    for (int pan = 0; pan < 6; ++pan) {
+        POINT press{20, 20};
+        MapWindowPoints(picture, view, &press, 1);
+        PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MAKELPARAM(press.x, press.y));
+        PostMessageA(picture, WM_MOUSEMOVE, MK_LBUTTON | MK_SHIFT, MAKELPARAM(box.right - 20, box.bottom - 20));
+        PostMessageA(picture, WM_LBUTTONUP, MK_SHIFT, MAKELPARAM(box.right - 20, box.bottom - 20));
+    }
+    DWORD_PTR answer = 0;
+    ASSERT_NE(0, SendMessageTimeoutA(picture, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer));
+
+    // The FITS file from the tools tab's image browser starts in its own middle, where its bright square
+    // is, and not where the panned download was left.
+    HWND tools = FindWindowWithControl(zav.Id(), view, kBrowserFirstId);
+    ASSERT_NE(tools, nullptr);
+    SendMessageA(GetDlgItem(tools, kBrowserFolderId), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(browsed.c_str()));
+    PostMessageA(tools, WM_COMMAND, MAKEWPARAM(kBrowserFirstId, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(tools, kBrowserFirstId)));
+    // The click has been handled once a message sent after it comes back; the picture is then drawn again.
+    ASSERT_NE(0, SendMessageTimeoutA(tools, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &answer));
+    ASSERT_NE(0, SendMessageTimeoutA(picture, WM_PAINT, 0, 0, SMTO_NORMAL, 10000, &answer));
+    EXPECT_TRUE(WaitFor([picture] {
+        const COLORREF centre = ColourAtCentre(picture);
+        return centre != RGB(0, 0, 0) && centre != kPictureBackground;
+    }, 20000)) << std::hex << ColourAtCentre(picture);
     ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
 }
