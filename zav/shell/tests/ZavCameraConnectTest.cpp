@@ -64,6 +64,7 @@ constexpr int kToolsPlanetaryButton = 10050;
 constexpr int kToolsFolderEdit = 10522;
 constexpr int kLensNear3Button = 10030;
 constexpr int kViewLastButton = 10019;
+constexpr int kDslrPreviewDrop = 10020;
 constexpr int kDslrObjectNameEdit = 10021;
 constexpr int kCcdObjectNameEdit = 15021;
 constexpr int kEosKindButton = 30301;
@@ -459,6 +460,40 @@ TEST(ZavCameraConnect, AfterAPlanViewLastComesOnUnlessThePicturesWentToThePcOnly
         EXPECT_EQ(WaitFor([button] { return IsWindowEnabled(button) != FALSE; }, 5000), viewLast);
         ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
     }
+}
+
+TEST(ZavCameraConnect, APreviewChosenOnTheDslrTurnsViewLastOnEvenWithThePicturesGoingToThePcOnly)
+{
+    // The destination holds ViewLast back for the CCD kind only: with the DSLR connected and the pictures
+    // going to the PC alone, every preview but "Off" brings it on and "Off" takes it away again.
+    TempFolder folder;
+    ChildProcess zav;
+    const DslrScreen screen = StartOnTheSimulatedDslr(
+        zav, folder, DslrConfiguration("<ImagePreview>Off</ImagePreview><ImageDst>PC</ImageDst>"));
+    ASSERT_NE(screen.panel, nullptr);
+    HWND button = GetDlgItem(screen.view, kViewLastButton);
+    HWND preview = GetDlgItem(screen.panel, kDslrPreviewDrop);
+    ASSERT_TRUE(button && preview);
+    EXPECT_FALSE(IsWindowEnabled(button));
+
+    // Row 0 of the drop-down is its heading; rows 1 to 4 are the previews in their stored order.
+    struct Choice {
+        int row;
+        const char* caption;
+        bool viewLast;
+    };
+    const Choice choices[] = {{1, "Image Preview : On", true},
+                              {2, "Image Preview : Off", false},
+                              {3, "Image Preview : On (1:1)", true},
+                              {2, "Image Preview : Off", false},
+                              {4, "Image Preview : On (1:1) Scroll", true}};
+    for (const Choice& choice : choices) {
+        SCOPED_TRACE(choice.caption);
+        ChooseRow(screen.panel, kDslrPreviewDrop, choice.row);
+        EXPECT_TRUE(WaitFor([&] { return WindowText(preview) == choice.caption; }, 10000)) << WindowText(preview);
+        EXPECT_TRUE(WaitFor([&] { return (IsWindowEnabled(button) != FALSE) == choice.viewLast; }, 10000));
+    }
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
 }
 
 TEST(ZavCameraConnect, ARunDroppedAtADisconnectLeavesBothObjectNamesEditable)
