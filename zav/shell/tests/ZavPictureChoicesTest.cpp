@@ -215,19 +215,37 @@ bool IsScoreWithNumber(const std::string& text)
 {
     return text.rfind("Score: ", 0) == 0 && text.size() > 7 && isdigit(static_cast<unsigned char>(text[7]));
 }
+// Downloads go to the folder's "images" and the simulated body delivers JPEGs larger than the picture
+// both ways and wider in aspect: fitted, they leave bands above and below; at 1:1 their middle fills the
+// whole picture. Holds the profile and environment values while it lives.
+struct WideDownloads {
+    explicit WideDownloads(const TempFolder& folder)
+        : images(std::string(folder.Path().GetString()) + "images\\"),
+          scenario(folder.File("scenario.ini").GetString()),
+          imagesPath("ImagesPath", images.c_str()),
+          scenarioPath("ZAVSIM_SCENARIO", WriteWideJpegScenario(scenario))
+    {
+    }
+
+    static const std::string& WriteWideJpegScenario(const std::string& path)
+    {
+        WritePrivateProfileStringA("camera1", "jpegWidth", "3000", path.c_str());
+        WritePrivateProfileStringA("camera1", "jpegHeight", "1500", path.c_str());
+        return path;
+    }
+
+    std::string images;
+    std::string scenario;
+    ProfileValue imagesPath;
+    EnvironmentValue scenarioPath;
+};
 }  // namespace
 
 TEST(ZavPictureChoices, PreviewChoiceShowsTheNextDownloadAndTheFocusAidTakesItsScore)
 {
     TempFolder folder;
-    const std::string images = std::string(folder.Path().GetString()) + "images\\";
-    ProfileValue imagesPath("ImagesPath", images.c_str());
-    // A JPEG larger than the picture both ways and wider in aspect: fitted, it leaves bands above and
-    // below; at 1:1 its middle fills the whole picture.
-    const std::string scenario = folder.File("scenario.ini").GetString();
-    WritePrivateProfileStringA("camera1", "jpegWidth", "3000", scenario.c_str());
-    WritePrivateProfileStringA("camera1", "jpegHeight", "1500", scenario.c_str());
-    EnvironmentValue scenarioPath("ZAVSIM_SCENARIO", scenario);
+    const WideDownloads downloads(folder);
+    const std::string& images = downloads.images;
     const std::string cableJournal = folder.File("dsusb.txt").GetString();
     EnvironmentValue cableJournalPath("ZAVSIM_DSUSB_JOURNAL", cableJournal);
     ChildProcess zav;
@@ -496,12 +514,8 @@ TEST(ZavPictureChoices, TuneOnABodyWithTheDialCheckTakesTheCameraIntoMovieModeFr
 TEST(ZavPictureChoices, TheFirstFitsBrowsedWithoutACcdCameraIsShownFromItsMiddle)
 {
     TempFolder folder;
-    const std::string images = std::string(folder.Path().GetString()) + "images\\";
-    ProfileValue imagesPath("ImagesPath", images.c_str());
-    const std::string scenario = folder.File("scenario.ini").GetString();
-    WritePrivateProfileStringA("camera1", "jpegWidth", "3000", scenario.c_str());
-    WritePrivateProfileStringA("camera1", "jpegHeight", "1500", scenario.c_str());
-    EnvironmentValue scenarioPath("ZAVSIM_SCENARIO", scenario);
+    const WideDownloads downloads(folder);
+    const std::string& images = downloads.images;
     const std::string browsed = std::string(folder.Path().GetString()) + "browsed";
     ASSERT_TRUE(CreateDirectoryA(browsed.c_str(), nullptr));
     ASSERT_TRUE(WriteFitsWithBrightMiddle(browsed + "\\middle.fit", 2000, 1500));
