@@ -106,7 +106,10 @@ public:
     // ICameraEventHost
     void SendPlanContinue(WPARAM wParam, LPARAM lParam) override;
     int CameraGenerationNumber() override;
-    // The DSLR connection turns the camera's "shutDown" into a full disconnect of its own.
+    // Deliberately empty: the DSLR connection observes the same "shutDown" event and posts a full
+    // disconnect to the window thread (CDslrConnection::OnShutDownDisconnect), which drops the run,
+    // cancels a waiting start and unlocks the panel. Acting here too, on the camera thread, would
+    // disconnect twice and touch the view off its own thread.
     void SetCameraDisconnected() override {}
     void EndLiveViewFromCamera() override;
     ICameraSelector* Selector(uint32_t propertyId) override;
