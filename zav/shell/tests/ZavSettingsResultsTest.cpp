@@ -544,6 +544,23 @@ HWND OpenEditorFromStepList(const ChildProcess& zav, const DslrScreen& screen)
     return WaitForShown(zav, "Plans Editor");
 }
 
+// The tools tab's "Objects" opens the object browser.
+HWND OpenObjectBrowser(const ChildProcess& zav, const DslrScreen& screen)
+{
+    PostMessageA(screen.view, WM_COMMAND, 10027, 0);
+    return WaitForShown(zav, "Objects Browser");
+}
+
+// Cancel on the browser's shown page hides it; true once it is gone from the screen.
+bool CancelObjectBrowser(HWND browser)
+{
+    HWND page = ShownPage(browser);
+    if (!page)
+        return false;
+    PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    return WaitFor([&] { return !IsWindowVisible(browser); }, 10000);
+}
+
 constexpr char kGuideSettingsOnly[] =
     "Start off; Edit off; ZAV Settings on; Objects (tools) off; Objects (telescope) off; Guide off; ";
 }  // namespace
@@ -582,16 +599,12 @@ TEST(ZavSettingsResults, ThePlansEditorHoldsItsButtonsUntilTheLastWindowOverThem
 
     // The object browser, then the editor: "ZAV Settings" and the rest stay off while the browser is
     // still shown after the editor closed.
-    PostMessageA(screen.view, WM_COMMAND, 10027, 0);
-    HWND browser = WaitForShown(zav, "Objects Browser");
+    HWND browser = OpenObjectBrowser(zav, screen);
     ASSERT_NE(browser, nullptr);
     ASSERT_NE(OpenEditorFromStepList(zav, screen), nullptr);
     ASSERT_TRUE(AnswerDialog(zav, "Plans Editor", IDCANCEL));
     EXPECT_FALSE(WaitFor([&] { return ButtonStates(screen) != kAllOff; }, 1000)) << ButtonStates(screen);
-    HWND page = ShownPage(browser);
-    ASSERT_NE(page, nullptr);
-    PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(browser); }, 10000));
+    EXPECT_TRUE(CancelObjectBrowser(browser));
     EXPECT_TRUE(WaitFor([&] { return ButtonStates(screen) == kAllOn; }, 10000)) << ButtonStates(screen);
     ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
 }
@@ -613,17 +626,13 @@ TEST(ZavSettingsResults, APlanEndingWhileTheObjectBrowserIsShownLeavesItsButtons
 
     // The browser opens from the tools tab during the plan; the plan's end leaves "ZAV Settings" and
     // the rest to the browser, which gives them back when it closes.
-    PostMessageA(screen.view, WM_COMMAND, 10027, 0);
-    HWND browser = WaitForShown(zav, "Objects Browser");
+    HWND browser = OpenObjectBrowser(zav, screen);
     ASSERT_NE(browser, nullptr);
     ASSERT_TRUE(IsWindowEnabled(stop)) << "the plan ended before the browser showed";
     EXPECT_TRUE(WaitFor([&] { return ButtonStates(screen) == kAllOff; }, 10000)) << ButtonStates(screen);
     ASSERT_TRUE(WaitFor([stop] { return !IsWindowEnabled(stop); }, 120000));
     EXPECT_FALSE(WaitFor([&] { return ButtonStates(screen) != kAllOff; }, 1000)) << ButtonStates(screen);
-    HWND page = ShownPage(browser);
-    ASSERT_NE(page, nullptr);
-    PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(browser); }, 10000));
+    EXPECT_TRUE(CancelObjectBrowser(browser));
     EXPECT_TRUE(WaitFor([&] { return ButtonStates(screen) == kAllOn; }, 10000)) << ButtonStates(screen);
     ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
 }
