@@ -63,13 +63,20 @@ void DebugLog::stop(StopMode mode)
         // The library is being unloaded. A thread cannot finish exiting under the loader lock, and it
         // must not run our code once the module is unmapped, so the writer finishes its file and then
         // parks in a wait, where it is ended. It holds no lock and no file there. Unloading waits for
-        // it at most kUnloadWaitMs; a writer still busy then is ended where it stands, losing at most
-        // the line it was writing.
+        // it at most kUnloadWaitMs; a writer still busy then is ended where it stands, losing the
+        // lines it had not written yet, and its file is closed here: the handle would otherwise stay
+        // open until the host exits, and the host could neither delete nor rename "debug.txt".
         m_parkWhenFinished = true;
         SetEvent(m_stopEvent);
-        WaitForSingleObject(m_finishedEvent, kUnloadWaitMs);
+        const bool finished = WaitForSingleObject(m_finishedEvent, kUnloadWaitMs) == WAIT_OBJECT_0;
         TerminateThread(m_writer, 0);
         m_writerRunning = false;
+        if (!finished) {
+            // Ending a thread is asynchronous: the handle goes only once the writer cannot use it.
+            // An ended thread runs no detach code, so the loader lock does not hold it back.
+            WaitForSingleObject(m_writer, kUnloadWaitMs);
+            closeFile();
+        }
     } else {
         // Either the process is ending (its other threads are gone already) or the writer has not
         // begun to run: threads created under the loader lock wait for it before running our code.
@@ -115,7 +122,7 @@ void DebugLog::drain()
         DWORD left = m_lengths[read];
         while (left > 0) {
             DWORD written = 0;
-            if (!WriteFile(m_file, slot, left, &written, nullptr) || written == 0)
+            if (!WriteFile(m_file.load(), slot, left, &written, nullptr) || written == 0)
                 break;
             slot += written;
             left -= written;
@@ -127,9 +134,11 @@ void DebugLog::drain()
 
 void DebugLog::closeFile()
 {
-    if (m_file != INVALID_HANDLE_VALUE)
-        CloseHandle(m_file);
-    m_file = INVALID_HANDLE_VALUE;
+    // Taken before it is closed: the writer and the unloading thread may both get here, and a handle
+    // closed twice could close one the host has opened since.
+    const HANDLE file = m_file.exchange(INVALID_HANDLE_VALUE);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
 }
 
 bool DebugLog::waitForRoom()

@@ -79,6 +79,6 @@ private:
     HANDLE m_finishedEvent = nullptr;
     HANDLE m_parkEvent = nullptr;
     HANDLE m_writer = nullptr;
-    HANDLE m_file = INVALID_HANDLE_VALUE;
+    std::atomic<HANDLE> m_file{INVALID_HANDLE_VALUE};
     PrefixWriter m_prefixWriter = nullptr;
 };

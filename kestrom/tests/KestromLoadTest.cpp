@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <oleauto.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
+#include <atomic>
+#include <set>
+#include <thread>
 
 namespace {
 
@@ -43,6 +47,30 @@ private:
 bool contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
+}
+
+// The ids of this process's threads.
+std::set<DWORD> threadsOfThisProcess()
+{
+    std::set<DWORD> ids;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return ids;
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == GetCurrentProcessId())
+            ids.insert(entry.th32ThreadID);
+    CloseHandle(snapshot);
+    return ids;
+}
+
+uint64_t fileSize(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return 0;
+    return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
 }
@@ -87,6 +115,52 @@ TEST(KestromLibrary, DebugFileRecordsAttachHostTextAndDetach)
     const std::string second = readFile(folder.file("debug.txt"));
     EXPECT_TRUE(contains(second, ">>>DLL_PROCESS_ATTACH\r\n"));
     EXPECT_FALSE(contains(second, "100%")) << "a new load replaces the file";
+}
+
+// The log's writer cannot finish before the library is gone (held here while a host thread logs, as a
+// slow disk would hold it): unloading ends it, and the host may then delete or rename "debug.txt"
+// without exiting first.
+TEST(KestromLibrary, UnloadingInTheMiddleOfTheLogLeavesDebugFileFreeForTheHost)
+{
+    TempFolder folder;
+    CurrentFolder current(folder.path());
+    const std::set<DWORD> before = threadsOfThisProcess();
+    Library library;
+    ASSERT_TRUE(library.loaded());
+    std::vector<DWORD> started;
+    for (DWORD id : threadsOfThisProcess())
+        if (!before.count(id))
+            started.push_back(id);
+    ASSERT_EQ(started.size(), 1u) << "loading starts the log's writer and nothing else";
+    HANDLE writer = OpenThread(THREAD_SUSPEND_RESUME, FALSE, started[0]);
+    ASSERT_NE(writer, nullptr);
+
+    auto sendDebug = library.get<int(__stdcall*)(char*)>("_fnEmu_sendDebug@4");
+    library.get<int(__stdcall*)(int, int)>("_fnEmu_debugFilter@8")(1, 11);
+    std::atomic<bool> writing{false};
+    std::thread host([&] {
+        // Fewer lines than the ring holds: this thread never waits for the writer.
+        std::string line(900, 'x');
+        line += "\r\n";
+        for (int i = 0; i < 600; ++i) {
+            sendDebug(line.data());
+            if (i == 100)
+                writing = true;
+        }
+    });
+    // Held while it writes the host's lines.
+    const std::string log = folder.file("debug.txt");
+    const ULONGLONG start = GetTickCount64();
+    while ((!writing || fileSize(log) < 10 * 900) && GetTickCount64() - start < 5000)
+        Sleep(1);
+    ASSERT_NE(SuspendThread(writer), static_cast<DWORD>(-1));
+    host.join();
+    library.unload();
+    CloseHandle(writer);
+
+    const std::string renamed = folder.file("debug-old.txt");
+    EXPECT_TRUE(MoveFileA(folder.file("debug.txt").c_str(), renamed.c_str())) << GetLastError();
+    EXPECT_TRUE(DeleteFileA(renamed.c_str())) << GetLastError();
 }
 
 TEST(KestromLibrary, NotRunningAnswers)
