@@ -101,8 +101,8 @@ public:
 
     // The histogram window: while on, the histograms of each still picture drawn go to
     // m_HistogramsDrawn, taken from the picture scaled to the area before the display effects (the
-    // whole picture in the 1:1 modes); live frames hand over none. HandOverShownHistograms sends those
-    // of the still picture on screen now.
+    // whole picture in the 1:1 modes); live frames hand over none. HandOverShownHistograms (the window
+    // opening) sends those of the whole still picture on screen now.
     void SetHistogramOn(bool on) { m_HistogramOn = on; }
     bool HistogramOn() const { return m_HistogramOn; }
     void HandOverShownHistograms();

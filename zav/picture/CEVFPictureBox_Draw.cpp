@@ -295,9 +295,9 @@ void CEVFPictureBox::HandOverHistograms(CBitmapEx& picture)
 
 void CEVFPictureBox::HandOverShownHistograms()
 {
-    // A still picture is drawn again, which hands its histograms over; live view draws the next frame.
+    // The whole picture as it was shown, not the copy scaled to the area; live view hands over none.
     if (m_StillShown)
-        RedrawStill();
+        HandOverHistograms(m_Shown);
 }
 
 void CEVFPictureBox::BuildFramingCross(const CRect& frame, const CPoint* centre)

@@ -458,6 +458,35 @@ TEST_F(PictureBoxTest, HistogramsAreThoseOfTheScaledStillBeforeTheEffects)
     EXPECT_EQ(1, handed);
 }
 
+TEST_F(PictureBoxTest, OpeningTheHistogramWindowHandsOverTheWholePictureShown)
+{
+    int handed = 0;
+    BitmapHistograms last{};
+    box.m_HistogramsDrawn = [&](const BitmapHistograms& block) {
+        ++handed;
+        last = block;
+    };
+    // A white picture larger than the area, drawn black by the negative.
+    box.EffectSwitches().negative = true;
+    ASSERT_TRUE(box.ShowImageFile(WritePng(folder, "big.png", 800, 600)));
+    ASSERT_EQ(0, handed);
+
+    // Opening: the picture as shown, every pixel of it, not the copy scaled to the area.
+    box.SetHistogramOn(true);
+    box.HandOverShownHistograms();
+    ASSERT_EQ(1, handed);
+    EXPECT_EQ(800u * 600u, last.red[255]);
+    EXPECT_EQ(800u * 600u, last.luminance[255]);
+    EXPECT_EQ(0u, last.red[0]);
+
+    // Each picture drawn afterwards hands over its area-scaled copy, as before.
+    box.PaintPictureBox();
+    ASSERT_EQ(2, handed);
+    const CRect t = box.LastTarget();
+    EXPECT_EQ(static_cast<uint32_t>(t.Width() * t.Height()), last.red[255]);
+    EXPECT_LT(last.red[255], 800u * 600u);
+}
+
 TEST_F(PictureBoxTest, ShiftAndCtrlTogetherMoveTheCrossOverAOneToOnePicture)
 {
     box.SetPreviewMode(CPictureGeometry::kPreviewOneToOne);
