@@ -184,8 +184,11 @@ void CEVFPictureBox::OnLiveViewFrame(const LiveViewRecord& record)
         const bool zoomBoxShown = m_Host.DarvState() == -1 && zoom < 10 && record.coordinateSystem.width != 0 &&
                                   record.coordinateSystem.height != 0 && m_OverlayMode == kOverlayNone &&
                                   !m_CollimationOn;
-        if (zoomBoxShown && !m_Host.BahtinovOpen() && m_DrawZoomBox)
-            m_DrawZoomBox(memory, client, zoom == 5);
+        // The Bahtinov aid hides the zoom frame; at zoom 5 the frame still moves to the middle, so that
+        // it stands there, not at an older place, when the aid closes.
+        const bool hidden = m_Host.BahtinovOpen();
+        if (zoomBoxShown && m_DrawZoomBox && (!hidden || zoom == 5))
+            m_DrawZoomBox(hidden ? nullptr : &memory, client, zoom == 5);
         windowDc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
     }
     CString darvPath;

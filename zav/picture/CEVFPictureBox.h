@@ -141,9 +141,9 @@ public:
     const CRect& LastTarget() const { return m_LastTarget; }
 
     // The tool overlays other classes draw (the view fills them; empty draws nothing): the zoom frame
-    // over a live frame (its centre; `recentre` at zoom 5 asks it to move to the area's middle first)
-    // and the object-size outline of overlay mode 2.
-    std::function<void(CDC& dc, const CRect& client, bool recentre)> m_DrawZoomBox;
+    // over a live frame (its centre; `recentre` at zoom 5 asks it to move to the area's middle first;
+    // a null `dc` moves it without drawing) and the object-size outline of overlay mode 2.
+    std::function<void(CDC* dc, const CRect& client, bool recentre)> m_DrawZoomBox;
     std::function<void(CDC& dc)> m_DrawObjectOutline;
 
     // The handlers of the box's own messages (public so that tests can call them directly).

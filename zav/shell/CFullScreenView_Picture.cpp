@@ -348,13 +348,14 @@ void CFullScreenView::SetAidsLiveView(bool on)
 
 void CFullScreenView::JoinPictureHooks()
 {
-    m_PictureBox.m_DrawZoomBox = [this](CDC& dc, const CRect& client, bool recentre) {
+    m_PictureBox.m_DrawZoomBox = [this](CDC* dc, const CRect& client, bool recentre) {
         SizeZoomBox(client);
+        const HDC target = dc ? dc->m_hDC : nullptr;
         if (recentre) {
             const POINT middle = {client.Width() / 2, client.Height() / 2};
-            m_ZoomBox.Place(dc, &middle);
+            m_ZoomBox.Place(target, &middle);
         } else {
-            m_ZoomBox.Place(dc, nullptr);
+            m_ZoomBox.Place(target, nullptr);
         }
     };
     m_PictureBox.m_DrawObjectOutline = [this](CDC& dc) { m_ObjectOutline.Draw(dc); };

@@ -143,6 +143,19 @@ bool CrossArmShows(CDC& dc, CPoint centre, COLORREF overlay)
     return false;
 }
 
+// One call of the picture box's zoom-frame hook: whether it drew, and whether it moved the frame to
+// the middle first.
+struct ZoomBoxCall {
+    bool drawn;
+    bool recentre;
+    bool operator==(const ZoomBoxCall&) const = default;
+};
+
+void PrintTo(const ZoomBoxCall& call, std::ostream* out)
+{
+    *out << (call.drawn ? "drawn" : "not drawn") << (call.recentre ? ", recentred" : "");
+}
+
 // A white w x h PNG in `folder`.
 CString WritePng(const TempFolder& folder, const char* name, int w, int h)
 {
@@ -485,6 +498,41 @@ TEST_F(PictureBoxTest, OpeningTheHistogramWindowHandsOverTheWholePictureShown)
     const CRect t = box.LastTarget();
     EXPECT_EQ(static_cast<uint32_t>(t.Width() * t.Height()), last.red[255]);
     EXPECT_LT(last.red[255], 800u * 600u);
+}
+
+TEST_F(PictureBoxTest, AtZoomFiveTheZoomBoxGoesToTheMiddleAlsoUnderTheBahtinovAid)
+{
+    using Call = ZoomBoxCall;
+    std::vector<Call> calls;
+    box.m_DrawZoomBox = [&](CDC* dc, const CRect&, bool recentre) { calls.push_back({dc != nullptr, recentre}); };
+    const CameraSdk& sdk = CameraSdk::Instance();
+    const auto deliver = [&](uint32_t zoom) {
+        LiveViewRecord record;
+        ASSERT_EQ(CamSdkOk, sdk.CreateMemoryStreamFromPointer(frames[0].data(), frames[0].size(), &record.stream));
+        record.zoom = zoom;
+        record.coordinateSystem = {5184, 3456};
+        box.OnLiveViewFrame(record);
+        sdk.Release(record.stream);
+    };
+    box.SetFramesAccepted(true);
+    struct Case {
+        uint32_t zoom;
+        bool aidOpen;
+        std::vector<Call> expected;
+    };
+    const Case cases[] = {
+        {1, false, {{true, false}}},  // drawn at its last centre
+        {5, false, {{true, true}}},   // moved to the middle and drawn
+        {1, true, {}},                // hidden
+        {5, true, {{false, true}}},   // hidden, but still moved to the middle
+        {10, false, {}},              // no zoom frame at the largest step
+    };
+    for (const Case& c : cases) {
+        host.bahtinovOpen = c.aidOpen;
+        calls.clear();
+        deliver(c.zoom);
+        EXPECT_EQ(c.expected, calls) << "zoom " << c.zoom << (c.aidOpen ? " with" : " without") << " the aid";
+    }
 }
 
 TEST_F(PictureBoxTest, ShiftAndCtrlTogetherMoveTheCrossOverAOneToOnePicture)

@@ -8,6 +8,7 @@ class PictureTestHost : public CPictureBoxHost {
 public:
     bool liveViewOn = false;
     int darvState = -1;
+    bool bahtinovOpen = false;
     int feeds = 0;
     // Called with each feed (the tests look at what a tool window would copy).
     std::function<void(ToolFeed, CDC&, const CRect&)> onFeed;
@@ -26,7 +27,7 @@ public:
     void DarvFrame(const CBitmapEx&) override {}
     bool DarvResult(DarvResultLines&) override { return false; }
     bool TakeDarvResultPath(CString&) override { return false; }
-    bool BahtinovOpen() override { return false; }
+    bool BahtinovOpen() override { return bahtinovOpen; }
     void FeedToolWindow(ToolFeed feed, CDC& dc, const CRect& target) override
     {
         ++feeds;
