@@ -102,8 +102,11 @@ void CApiServer::OnAccept()
 void CApiServer::OnClientClosed()
 {
     m_Client.Close();
-    // A camera still reporting its settings (or none) keeps the state of no camera.
-    m_State = m_Host.HasReadyCamera() ? STATE_IDLE : STATE_NO_CAMERA;
+    // A capture the client asked for goes on without it: idle now would let the next client's request
+    // rewrite the built-in step under it and would keep its "DON" from being sent. A camera still
+    // reporting its settings (or none) keeps the state of no camera.
+    if (!ClientCaptureUnderWay())
+        SetState(m_Host.HasReadyCamera() ? STATE_IDLE : STATE_NO_CAMERA);
     if (!m_Listen.Listen(1)) {
         m_Host.Log("Can't re-listen API socket.", 1);
         m_Listen.Close();
@@ -157,7 +160,7 @@ CString CApiServer::StatusReply()
     case STATE_CAPTURING:
         return "CAP";
     case STATE_REFUSED:
-        m_State = STATE_IDLE;  // told once
+        SetState(STATE_IDLE);  // told once
         return "E02";
     default:
         return "E01";
@@ -192,18 +195,26 @@ int CApiServer::RunApiCommand(int binning, int seconds)
 {
     const bool prepared = m_Host.CameraKind() == CAMERA_CCD ? PrepareApiExposure(binning, seconds)
                                                             : PrepareDslrExposure(seconds);
-    m_State = STATE_BUSY;
+    SetState(STATE_BUSY);
     if (!prepared || m_Host.RunnerBusy() || !m_Host.CanStartPlan()) {
-        m_State = STATE_IDLE;
+        SetState(STATE_IDLE);
         return 1;
     }
     m_ApiStart = true;
+    m_ClientCapture = true;
     m_Host.StartPlan();
     // The runner's start takes the flag; a start that waits for the plan delay keeps it until then.
     // One that refused or failed must not leave it for the user's next Start.
     if (!m_Host.RunnerBusy())
         m_ApiStart = false;
     return 0;
+}
+
+void CApiServer::SetState(int state)
+{
+    m_State = state;
+    if (state != STATE_BUSY && state != STATE_CAPTURING)
+        m_ClientCapture = false;
 }
 
 bool CApiServer::PrepareApiExposure(int binning, int seconds)
@@ -235,13 +246,13 @@ bool CApiServer::PrepareDslrExposure(int seconds)
 void CApiServer::OnExposureBegins()
 {
     if (m_State == STATE_BUSY || m_State == STATE_CAPTURING)
-        m_State = STATE_CAPTURING;
+        SetState(STATE_CAPTURING);
 }
 
 void CApiServer::OnPlanEnded()
 {
     if (m_State == STATE_BUSY || m_State == STATE_CAPTURING)
-        m_State = STATE_IDLE;
+        SetState(STATE_IDLE);
 }
 
 void CApiServer::OnFrameStored()
@@ -249,5 +260,5 @@ void CApiServer::OnFrameStored()
     if (m_State == STATE_CAPTURING)
         SendToClient("DON");
     if (m_State == STATE_BUSY || m_State == STATE_CAPTURING)
-        m_State = STATE_IDLE;
+        SetState(STATE_IDLE);
 }

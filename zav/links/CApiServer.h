@@ -14,6 +14,10 @@
 //   frame has been stored the client gets "DON" without asking.
 // - The state (0 no camera, 1 idle, 2 busy, 3 capturing, 5 a refused capture start) is advanced by the
 //   program along a capture through the calls below.
+// - A client that goes away leaves the server idle, except while a capture it asked for is still on its
+//   way (waiting for the plan delay, or running): that capture goes on with its own exposure, the next
+//   client reads its state and cannot start another one over it, and its "DON" goes to whichever
+//   client is connected when the frame is stored.
 // Everything runs on the user-interface thread; a camera thread hands the frame-stored news over by a
 // posted message before calling OnFrameStored.
 #include "CApiServerHost.h"
@@ -45,10 +49,10 @@ public:
     void OnSocketNotify(WPARAM socket, LPARAM eventAndError);
 
     int State() const { return m_State; }
-    void SetState(int state) { m_State = state; }
+    void SetState(int state);
     // The camera became ready for captures (idle), or went or is not ready yet (no camera).
-    void OnCameraConnected() { m_State = STATE_IDLE; }
-    void OnCameraDisconnected() { m_State = STATE_NO_CAMERA; }
+    void OnCameraConnected() { SetState(STATE_IDLE); }
+    void OnCameraDisconnected() { SetState(STATE_NO_CAMERA); }
     // A plan starts, an exposure begins, the plan ended without a restart.
     void OnPlanStarted() { m_State = STATE_BUSY; }
     void OnExposureBegins();
@@ -65,6 +69,12 @@ public:
     CString HandleRequest(const char* request, int length);
     // Fills the built-in plan's step for a capture request and starts it: 0 started, 1 refused.
     int RunApiCommand(int binning, int seconds);
+    // A capture a client asked for has started (or waits for the plan delay) and its frame is not
+    // stored yet.
+    bool ClientCaptureUnderWay() const
+    {
+        return m_ClientCapture && (m_State == STATE_BUSY || m_State == STATE_CAPTURING);
+    }
 
 private:
     void OnAccept();
@@ -84,4 +94,6 @@ private:
     UINT m_Port = 0;
     int m_State = STATE_NO_CAMERA;
     bool m_ApiStart = false;
+    // Set by a started capture request, cleared whenever the state leaves busy and capturing.
+    bool m_ClientCapture = false;
 };

@@ -87,7 +87,9 @@ void CPlanStartStop::StartDslrPlan()
     m_LastPlanType = plan->m_PlanType;
     m_Host.LockControls(true);
     m_PlanRound = 1;
-    m_EndlessPlan = m_Host.ShiftHeld();
+    // Shift is the user's word at the Start button; a capture the API client asked for is one frame,
+    // whatever key happens to be held meanwhile.
+    m_EndlessPlan = !api && m_Host.ShiftHeld();
     if (m_EndlessPlan)
         m_Host.Log("The plan will be executed until is stopped", 2);
     PrepareCapture(*plan, api);

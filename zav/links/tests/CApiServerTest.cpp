@@ -236,6 +236,46 @@ TEST_F(ApiServerTest, ClientLeavingMakesTheStateIdleAndTheNextClientIsServed)
     EXPECT_EQ(peers.Request(next, "S"), "IDL");
 }
 
+// The client asks for a capture that waits for the plan delay, goes away and comes back (or another
+// comes): the capture keeps its state and its exposure, a new request cannot start over it, and the
+// client connected when its frame is stored hears "DON".
+TEST_F(ApiServerTest, ACaptureOnItsWayOutlivesItsClient)
+{
+    const int first = Connect();
+    server.OnCameraConnected();
+    host.startWaits = true;
+    EXPECT_EQ(peers.Request(first, "C230"), "ROK");
+    ASSERT_TRUE(server.ClientCaptureUnderWay());
+    peers.CloseClient(first);
+    ASSERT_TRUE(PumpUntil([&] { return !server.HasClient(); }, 5000));
+    EXPECT_EQ(server.State(), CApiServer::STATE_BUSY);
+
+    const int next = Connect();
+    EXPECT_EQ(peers.Request(next, "S"), "BUS");
+    EXPECT_EQ(peers.Request(next, "C15"), "E02");
+    EXPECT_EQ(host.starts, 1);
+    EXPECT_EQ(host.plan.m_Steps[0]->m_ExpSeconds, 30.0);
+    EXPECT_TRUE(server.IsApiStart());
+
+    // The delay is over: the runner takes the request and the exposure begins.
+    server.ClearApiStart();
+    server.OnExposureBegins();
+    peers.CloseClient(next);
+    ASSERT_TRUE(PumpUntil([&] { return !server.HasClient(); }, 5000));
+    const int last = Connect();
+    EXPECT_EQ(peers.Request(last, "S"), "CAP");
+    server.OnFrameStored();
+    EXPECT_EQ(peers.Read(last, 3, 5000), "DON");
+    EXPECT_FALSE(server.ClientCaptureUnderWay());
+
+    // The capture is over: a client leaving now leaves the server idle even while a plan of the user's
+    // runs.
+    server.SetState(CApiServer::STATE_BUSY);
+    peers.CloseClient(last);
+    ASSERT_TRUE(PumpUntil([&] { return !server.HasClient(); }, 5000));
+    EXPECT_EQ(server.State(), CApiServer::STATE_IDLE);
+}
+
 TEST_F(ApiServerTest, ClientLeavingWithoutAReadyCameraLeavesTheStateOfNoCamera)
 {
     // The camera is connected but has not reported its settings yet: no capture may start.

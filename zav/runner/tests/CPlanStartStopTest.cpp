@@ -224,6 +224,29 @@ TEST(CPlanStartStop, ShiftRunsEndlessRoundsThroughPostedRestartsUntilStop)
     EXPECT_EQ(host.runner.CountLogs("Started Plan - Lights"), 2);
 }
 
+// Shift may be held for anything else while the client's request arrives: the capture is still one
+// run of the built-in plan, and the user's plan does not follow it under the client's name.
+TEST(CPlanStartStop, AnApiStartIsOneRunWhateverKeyIsHeld)
+{
+    FakeStartHost host;
+    host.shift = true;
+    host.runner.AddStep("0", 0, 800, 1);
+    CPlanStep& step = AddBuiltInStep(host.runner.apiPlan);
+    step.m_Exp = "0";
+    host.runner.apiPlan.m_Name = "Sys:AstroTortilla";
+    host.runner.apiPlan.m_PlanType = 1;
+    host.runner.apiStart = true;
+    host.runner.apiState = 2;
+    host.control.OnStartPlan();
+    EXPECT_FALSE(host.runner.Logged("The plan will be executed until is stopped", 2));
+    EXPECT_FALSE(host.control.EndlessPlan());
+    EXPECT_EQ(host.postedRestarts, 0);
+    host.control.OnRestartPosted();
+    EXPECT_EQ(host.runner.CountLogs("Started Plan - Sys:AstroTortilla"), 1);
+    EXPECT_EQ(host.runner.CountLogs("Started Plan - Lights"), 0);
+    EXPECT_FALSE(host.locked);
+}
+
 TEST(CPlanStartStop, AnEndlessPlanThatFailsLeavesEndlessMode)
 {
     FakeStartHost host;

@@ -8,6 +8,7 @@
 #include "CDarvPanel.h"
 #include "ZavProcessSupport.h"
 
+#include <memory>
 #include <set>
 #include <string>
 
@@ -145,7 +146,7 @@ int FramesIn(const std::string& folder, const char* leaf)
     return static_cast<int>(frames.size());
 }
 
-// A client of ZAV's API that stays connected while it waits: its going away would set ZAV idle.
+// A client of ZAV's API that stays connected while it waits for its answers.
 class ApiClient {
 public:
     bool Connect() { return m_Sockets.IsStarted() && m_Socket.Create() && m_Socket.Connect("127.0.0.1", kApiPort); }
@@ -426,6 +427,53 @@ TEST(ZavPlanLifetime, AnApiCaptureThatWaitsForThePlanDelayShootsTheClientsFrame)
     EXPECT_EQ(log.find("Started Plan - Lights"), std::string::npos);
     EXPECT_EQ(FramesNamed(images, "ATL_").size(), 1u);
     EXPECT_EQ(FramesNamed(images, "L_").size(), 0u);
+}
+
+// The client asks for a capture, goes away while it waits for the plan delay and comes back. It reads
+// the capture's state, cannot start a second capture over it, and hears "DON" on its new connection
+// when the frame it asked for is stored.
+TEST(ZavPlanLifetime, AClientThatReconnectsDuringThePlanDelayIsToldOfItsCapture)
+{
+    TempFolder folder;
+    const std::string images = std::string(folder.Path().GetString()) + "images\\";
+    ProfileValue imagesPath("ImagesPath", images.c_str());
+    ProfileValue delay("PlanDelay", "6");
+    ChildProcess zav;
+    const DslrScreen screen = StartZavOnTheSimulatedDslr(zav, folder, DslrConfiguration(LightPlan("Lights", 20, "0")));
+    ASSERT_NE(screen.stop, nullptr);
+    ASSERT_TRUE(ChoosePlan(screen, 1));
+    HWND iso = GetDlgItem(screen.panel, kDslrIso);
+    ASSERT_TRUE(WaitFor([iso] {
+        const std::string caption = WindowText(iso);
+        return caption.rfind("ISO: ", 0) == 0 && caption != "ISO: N/A";
+    }, 20000)) << WindowText(iso);
+
+    {
+        ApiConnection first(kApiPort);
+        ASSERT_TRUE(first.IsOpen());
+        EXPECT_EQ(first.Ask("C230"), "ROK");
+    }
+    // Until ZAV has seen the first connection close, a new one is turned away (closed unanswered).
+    std::unique_ptr<ApiConnection> next;
+    std::string state;
+    WaitFor([&] {
+        next = std::make_unique<ApiConnection>(kApiPort, 60000);
+        state = next->Ask("S");
+        return !state.empty();
+    }, 5000);
+    EXPECT_TRUE(state == "BUS" || state == "CAP") << state;
+    EXPECT_EQ(next->Ask("C110"), "E02");
+    EXPECT_EQ(next->Read(), "DON");
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(screen.stop) == FALSE; }, 60000));
+    next->Close();
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
+
+    const std::string log = CameraLog(folder);
+    EXPECT_EQ(Occurrences(log, "Started Plan - "), 1) << log;
+    EXPECT_NE(log.find("Started Plan - Sys:AstroTortilla"), std::string::npos);
+    EXPECT_NE(log.find("Duration(30\")"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Duration(10\")"), std::string::npos) << log;
+    EXPECT_EQ(FramesNamed(images, "ATL_").size(), 1u);
 }
 
 // A DSLR plan waits for its start delay while the body switches itself off (its power-off timer runs
