@@ -116,6 +116,8 @@ void Processor::Run()
             Sleep(kRetryPauseMs);
             Enqueue(command);
         } else {
+            if (!finished)
+                command->Dropped();
             delete command;
         }
     } while (IsRunning());
