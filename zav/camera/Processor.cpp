@@ -14,6 +14,14 @@ bool ExecuteSafely(Command* command)
     }
 }
 
+void DropSafely(Command* command)
+{
+    try {
+        command->Dropped();
+    } catch (...) {
+    }
+}
+
 }  // namespace
 
 Processor::~Processor()
@@ -117,7 +125,7 @@ void Processor::Run()
             Enqueue(command);
         } else {
             if (!finished)
-                command->Dropped();
+                DropSafely(command);
             delete command;
         }
     } while (IsRunning());
