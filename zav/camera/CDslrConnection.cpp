@@ -8,6 +8,8 @@
 #include "DownloadCommand.h"
 #include "ModelEvent.h"
 
+#include <utility>
+
 namespace {
 
 constexpr const char* kCommunicationProblem =
@@ -273,6 +275,37 @@ void CDslrConnection::OnWatchdog()
     if (m_model->m_TvDesc.numElements == 0 && m_model->m_ISOSpeedDesc.numElements == 0) {
         Disconnect();
         m_host.Log(kCommunicationProblem, 1);
+        return;
+    }
+    AskForMissingSettings();
+}
+
+// A body that answers but has not reported all that a start reads keeps Start off: the user hears
+// which of it is missing, and the camera is asked for it once more (a report lost while it was busy
+// is not sent again by itself).
+void CDslrConnection::AskForMissingSettings()
+{
+    if (IsCameraReady())
+        return;
+    std::string missing;
+    const auto add = [&missing](const char* what) { missing += (missing.empty() ? "" : ", ") + std::string(what); };
+    if (m_model->m_ImageQualityDesc.numElements <= 0)
+        add("quality list");
+    const std::pair<uint32_t, const char*> values[] = {
+        {CamProp_ImageQuality, "quality"}, {CamProp_ISOSpeed, "ISO"}, {CamProp_Tv, "shutter speed"}};
+    for (const auto& [id, name] : values)
+        if (!m_model->ValueRead(id))
+            add(name);
+    m_host.Log("The camera has not reported its " + missing + " yet. ZAV asks for them again.", 2);
+    if (m_model->m_ImageQualityDesc.numElements <= 0) {
+        uint32_t quality = CamProp_ImageQuality;
+        m_actions.FireAction("get_PropertyDesc", &quality);
+    }
+    for (const auto& [id, name] : values) {
+        if (!m_model->ValueRead(id)) {
+            uint32_t property = id;
+            m_actions.FireAction("get_Property", &property);
+        }
     }
 }
 

@@ -85,6 +85,8 @@ private:
     void SetGeneration(int generation);
     void FillCaptureSettings(const std::string& key);
     void SetCameraClock();
+    // The watchdog's second rule: a body that answered but lacks what a start reads is asked again.
+    void AskForMissingSettings();
     void Teardown();
 
     CDslrConnectionHost& m_host;

@@ -27,6 +27,9 @@ public:
     // True when finished (the worker deletes the command), false to be run again: the worker re-queues
     // it after 500 ms, at most four executions in all. Runs on the camera worker thread.
     virtual bool Execute() = 0;
+    // The worker gives up on a command whose last execution still asked to be run again (the camera
+    // stayed busy). Runs on the camera worker thread, right before the command is deleted.
+    virtual void Dropped() {}
 
     CameraModel* m_pModel;
     // Executions so far; the worker adds one after each. Inside Execute it is the number of earlier

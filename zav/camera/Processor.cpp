@@ -14,6 +14,14 @@ bool ExecuteSafely(Command* command)
     }
 }
 
+void DropSafely(Command* command)
+{
+    try {
+        command->Dropped();
+    } catch (...) {
+    }
+}
+
 }  // namespace
 
 Processor::~Processor()
@@ -116,6 +124,8 @@ void Processor::Run()
             Sleep(kRetryPauseMs);
             Enqueue(command);
         } else {
+            if (!finished)
+                DropSafely(command);
             delete command;
         }
     } while (IsRunning());

@@ -4,9 +4,10 @@
 // How it works: any thread queues commands (Enqueue); the worker takes them one at a time in order and
 // executes them. A command that asks to be run again sleeps 500 ms on the worker (nothing else reaches
 // the camera meanwhile) and goes to the back of the queue, behind what was queued in the meantime; after
-// its fourth execution it is deleted whatever it answered. Stop (or Clear) ends the loop after the
-// running command; the worker then deletes what is still queued, executes the final command once (the
-// camera session's close) and leaves its COM apartment. A Processor runs its worker once.
+// its fourth execution it is deleted whatever it answered, and one that still asked is told first
+// (Command::Dropped). Stop (or Clear) ends the loop after the running command; the worker then deletes
+// what is still queued, executes the final command once (the camera session's close) and leaves its
+// COM apartment. A Processor runs its worker once.
 #include "Command.h"
 #include "Synchronized.h"
 #include "Thread.h"

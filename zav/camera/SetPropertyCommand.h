@@ -21,6 +21,7 @@ public:
             code = Write();
         if (locked)
             Unlock();
+        m_lastCode = code;
         if (code != CamSdkOk)
             return Report(code, "SetPropertyCommand", static_cast<int32_t>(m_propertyId));
         if constexpr (std::is_same_v<T, uint32_t>) {
@@ -30,11 +31,17 @@ public:
         return true;
     }
 
+    // A value the camera was too busy to take is a value it never took: whoever waits for it to be
+    // reported back hears of it as of a refused one.
+    void Dropped() override { ReportError(m_lastCode, "SetPropertyCommand", static_cast<int32_t>(m_propertyId)); }
+
     // The events "RecordingON"/"RecordingOFF" point at the id with the value right behind it.
     uint32_t m_propertyId;
     T m_value;
 
 private:
+    CamSdkError m_lastCode = CamSdkOk;
+
     CamSdkError Write()
     {
         if (m_propertyId == CamProp_CustomFunction) {

@@ -169,6 +169,8 @@ void CCameraEventHandler::ShowNewValue(uint32_t propertyId)
         update->kind = CCameraViewUpdate::kValue;
         update->propertyId = propertyId;
         update->value = CurrentValue(*camera, propertyId);
+        const CamSdkPropertyDesc* desc = camera->GetPropertyDesc(propertyId);
+        update->listRead = desc && desc->numElements > 0;
         update->legacy = camera->IsLegacy();
         Post(update);
     }
@@ -309,8 +311,15 @@ void CCameraEventHandler::RefillSelector(const CCameraViewUpdate& update)
     }
 }
 
-void CCameraEventHandler::ShowQuality(ICameraSelector& selector, uint32_t quality, bool legacy)
+void CCameraEventHandler::ShowQuality(ICameraSelector& selector, const CCameraViewUpdate& update)
 {
+    // A body may report its quality before its list of qualities: the selector holds no rows of this
+    // camera yet, and the list's refill, which follows, selects the quality's row or resets a quality
+    // the table does not know.
+    if (!update.listRead)
+        return;
+    const uint32_t quality = update.value;
+    const bool legacy = update.legacy;
     const int count = selector.RowCount();
     for (int row = 0; row < count; ++row) {
         const LONG_PTR index = selector.RowData(row);
@@ -334,7 +343,7 @@ void CCameraEventHandler::ShowValue(const CCameraViewUpdate& update)
     case kPropISO: SelectAndCaption(*selector, FindRow(*selector, update.value), "ISO: "); break;
     case kPropAv: SelectAndCaption(*selector, FindRow(*selector, update.value), "AV: "); break;
     case kPropTv: SelectAndCaption(*selector, FindRow(*selector, update.value), "Exp: "); break;
-    case kPropQuality: ShowQuality(*selector, update.value, update.legacy); break;
+    case kPropQuality: ShowQuality(*selector, update); break;
     case kPropWhiteBalance:
         SelectAndCaption(*selector, FindRow(*selector, update.value), "White Balance: ");
         break;

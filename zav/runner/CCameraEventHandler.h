@@ -57,7 +57,7 @@ private:
     // The user-interface thread's side.
     void RefillSelector(const CCameraViewUpdate& update);
     void ShowValue(const CCameraViewUpdate& update);
-    void ShowQuality(ICameraSelector& selector, uint32_t quality, bool legacy);
+    void ShowQuality(ICameraSelector& selector, const CCameraViewUpdate& update);
     void ShowRecordingStarted();
     void StorePendingAction(int requiredState, int state, int wait, int event);
     void OnTransferCompleted();

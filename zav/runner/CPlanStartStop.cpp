@@ -78,11 +78,16 @@ void CPlanStartStop::StartDslrPlan()
     }
     const int antiVibration = m_Host.AntiVibrationSeconds();
     const int trigger = m_Host.LongExposureChoice();
+    m_BoxShown = false;
     if (!api && !AskBeforeStart(*plan, antiVibration, trigger))
         return;
     // The boxes let messages through: the camera may have gone, or a single shot started, since the
     // checks above.
     if (m_Runner.IsBusy() || !m_Host.Camera() || (!api && m_Host.SelectedPlan() != plan))
+        return;
+    // A body that went and came back meanwhile is a new connection: it may not have reported its
+    // settings yet, and its dial may stand elsewhere. The start's checks run again, as after a delay.
+    if (m_BoxShown && !StillStartable())
         return;
     m_LastPlanType = plan->m_PlanType;
     m_Host.LockControls(true);
@@ -144,22 +149,29 @@ bool CPlanStartStop::DialAllowsStart(const CPlan& plan, bool clientAsks)
 bool CPlanStartStop::AskBeforeStart(const CPlan& plan, int antiVibration, int trigger)
 {
     if (plan.HasMixedExposures() && m_Host.LongExposuresNeedBulbDial()) {
-        m_Host.SkinMessageBox("Problem", kMixedExposures, 0);
+        Ask("Problem", kMixedExposures, 0);
         return false;
     }
     if (m_Host.MirrorLockNoiseRisk() && trigger == 0 && antiVibration > 0 &&
-        !m_Host.SkinMessageBox("Warning", kDigic3Warning, 1))
+        !Ask("Warning", kDigic3Warning, 1))
         return false;
     const int type = plan.m_PlanType;
     if (IsLightFlatOrFocus(m_LastPlanType) && IsDarkOrBias(type))
-        m_Host.SkinMessageBox("Reminder", kCoverReminder, 0);
+        Ask("Reminder", kCoverReminder, 0);
     if (IsDarkOrBias(m_LastPlanType) && IsLightFlatOrFocus(type))
-        m_Host.SkinMessageBox("Reminder", kUncoverReminder, 0);
-    if (type == 5 && !m_Host.SkinMessageBox("Warning", kFocusingQuestion, 1))
+        Ask("Reminder", kUncoverReminder, 0);
+    if (type == 5 && !Ask("Warning", kFocusingQuestion, 1))
         return false;
     if (m_LastPlanType == 1 && m_Host.GuideProgram() == 1 && m_Host.AutoDither())
         m_Host.ReconnectGuider();
     return true;
+}
+
+// A box of the start: its modal loop goes on handling messages, the camera's included.
+bool CPlanStartStop::Ask(const char* caption, const char* text, int style)
+{
+    m_BoxShown = true;
+    return m_Host.SkinMessageBox(caption, text, style);
 }
 
 void CPlanStartStop::PrepareCapture(const CPlan& plan, bool api)

@@ -82,6 +82,7 @@ private:
     // `clientAsks`: the API client asked for the start; it is told by the API state, not by a box.
     bool DialAllowsStart(const CPlan& plan, bool clientAsks);
     bool AskBeforeStart(const CPlan& plan, int antiVibration, int trigger);
+    bool Ask(const char* caption, const char* text, int style);
     void PrepareCapture(const CPlan& plan, bool api);
     void RememberCameraSettings();
     void StartRunner();
@@ -102,4 +103,5 @@ private:
     int m_PlanDelaySeconds = 0;
     bool m_RestartPending = false;
     bool m_Starting = false;
+    bool m_BoxShown = false;
 };

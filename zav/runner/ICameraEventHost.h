@@ -24,6 +24,7 @@ struct CCameraViewUpdate {
     std::vector<int32_t> elements;  // kRows: the camera's list, as it stood on the camera thread
     uint32_t value = 0;             // kRows, kValue: the camera's value of the property then
     bool valueRead = true;          // kRows: the camera had reported that value (else it is 0)
+    bool listRead = true;           // kValue: the camera had reported the property's list
     bool legacy = false;            // kRows, kValue: the body uses the legacy quality codes
     CString text;                   // kMirrorLock
 };

@@ -349,6 +349,51 @@ TEST_F(DslrConnectionTest, CameraWithoutAQualityListIsNotReady)
     EXPECT_EQ(host.readyCalls, 0);
 }
 
+// A body that answered (its ISO list came) but lost the rest: the watchdog says what is missing and
+// asks the camera for it once more, and the answers make the camera ready.
+TEST_F(DslrConnectionTest, WatchdogAsksAnAnsweringBodyAgainForWhatAStartLacks)
+{
+    sim.AddCamera("Canon EOS 60D", 1);
+    sim.SetOption(1, "silent", 1);
+    ASSERT_TRUE(connection.Connect(1));
+    ASSERT_TRUE(Sync());
+    sim.FireProperty(1, CamEvt_PropertyDescChanged, CamProp_ISOSpeed);
+    sim.FireProperty(1, CamEvt_PropertyChanged, CamProp_ISOSpeed);
+    sim.Pump();
+    ASSERT_TRUE(Sync());
+    connection.CheckReady();
+    ASSERT_FALSE(connection.IsCameraReady());
+    sim.ClearLog();
+
+    connection.OnWatchdog();
+    EXPECT_TRUE(connection.IsConnected());
+    EXPECT_TRUE(host.Logged("2 The camera has not reported its quality list, quality, shutter speed yet. ZAV asks "
+                            "for them again."));
+    ASSERT_TRUE(Sync());
+    EXPECT_TRUE(SimCalled("GetPropertyDesc cam=1 id=0x100"));
+    EXPECT_FALSE(SimCalled("id=0x402"));
+    connection.CheckReady();
+    EXPECT_TRUE(connection.IsCameraReady());
+    EXPECT_EQ(host.readyCalls, 1);
+}
+
+// A legacy body sends nothing by itself: what a start reads comes from the reads of its session's open.
+TEST_F(DslrConnectionTest, LegacyBodyIsReadyFromItsSessionReads)
+{
+    sim.AddCamera("Canon EOS 350D DIGITAL", 0);
+    ASSERT_TRUE(connection.Connect(1));
+    ASSERT_TRUE(connection.Model()->IsLegacy());
+    ASSERT_TRUE(Sync());
+    connection.CheckReady();
+    EXPECT_TRUE(connection.IsCameraReady());
+    EXPECT_EQ(host.readyCalls, 1);
+    EXPECT_TRUE(host.Logged("7 Camera ready"));
+    connection.OnWatchdog();
+    EXPECT_TRUE(connection.IsConnected());
+    for (const std::string& line : host.Lines())
+        EXPECT_EQ(line.find("has not reported"), std::string::npos) << line;
+}
+
 TEST_F(DslrConnectionTest, DisconnectDuringLiveViewEndsItFirst)
 {
     sim.AddCamera("Canon EOS 60D", 1);

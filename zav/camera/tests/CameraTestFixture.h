@@ -102,6 +102,8 @@ protected:
         for (;;) {
             const bool finished = command.Execute();
             ++command.m_nAttempts;
+            if (!finished && command.m_nAttempts >= 4)
+                command.Dropped();
             if (finished || command.m_nAttempts >= 4)
                 return command.m_nAttempts;
         }

@@ -31,6 +31,7 @@ public:
         return ids;
     }
     std::atomic<int> deleted{0};
+    std::atomic<int> dropped{0};
 
 private:
     std::mutex m_lock;
@@ -42,6 +43,7 @@ public:
     FakeCommand(Journal& journal, int id, std::vector<bool> results = {true}, HANDLE gate = nullptr)
         : Command(nullptr), m_journal(journal), m_id(id), m_results(std::move(results)), m_gate(gate) {}
     ~FakeCommand() override { ++m_journal.deleted; }
+    void Dropped() override { ++m_journal.dropped; }
     bool Execute() override
     {
         m_journal.Add({m_id, GetTickCount64(), GetCurrentThreadId(), m_nAttempts});
@@ -86,6 +88,8 @@ TEST(Processor, BusyCommandRunsFourTimesAtLeast500msApartWithOthersInBetween)
     ASSERT_TRUE(WaitUntil([&] { return journal.deleted == 2; }));
 
     EXPECT_EQ(journal.Ids(), (std::vector<int>{1, 2, 1, 1, 1}));
+    // Given up after its fourth execution, and told so; the command that finished is not.
+    EXPECT_EQ(journal.dropped, 1);
     std::vector<Execution> busy;
     for (const Execution& e : journal.Executions())
         if (e.id == 1)
@@ -109,6 +113,7 @@ TEST(Processor, CommandThatSucceedsOnItsFourthExecutionIsNotRunAFifthTime)
     worker.processor.Start();
     ASSERT_TRUE(WaitUntil([&] { return journal.deleted == 1; }));
     EXPECT_EQ(journal.Ids().size(), 4u);
+    EXPECT_EQ(journal.dropped, 0);
 }
 
 TEST(Processor, StopRunsNoQueuedCommandAndTheFinalCommandOnceAfterTheClear)

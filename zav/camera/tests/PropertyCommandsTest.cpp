@@ -109,6 +109,31 @@ TEST_F(PropertyCommands, BusyThreeTimesThenSuccessReportsAttemptsThenTheChange)
     EXPECT_EQ(events.Names(), std::vector<std::string>(4, "DeviceBusy"));
 }
 
+// A value the camera stayed too busy to take is reported as a failed setting once the retries are over,
+// so that a plan waiting for it to come back hears that it never will.
+TEST_F(PropertyCommands, SetThatStaysBusyEndsWithAnError)
+{
+    Connect("Canon EOS 60D", 1);
+    OpenSession();
+    sim.Inject(cam, CamSdkOrd_SetPropertyData, CamProp_ISOSpeed, CamSdkErrBusy, 4);
+    SetPropertyCommand<uint32_t> set(model.get(), CamProp_ISOSpeed, 0x58);
+    EXPECT_EQ(RunLikeTheWorker(set), 4);
+    const auto all = events.Events();
+    ASSERT_EQ(all.size(), 5u);
+    EXPECT_EQ(events.Names(),
+              (std::vector<std::string>{"DeviceBusy", "DeviceBusy", "DeviceBusy", "DeviceBusy", "error"}));
+    EXPECT_EQ(all[4].source, "SetPropertyCommand");
+    EXPECT_EQ(all[4].param, 0x402);
+    EXPECT_EQ(all[4].value, 0x81u);
+
+    // Busy three times, then taken: no error.
+    events.Clear();
+    sim.Inject(cam, CamSdkOrd_SetPropertyData, CamProp_ISOSpeed, CamSdkErrBusy, 3);
+    SetPropertyCommand<uint32_t> patient(model.get(), CamProp_ISOSpeed, 0x58);
+    EXPECT_EQ(RunLikeTheWorker(patient), 4);
+    EXPECT_EQ(events.Names(), std::vector<std::string>(3, "DeviceBusy"));
+}
+
 TEST_F(PropertyCommands, BusyWithHighBitsIsBusyForReadsButAnErrorForTheSaveSetting)
 {
     Connect("Canon EOS 60D", 1);

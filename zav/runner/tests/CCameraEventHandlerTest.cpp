@@ -197,6 +197,32 @@ TEST(CCameraEventHandler, QualityListBeforeTheCamerasQualityResetsNothing)
     EXPECT_TRUE(host.Calls({"fire"}).empty());
 }
 
+TEST(CCameraEventHandler, QualityBeforeItsListWaitsForTheList)
+{
+    struct Case {
+        uint32_t quality;
+        const char* caption;
+        Calls fired;
+    };
+    const Case cases[] = {
+        {0x0013FF0F, "Qlty: L", {}},                                      // the user's own quality is kept
+        {0x12345, "Qlty: Quality ", {"fire set_ImageQuality 0x640013"}},  // one the table does not know
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        FakeRunnerHost host;
+        host.camera.m_ImageQualityDesc = CamSdkPropertyDesc{};  // the list has not come yet
+        host.selectors[0x100];
+        host.camera.SetPropertyValue(0x100, c.quality);
+        Raise(host, "PropertyChanged", 0x100);
+        EXPECT_TRUE(host.Calls({"fire"}).empty());
+        host.camera.m_ImageQualityDesc = MakeDesc({0x0064FF0F, 0x00640013, 0x0013FF0F});
+        Raise(host, "PropertyDescChanged", 0x100);
+        EXPECT_EQ(host.selectors[0x100].caption, c.caption);
+        EXPECT_EQ(host.Calls({"fire"}), c.fired);
+    }
+}
+
 TEST(CCameraEventHandler, ShowsReportedValuesOnTheirSelectors)
 {
     FakeRunnerHost host;

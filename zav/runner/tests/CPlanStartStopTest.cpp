@@ -4,6 +4,8 @@
 #include "RunnerFakes.h"
 #include "ViewTimers.h"
 
+#include <functional>
+
 namespace {
 
 // The view around the start command: the runner's fake host (its camera answers every setting at
@@ -20,6 +22,8 @@ public:
     bool SkinMessageBox(const char* caption, const char* text, int style) override
     {
         boxes.push_back(std::string(caption) + "|" + text);
+        if (duringBox)
+            std::exchange(duringBox, nullptr)();
         if (style != 1 || answers.empty())
             return true;
         return std::exchange(answers, answers.substr(1))[0] == 'y';
@@ -67,6 +71,7 @@ public:
     std::vector<std::string> boxes;
     std::vector<std::string> calls;
     std::string answers;        // one letter per OK/Cancel box: y OK, n Cancel; OK when used up
+    std::function<void()> duringBox;  // runs once, while the next box is up
     uint32_t dial = 3;
     bool dialReadable = true;
     bool bulbDialBody = false;
@@ -188,6 +193,41 @@ TEST(CPlanStartStop, RemindersFollowThePlanTypesAndCancelStartsNothing)
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0], std::string("Warning|") + CPlanStartStop::kDigic3Warning);
     EXPECT_FALSE(host.locked);
+}
+
+// The reminder's modal loop goes on handling the camera's messages: the body goes and comes back, a new
+// connection that has not reported its settings yet, or with its dial turned.
+TEST(CPlanStartStop, ABodyThatCameBackDuringAStartBoxIsCheckedAgain)
+{
+    struct Case {
+        const char* what;
+        bool ready;
+        uint32_t dial;
+        const char* box;  // the last box shown
+        int notReadyLines;
+    };
+    const Case cases[] = {
+        {"not reported yet", false, 3, "Reminder|Don't forget to Cover the telescope :)", 1},
+        {"dial at Av", true, 2, "Error|Please set the camera in dial mode M (or B)", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeStartHost host;
+        host.runner.plan.m_PlanType = 2;
+        host.runner.AddStep("0", 0, 800, 1);
+        host.duringBox = [&host, &c] {
+            host.runner.ready = c.ready;
+            host.dial = c.dial;
+        };
+        host.control.OnStartPlan();
+        EXPECT_EQ(host.runner.CountLogs("Started Plan - "), 0);
+        EXPECT_EQ(host.runner.CountLogs("The camera has not reported its settings yet. Please try again in a moment."),
+                  c.notReadyLines);
+        ASSERT_FALSE(host.boxes.empty());
+        EXPECT_EQ(host.boxes.back(), c.box);
+        EXPECT_FALSE(host.locked);
+        EXPECT_FALSE(host.control.StartInProgress());
+    }
 }
 
 TEST(CPlanStartStop, ARefusedApiStartLeavesNoApiRequestBehind)

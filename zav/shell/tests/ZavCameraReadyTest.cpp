@@ -1,10 +1,13 @@
 // Whole-program runs on a simulated body that reports its lists and current values a few seconds after
 // it connects: nothing starts before it has, the user's own quality survives the connect, plans and an
 // API client's capture then shoot the settings they asked for, and a setting the body refuses ends the
-// plan instead of leaving it waiting.
+// plan instead of leaving it waiting, and a body that went and came back during the start's boxes is
+// checked again.
 #include <gtest/gtest.h>
 
 #include "ZavProcessSupport.h"
+
+#include <dbt.h>
 
 #include <string>
 
@@ -15,6 +18,7 @@ namespace {
 constexpr int kApiInstance = 6;
 constexpr UINT kApiPort = 21700 + kApiInstance;
 constexpr UINT kPlanChoice = 10004;
+constexpr int kDarkPlanRow = 4;
 constexpr UINT kQualityDrop = 10029;
 // The simulated body reports its settings this many real milliseconds after its session opens.
 constexpr const char* kBurstDelayMs = "6000";
@@ -29,7 +33,8 @@ std::string LightPlan(const char* name, int iso, int quality, int count)
 }
 
 // Images to the PC, no preview, the site set; the light plans "L400" (two JPEG frames at ISO 400, row 1
-// of the plan choice) and "R1L800" (one raw frame with its small JPEG at ISO 800, row 2).
+// of the plan choice) and "R1L800" (one raw frame with its small JPEG at ISO 800, row 2), and the dark
+// plan "D800" (one JPEG frame at ISO 800, row 4).
 std::string Configuration()
 {
     return "<?xml version=\"1.0\"?>\n<ZAV><GeneralConfig><AntiVibration>0</AntiVibration>"
@@ -37,7 +42,8 @@ std::string Configuration()
            "<Latitude>51.5</Latitude><Longitude>0.0</Longitude><SiteName>Here</SiteName><TimeZone>0.0</TimeZone>"
            "</GeneralConfig><Plans><LightPlans>" +
            LightPlan("L400", 400, 2, 2) + LightPlan("R1L800", 800, 6, 1) +
-           "</LightPlans><DarkFramePlans></DarkFramePlans><FlatPlans></FlatPlans><BiasPlans></BiasPlans>"
+           "</LightPlans><DarkFramePlans>" + LightPlan("D800", 800, 2, 1) + "</DarkFramePlans>"
+           "<FlatPlans></FlatPlans><BiasPlans></BiasPlans>"
            "<FocusPlans></FocusPlans></Plans></ZAV>";
 }
 
@@ -203,16 +209,19 @@ TEST(ZavCameraReady, ApiClientWaitsForTheBodyAndGetsItsFrame)
     EXPECT_EQ(StoredFiles(images, "ATL_", ".CR2"), 1);
 }
 
-TEST(ZavCameraReady, ABodyThatRefusesTheIsoEndsThePlan)
+namespace {
+
+// A plan on a body that answers every ISO the program asks for with `code`: the plan ends at once with
+// its message, and Start is the user's again.
+void RunThePlanOnABodyThatAnswersTheIsoWith(const char* code)
 {
     TempFolder folder;
     const std::string images = std::string(folder.Path().GetString()) + "images\\";
     ProfileValue imagesPath("ImagesPath", images.c_str());
     SlowBody body(folder, "30");
-    // Every ISO the program asks for is refused as a value the body does not take.
     body.Set("inject1", "ordinal", "10");
     body.Set("inject1", "key", "0x402");
-    body.Set("inject1", "code", "0x60");
+    body.Set("inject1", "code", code);
     body.Set("inject1", "count", "-1");
     ChildProcess zav;
     const Screen screen = StartConnected(zav, folder);
@@ -225,4 +234,86 @@ TEST(ZavCameraReady, ABodyThatRefusesTheIsoEndsThePlan)
     EXPECT_EQ(Occurrences(log, "The camera refused the ISO setting. The plan is stopped."), 1);
     EXPECT_EQ(log.find("Exp 1/2"), std::string::npos);
     EXPECT_EQ(FilesBelow(images, "", ".JPG"), 0);
+}
+
+}  // namespace
+
+// Every ISO the program asks for is refused as a value the body does not take.
+TEST(ZavCameraReady, ABodyThatRefusesTheIsoEndsThePlan)
+{
+    RunThePlanOnABodyThatAnswersTheIsoWith("0x60");
+}
+
+// Every ISO the program asks for finds the body busy, through all the retries.
+TEST(ZavCameraReady, ABodyThatStaysBusyForTheIsoEndsThePlan)
+{
+    RunThePlanOnABodyThatAnswersTheIsoWith("0x81");
+}
+
+// The start's reminder is up while the body switches itself off and is plugged in again: the new
+// connection has not reported its settings when the reminder is closed, so the dark plan does not
+// start on it.
+TEST(ZavCameraReady, ABodyThatCameBackWhileTheStartReminderWasUpIsCheckedAgain)
+{
+    TempFolder folder;
+    const std::string images = std::string(folder.Path().GetString()) + "images\\";
+    ProfileValue imagesPath("ImagesPath", images.c_str());
+    SlowBody body(folder, "3000");
+    // The body goes off after 1000 idle seconds of its scaled time (10 s); the request that would put
+    // that off (SendCommand, ordinal 16, command 1) is refused.
+    body.Set("camera1", "autoOffSeconds", "1000");
+    body.Set("inject1", "ordinal", "16");
+    body.Set("inject1", "key", "1");
+    body.Set("inject1", "code", "0x81");
+    body.Set("inject1", "count", "-1");
+    ChildProcess zav;
+    const Screen screen = StartConnected(zav, folder);
+    ASSERT_NE(screen.stop, nullptr);
+    HWND view = GetDlgItem(screen.frame, AFX_IDW_PANE_FIRST);
+    ChooseRow(screen.panel, kPlanChoice, kDarkPlanRow);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(screen.start) != FALSE; }, 20000));
+    ClickStart(screen.panel, screen.start);
+    ASSERT_NE(zav.WaitForWindow("Reminder", 20000), nullptr);
+
+    ASSERT_TRUE(WaitFor([view] { return FindChild(view, "Camera 1") != nullptr; }, 30000));
+    // Plugged in again: the system tells the frame of the arrival.
+    constexpr WPARAM kArrival = 0x8000;
+    DEV_BROADCAST_HDR header{sizeof(DEV_BROADCAST_HDR), DBT_DEVTYP_DEVICEINTERFACE, 0};
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(screen.frame, WM_DEVICECHANGE, kArrival, reinterpret_cast<LPARAM>(&header), SMTO_NORMAL,
+                        10000, &answer);
+    ASSERT_TRUE(WaitFor([view] { return FindChild(view, "Camera #1") != nullptr; }, 20000));
+    ASSERT_TRUE(AnswerMessageBox(zav, "Reminder", IDOK));
+
+    // Once the new connection has reported, Start is on, and nothing ran meanwhile.
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(screen.start) != FALSE; }, 20000));
+    EXPECT_FALSE(IsWindowEnabled(screen.stop));
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
+
+    const std::string log = CameraLog(folder);
+    EXPECT_EQ(Occurrences(log, "Camera disconnected"), 1);
+    EXPECT_EQ(Occurrences(log, kNotReady), 1);
+    EXPECT_EQ(log.find("Started Plan - "), std::string::npos) << log;
+    EXPECT_EQ(FilesBelow(images, "", ".JPG"), 0);
+}
+
+// An older body reports nothing by itself: the reads of its session's open bring its values first and
+// its lists after them. It becomes ready, and the quality the user left it at ("M") is kept.
+TEST(ZavCameraReady, ALegacyBodyBecomesReadyAndKeepsItsQuality)
+{
+    TempFolder folder;
+    SlowBody body(folder);
+    body.Set("camera1", "description", "Canon EOS 350D DIGITAL");
+    body.Set("camera1", "subType", "0");
+    body.Set("camera1", "quality", "0x01130000");
+    ChildProcess zav;
+    const Screen screen = StartConnected(zav, folder);
+    ASSERT_NE(screen.stop, nullptr);
+    ChooseRow(screen.panel, kPlanChoice, 1);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(screen.start) != FALSE; }, 20000));
+    HWND quality = GetDlgItem(screen.panel, kQualityDrop);
+    EXPECT_TRUE(WaitFor([quality] { return ControlTextOf(quality) == "Qlty: M"; }, 10000)) << ControlTextOf(quality);
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
+    EXPECT_EQ(body.Calls("SetPropertyData cam=1 id=0x100 "), 0);
+    EXPECT_NE(CameraLog(folder).find("Camera ready"), std::string::npos);
 }
