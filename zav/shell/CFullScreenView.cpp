@@ -568,6 +568,7 @@ CPlanButtonRules::Inputs CFullScreenView::ButtonRuleInputs() const
     in.settingsOpen = m_pSettings != nullptr;
     in.guideSettingsOpen = m_pGuideSettings != nullptr;
     in.objectBrowserShown = ObjectBrowserOpen() || m_ObjectBrowserOpening;
+    in.laterInstance = m_Instance > 1;
     return in;
 }
 
