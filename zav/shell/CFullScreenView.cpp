@@ -381,7 +381,7 @@ bool CFullScreenView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         result = 0;
         return true;
     case WM_ZAV_PLAN_RESTART:
-        m_PlanStartStop.OnRestartPosted();
+        OnRestartPosted();
         result = 0;
         return true;
     default:
