@@ -381,7 +381,7 @@ bool CFullScreenView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         result = 0;
         return true;
     case WM_ZAV_PLAN_RESTART:
-        m_PlanStartStop.OnRestartPosted();
+        OnRestartPosted();
         result = 0;
         return true;
     default:
@@ -568,6 +568,7 @@ CPlanButtonRules::Inputs CFullScreenView::ButtonRuleInputs() const
     in.settingsOpen = m_pSettings != nullptr;
     in.guideSettingsOpen = m_pGuideSettings != nullptr;
     in.objectBrowserShown = ObjectBrowserOpen() || m_ObjectBrowserOpening;
+    in.laterInstance = m_Instance > 1;
     return in;
 }
 

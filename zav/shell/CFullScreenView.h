@@ -500,6 +500,8 @@ public:
     void OnStartPlan() override;
     void OnStop() override;
     void RestartPlan();
+    // WM_ZAV_PLAN_RESTART: an endless plan's next round.
+    void OnRestartPosted();
     void SelectCurrentPlanRow() override;
     // Refills the DSLR panel's plan list and chooses `plan` in it (null: none).
     void FillPlanList(CPlan* plan);

@@ -137,8 +137,11 @@ void CFullScreenView::EnableLiveViewButton(bool enable)
 
 void CFullScreenView::EnablePlanetaryButton(bool enable)
 {
+    // The collimation aid holds "Planetary" while it is open, whoever asks for it back meanwhile (the end
+    // of a recording or a movie); the aid's close gives it back.
+    const bool held = ToolWindow(CMainScreenGeometry::kCollimationAid) != nullptr;
     if (m_pToolsDialog && m_pToolsDialog->Button(kPlanetaryToolSlot).IsWindow())
-        m_pToolsDialog->Button(kPlanetaryToolSlot).EnableWindow(enable ? TRUE : FALSE);
+        m_pToolsDialog->Button(kPlanetaryToolSlot).EnableWindow(enable && !held ? TRUE : FALSE);
 }
 
 void CFullScreenView::StartRecording(const CString& folder, int frames)

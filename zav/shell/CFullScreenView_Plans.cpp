@@ -94,8 +94,13 @@ void CFullScreenView::BuildCameraPanel(int width, int height)
 
 void CFullScreenView::RegisterPlanTimers()
 {
-    // The delayed start unlocks the controls again when the plan cannot start.
-    m_TimerHub.Register(TIMER_PLAN_START, [this](UINT_PTR) { m_PlanStartStop.OnPlanStartTimer(); });
+    // The delayed start unlocks the controls again when the plan cannot start. A run that ends inside
+    // its own start (its first exposure refused) unlocks while the start is still in progress: the
+    // buttons are decided again once it is through, as after a user's Start.
+    m_TimerHub.Register(TIMER_PLAN_START, [this](UINT_PTR) {
+        m_PlanStartStop.OnPlanStartTimer();
+        ApplyButtonRules();
+    });
     m_TimerHub.Register(TIMER_AFTER_COMMAND, [this](UINT_PTR) { m_RunnerHost.OnAfterFrameCommandPoll(); });
 }
 
@@ -105,6 +110,14 @@ void CFullScreenView::OnStartPlan()
 {
     m_PlanStartStop.OnStartPlan();
     // A start refused inside its checks unlocked while it was still starting.
+    ApplyButtonRules();
+}
+
+// An endless plan's next round is a start of its own: a round that ends inside it leaves the buttons to
+// be decided once it is through, as the delayed start does.
+void CFullScreenView::OnRestartPosted()
+{
+    m_PlanStartStop.OnRestartPosted();
     ApplyButtonRules();
 }
 

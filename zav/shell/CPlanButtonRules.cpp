@@ -12,6 +12,8 @@ CPlanButtonRules::Result CPlanButtonRules::Decide(const Inputs& in)
     out.edit = !windowOpen && !in.planBusy;
     out.settings = !in.planBusy && !in.plansEditorOpen && !in.settingsOpen && !in.objectBrowserShown;
     out.objects = !windowOpen;
-    out.guide = !windowOpen;
+    // A second or later instance shows Guide disabled from the telescope panel's creation on; no window
+    // that closes gives it back.
+    out.guide = !windowOpen && !in.laterInstance;
     return out;
 }

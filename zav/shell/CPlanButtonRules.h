@@ -16,6 +16,7 @@ public:
         bool settingsOpen = false;
         bool guideSettingsOpen = false;
         bool objectBrowserShown = false;
+        bool laterInstance = false;      // a second or later ZAV leaves guiding to the first
     };
     struct Result {
         bool start = false;      // the active panel's Start (Pause while a plan runs)

@@ -51,6 +51,8 @@ TEST(CPlanButtonRules, EachHolderKeepsItsButtonsOffAndOnlyTheLastOneClosingGives
         {"browser and guide settings", [](Inputs& in) { in.objectBrowserShown = in.guideSettingsOpen = true; },
          "-----"},
         {"plan runs, guide settings open", [](Inputs& in) { in.planBusy = in.guideSettingsOpen = true; }, "-----"},
+        {"later instance keeps Guide off", [](Inputs& in) { in.laterInstance = true; }, "SEZO-"},
+        {"later instance, plan runs", [](Inputs& in) { in.laterInstance = in.planBusy = true; }, "S--O-"},
     };
     for (const Case& c : cases) {
         Inputs in = Ready();

@@ -219,6 +219,50 @@ TEST(ZavCcdPlanGuard, AnEndlessPlanWhoseExposureIsRefusedEndsAtOnceAndGivesThePa
     EXPECT_EQ(log.find("The plan is restarted!"), std::string::npos);
 }
 
+TEST(ZavCcdPlanGuard, ADelayedStartOrANextRoundWhoseExposureIsRefusedGivesEditAndZavSettingsBack)
+{
+    TempFolder folder;
+    ProfileValue delay("PlanDelay", "1");
+    SmallCameraDrivers drivers(folder);
+    drivers.Knob("Fail.StartExposure", "0x80040405");
+    ChildProcess zav;
+    const CcdScreen screen = StartOnTheSimulatedCcd(zav, folder, CcdPlans("Refused", CcdStep("2", 1)));
+    ASSERT_NE(screen.panel, nullptr);
+    HWND tools = FindWindowExA(screen.view, nullptr, nullptr, "Tools");
+    ASSERT_NE(tools, nullptr);
+    HWND zavSettings = GetDlgItem(tools, 10028);
+    const auto allBack = [&] { return PanelUnlocked(screen) && IsWindowEnabled(zavSettings); };
+    ASSERT_TRUE(WaitFor(allBack, 20000)) << PanelUnlocked(screen).message();
+    ASSERT_TRUE(ChoosePlan(zav, screen, "Refused"));
+
+    // The start waits out its delay with the panel locked; then the driver refuses the exposure.
+    ASSERT_TRUE(ClickStart(screen));
+    EXPECT_TRUE(IsWindowEnabled(Control(screen, kStop)));
+    EXPECT_FALSE(IsWindowEnabled(zavSettings));
+    ASSERT_TRUE(WaitFor([&] { return JournalCount(drivers.Journal(), "CALL StartExposure") == 1; }, 20000));
+    EXPECT_TRUE(WaitFor(allBack, 10000))
+        << "after the delayed start: " << PanelUnlocked(screen).message() << "; ZAV Settings "
+        << (IsWindowEnabled(zavSettings) ? "on" : "off");
+
+    // Endless (Shift held at Start): the first round runs, the driver refuses the second round's exposure.
+    drivers.Knob("Fail.StartExposure", "0");
+    {
+        HeldShift shift(screen.view);
+        ASSERT_TRUE(shift.Attached());
+        ASSERT_TRUE(ClickStart(screen));
+    }
+    ASSERT_TRUE(WaitFor([&] { return JournalCount(drivers.Journal(), "CALL StartExposure") == 2; }, 20000));
+    drivers.Knob("Fail.StartExposure", "0x80040405");
+    ASSERT_TRUE(WaitFor([&] { return JournalCount(drivers.Journal(), "CALL StartExposure") == 3; }, 20000));
+    EXPECT_TRUE(WaitFor(allBack, 10000))
+        << "after the refused round: " << PanelUnlocked(screen).message() << "; ZAV Settings "
+        << (IsWindowEnabled(zavSettings) ? "on" : "off");
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
+    const std::string log = CameraLog(folder);
+    EXPECT_NE(log.find("Round 2."), std::string::npos);
+    EXPECT_EQ(log.find("Round 3."), std::string::npos);
+}
+
 TEST(ZavCcdPlanGuard, APlanWithoutStepsDoesNotStartAndLeavesThePanelUnlocked)
 {
     TempFolder folder;

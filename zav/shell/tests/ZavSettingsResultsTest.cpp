@@ -443,7 +443,7 @@ TEST(ZavSettingsResults, AFocuserWithATemperatureShowsItBesideTheClockUntilItDis
     ASSERT_TRUE(ClosesCleanly(zav, frame));
 }
 
-TEST(ZavSettingsResults, TheCollimationAidAndARecordingKeepTheToolsTabsPlanetaryOff)
+TEST(ZavSettingsResults, TheCollimationAidAndARecordingKeepTheToolsTabsPlanetaryOffWhicheverEndsFirst)
 {
     TempFolder folder;
     const std::string images = std::string(folder.Path().GetString()) + "images\\";
@@ -476,6 +476,20 @@ TEST(ZavSettingsResults, TheCollimationAidAndARecordingKeepTheToolsTabsPlanetary
     EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(planetaryButton); }, 20000));
     EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(planetaryButton) != FALSE; }, 30000));
     EXPECT_EQ(PicturesBelow(images, "LV_"), 3);
+
+    // The collimation aid opened during a recording keeps the button when the recording ends, and its
+    // close gives it back.
+    HWND record = GetDlgItem(planetary, 20302);
+    SetWindowTextA(GetDlgItem(planetary, 20301), "8");
+    PostMessageA(planetary, WM_COMMAND, MAKEWPARAM(20302, BN_CLICKED), reinterpret_cast<LPARAM>(record));
+    toolsCommand(10051);
+    ASSERT_NE(WaitForShown(zav, "Collimation Aid"), nullptr);
+    ASSERT_LT(PicturesBelow(images, "LV_"), 11) << "the recording ended before the aid opened";
+    EXPECT_TRUE(WaitFor([&] { return PicturesBelow(images, "LV_") == 11 && WindowText(record) == "Start"; }, 30000));
+    EXPECT_FALSE(WaitFor([&] { return IsWindowEnabled(planetaryButton) != FALSE; }, 1000));
+    toolsCommand(10051);
+    EXPECT_TRUE(WaitFor([&] { return FindTopLevel(zav.Id(), "Collimation Aid") == nullptr; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(planetaryButton) != FALSE; }, 10000));
     ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
 }
 

@@ -145,6 +145,12 @@ TEST(ZavMainScreen, InstanceThreeBuildsItsScreenAndClosesOnlyWhenConfirmed)
     ASSERT_TRUE(AnswerMessageBox(zav, "Settings", IDOK));
     EXPECT_FALSE(savedBefore);
     EXPECT_NE(ReadFileBytes(folder.File("ZAV.xml")).find("<GeneralConfig>"), std::string::npos);
+    // A later instance's Guide reads "Guide" and stays off, also once the closed settings gave the other
+    // buttons back.
+    HWND guide = GetDlgItem(FindWindowExA(view, nullptr, nullptr, "Telescope"), 10009);
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(WindowText(guide), "Guide");
+    EXPECT_FALSE(WaitFor([&] { return IsWindowEnabled(guide) != FALSE; }, 1000));
 
     HWND strip = FindTopLevel(zav.Id(), "ZAV [3]");
     ASSERT_NE(strip, nullptr) << "no status strip";
