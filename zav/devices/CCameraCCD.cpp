@@ -441,6 +441,8 @@ void CCameraCCD::UpdateFrameSize(COMAccessorC& bin, COMAccessorC& num, int size,
 bool CCameraCCD::StartExposure(double seconds, bool light)
 {
     m_ExposureStart = m_pView->Now();
+    // Each exposure's image wait names the first failure of its ImageReady reads anew.
+    m_ImageReadyFailed = false;
     ClearDriverError();
     m_pCamera->m_StartExposure.CallStartExposure(seconds, light);
     if (CheckError("StartExposure")) {
@@ -484,9 +486,12 @@ bool CCameraCCD::IsImageReady()
 {
     ClearDriverError();
     m_ImageReady = m_pCamera->m_ImageReady.GetBool();
-    m_ImageReadyFailed = CheckError("Get ImageReady");
+    // The image wait polls twice a second: a driver that keeps failing is named once, when it starts to.
+    const bool failingBefore = m_ImageReadyFailed;
+    m_ImageReadyFailed = failingBefore ? !m_pCamera->TakeError().empty() : CheckError("Get ImageReady");
     if (m_ImageReadyFailed) {
-        Log("Can't read ImageReady value.", 1);
+        if (!failingBefore)
+            Log("Can't read ImageReady value.", 1);
         m_ImageReady = false;
     }
     return m_ImageReady;

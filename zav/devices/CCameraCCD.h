@@ -103,7 +103,8 @@ public:
     int m_SensorType = 0;
     CString m_SensorName;
     bool m_ImageReady = false;
-    // The last ImageReady read failed (a driver error, not "not ready yet").
+    // The last ImageReady read failed (a driver error, not "not ready yet"). Failures that follow one
+    // another are logged once; the next exposure start clears it.
     bool m_ImageReadyFailed = false;
 
     // The frame being taken, written by the plan runner and the view: the time-stamp format of the

@@ -79,7 +79,7 @@ void CCcdStepMachine::AppendSuffix(const CString& text)
 void CCcdStepMachine::Stop()
 {
     m_StopInWait = false;
-    m_ImageErrorSince = 0;
+    m_ImageErrorSince = m_StopSince = 0;
     m_Run.m_Finished = false;
     m_Run.m_Step = m_Run.m_Frame = m_Run.m_State = m_Run.m_Wait = m_Run.m_PhaseSeconds = 0;
     m_Host.Log("Stopped", 2);
@@ -135,7 +135,7 @@ bool CCcdStepMachine::StartWithPlan(CPlanCCD* plan, const char* banner, bool set
     if (!plan || plan->m_Steps.GetSize() == 0 || !camera)
         return false;
     m_StopInWait = false;
-    m_ImageErrorSince = 0;
+    m_ImageErrorSince = m_StopSince = 0;
     m_RunPlan.CopyFrom(*plan);
     plan = m_Run.m_pPlanCCD = &m_RunPlan;
     m_Run.m_CommandRan = false;
@@ -427,7 +427,29 @@ CCcdStepMachine::Outcome CCcdStepMachine::StateExposureStart(int event)
     m_Host.Log("Exposure Started", 7);
     m_Run.m_State = 5;
     m_Run.m_Wait = kWaitEvent;
+    // A stop that came while the start call let messages through found no exposure to end yet: this
+    // one ends now, as the stop command ends a running one, rather than after its whole length.
+    if (m_Run.m_StopRequested) {
+        if (EndExposureForStop())
+            return Then(kEventExposureOver);
+        m_Host.KillViewTimer(TIMER_CCD_EXPOSURE);
+        Stop();
+    }
     return Done(true);
+}
+
+bool CCcdStepMachine::EndExposureForStop()
+{
+    CCameraCCD* camera = m_Host.CcdCamera();
+    if (!camera || (!camera->m_CanStopExposure && !camera->m_CanAbortExposure))
+        return false;
+    m_Host.KillViewTimer(TIMER_CCD_EXPOSURE);
+    if (camera->m_CanStopExposure)
+        camera->StopExposure();
+    else
+        camera->AbortExposure();
+    camera->m_Stopped = true;
+    return true;
 }
 
 CString CCcdStepMachine::FrameLine()
@@ -460,9 +482,12 @@ CCcdStepMachine::Outcome CCcdStepMachine::StateExposureOver(int event)
     m_Host.Log(FrameLine(), 2);
     m_Host.RedrawCurrentPlanRow();
     const bool exposed = m_Run.m_State == 5;
-    // A stopped exposure still gives its frame, which is saved ("Incomplete_") before the plan stops;
-    // an aborted one (a camera that cannot stop) gives none.
-    if (m_Run.m_StopRequested && (!exposed || !m_Host.CcdCamera()->m_CanStopExposure)) {
+    const CCameraCCD& camera = *m_Host.CcdCamera();
+    // A stopped exposure still gives its frame, which is saved ("Incomplete_") before the plan stops, and
+    // so does one that ran its whole length before the stop; an aborted one (a camera that cannot stop)
+    // gives none.
+    const bool aborted = camera.m_Stopped && !camera.m_CanStopExposure;
+    if (m_Run.m_StopRequested && (!exposed || aborted)) {
         Stop();
         return Done(true);
     }
@@ -476,6 +501,9 @@ CCcdStepMachine::Outcome CCcdStepMachine::StateExposureOver(int event)
         m_Host.StartDither();
     }
     m_ImageErrorSince = 0;
+    // A stop already asked for counts from here; the first read tells whether the driver still answers.
+    m_StopSince = m_Run.m_StopRequested ? m_Host.Now() : 0;
+    m_StopInWait = m_Run.m_StopRequested;
     m_Host.SetViewTimer(TIMER_CCD_IMAGE_POLL, kImagePollMs);
     m_Host.Log("Image Timer", 7);
     return Done(true);
@@ -486,6 +514,9 @@ CCcdStepMachine::Outcome CCcdStepMachine::AfterTransfer()
     if (!m_Run.m_pPlanCCD || m_Run.m_Wait != kWaitDownload)
         return Done(false);
     const CPlanStepCCD& step = CurrentStep();
+    // m_Frame counts the step's frames from 0 and the next-frame state moves on to the next step once it
+    // reaches Count, so this holds for every frame: each one goes through the after-frame state, where
+    // the command runs, the next step's filter turns before the pause and the pause is made.
     if (step.m_Count > m_Run.m_Frame) {
         m_Host.Log("ResumeAfterTransferCCD", 7);
         m_Run.m_State = 6;
@@ -629,11 +660,29 @@ void CCcdStepMachine::EndImageWait()
         camera->StopExposure();
 }
 
-bool CCcdStepMachine::StopWhileWaiting()
+void CCcdStepMachine::StopWithoutImage(const char* reason)
+{
+    if (reason)
+        m_Host.Log(reason, 1);
+    EndImageWait();
+    Stop();
+}
+
+bool CCcdStepMachine::StopWhileWaiting(bool letImageGo)
 {
     const bool image = WaitsForImage();
     if (!image && !WaitsForWheel())
         return false;
+    if (image && !letImageGo) {
+        if (m_StopSince == 0)
+            m_StopSince = m_Host.Now();
+        // The camera is reading the frame out: the poll goes on. A driver whose last read failed has lost
+        // it; a read at work tells once it is back.
+        if (m_Stepping)
+            m_StopInWait = true;
+        if (m_Stepping || m_ImageErrorSince == 0)
+            return true;
+    }
     if (m_Stepping) {
         m_StopInWait = true;
         return true;
@@ -641,12 +690,12 @@ bool CCcdStepMachine::StopWhileWaiting()
     // The abort may let messages through too: a timer arriving meanwhile must not step the run.
     m_Stepping = true;
     if (image) {
-        EndImageWait();
+        StopWithoutImage(nullptr);
     } else {
         m_Host.KillViewTimer(TIMER_FILTER_WAIT);
         m_Host.KillViewTimer(TIMER_FILTER_WAIT2);
+        Stop();
     }
-    Stop();
     RunQueued();
     m_Stepping = false;
     return true;
@@ -666,6 +715,12 @@ bool CCcdStepMachine::ImageErrorsTooLong(const CCameraCCD& camera)
     return now - m_ImageErrorSince > kImageErrorLimitSeconds;
 }
 
+// A camera that reads a frame out takes seconds: no image a minute after the stop will not come.
+bool CCcdStepMachine::ImageLateAfterStop() const
+{
+    return m_StopSince != 0 && m_Host.Now() - m_StopSince > kImageAfterStopSeconds;
+}
+
 void CCcdStepMachine::OnImagePoll()
 {
     // Inside a chain, a save or another poll the poll comes again once that has ended.
@@ -680,22 +735,22 @@ void CCcdStepMachine::OnImagePoll()
     m_Stepping = true;
     const bool ready = camera->IsImageReady();
     if (!ready) {
-        if (m_StopInWait) {
-            EndImageWait();
-            Stop();
+        const bool stopInRead = m_StopInWait;
+        m_StopInWait = false;
+        if (stopInRead && camera->m_ImageReadyFailed) {
+            StopWithoutImage(nullptr);
+        } else if (ImageLateAfterStop()) {
+            StopWithoutImage("The camera has given no image within a minute of Stop. The plan is stopped.");
         } else if (ImageErrorsTooLong(*camera)) {
-            m_Host.Log("The camera has not answered whether the image is ready for more than a minute. The plan "
-                       "is stopped.",
-                       1);
-            EndImageWait();
-            Stop();
+            StopWithoutImage("The camera has not answered whether the image is ready for more than a minute. The "
+                             "plan is stopped.");
         }
         RunQueued();
         m_Stepping = false;
         return;
     }
     m_StopInWait = false;
-    m_ImageErrorSince = 0;
+    m_ImageErrorSince = m_StopSince = 0;
     m_Host.KillViewTimer(TIMER_CCD_IMAGE_POLL);
     // The download may let messages through: what arrives meanwhile waits for the chain after it.
     if (m_Run.m_pPlanCCD)

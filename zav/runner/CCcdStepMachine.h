@@ -12,17 +12,22 @@
 //   with the save, then after the frame (6: the next step's filter already turns during the pause,
 //   22) and the pause (9, or 19 while a dither runs).
 // - A frame whose exposure was stopped is still downloaded and saved (named "Incomplete_"); the plan
-//   stops at the next check. An aborted exposure gives no image, so the plan stops at once.
+//   stops at the next check. An aborted exposure gives no image, so the plan stops at once. A stop that
+//   arrives inside the exposure start (a driver call that lets messages through) stops or aborts that
+//   exposure as soon as the call is back.
 // - A driver call may let window messages through (an out-of-process driver pumps them while the call
 //   runs), so a timer or a command can arrive while a state or the image save is still at work. Such
 //   an event is queued and runs once the current chain has ended; a stop asked for then is left to
 //   the chain's next stop check. The image poll and the wheel timers call the driver under the same
 //   guard: an expiry that comes while one of them waits for its answer is dropped (the timer comes
 //   again), so one frame is never started, saved or reported twice.
-// - The waits for the image and for the wheel end with Stop at once: nothing else would end them when
-//   the driver has lost the exposure or the wheel never reports a position. A poll whose driver keeps
-//   failing (an error, not "not ready yet") for more than kImageErrorLimitSeconds ends the run as a
-//   failed step.
+// - The wait for the wheel ends with Stop at once: nothing else would end it when the wheel never
+//   reports a position. The wait for the image goes on after Stop, because the camera has finished the
+//   frame (or the stopped part of it) and is reading it out: the image is saved and reported, then the
+//   plan stops. That wait ends without a frame only when the driver cannot give one: its ImageReady
+//   read fails at the stop, or no image has come kImageAfterStopSeconds after it. Without a stop, a poll
+//   whose driver keeps failing (an error, not "not ready yet") for more than kImageErrorLimitSeconds
+//   ends the run as a failed step.
 #include "CPlanCCD.h"
 #include "CPlanRunFields.h"
 #include "CString.h"
@@ -62,6 +67,7 @@ public:
     static constexpr UINT kImagePollMs = 500;
     static constexpr UINT kFilterWaitMs = 2000;
     static constexpr time_t kImageErrorLimitSeconds = 60;
+    static constexpr time_t kImageAfterStopSeconds = 60;
 
     CCcdStepMachine(ICcdStepHost& host, CPlanRunFields& run);
     CCcdStepMachine(const CCcdStepMachine&) = delete;
@@ -79,10 +85,15 @@ public:
     bool ChangeFilter();
     // To idle: logs "Stopped" and lets the view restart or unlock.
     void Stop();
-    // The stop command while the run waits for the image or for the wheel: the exposure the driver may
-    // still hold is aborted (or stopped), the poll or wheel timer killed and the run stopped; a poll or
-    // wheel read at work does it once its driver call is back. False when the run is in neither wait.
-    bool StopWhileWaiting();
+    // The stop command while the run waits for the image or for the wheel; false when it is in neither.
+    // The wheel wait ends: its timer is killed and the run stopped (a wheel read at work does it once
+    // its driver call is back). The image wait goes on for the frame the camera has finished, unless
+    // its ImageReady read fails at the stop or `letImageGo` is set (ZAV closes): then the exposure the
+    // driver may still hold is aborted (or stopped), the poll killed and the run stopped.
+    bool StopWhileWaiting(bool letImageGo);
+    // Stops (its frame still comes, "Incomplete_") or aborts (none comes) the running exposure for the
+    // stop command, with the exposure timer killed; false when the driver allows neither.
+    bool EndExposureForStop();
     // A state or the image save is at work (an event arriving now is queued).
     bool Stepping() const { return m_Stepping; }
     // The view's timers of the CCD road; true when `id` is one of them.
@@ -119,7 +130,9 @@ private:
     void OnImagePoll();
     void OnFilterTimer(UINT_PTR id);
     void EndImageWait();
+    void StopWithoutImage(const char* reason);
     bool ImageErrorsTooLong(const CCameraCCD& camera);
+    bool ImageLateAfterStop() const;
     bool WaitsForImage() const;
     bool WaitsForWheel() const;
     CString FrameLine();
@@ -138,8 +151,11 @@ private:
     bool m_UnsupportedExposure = false;  // the frame is exposed for 1 s
     bool m_ApiRun = false;               // the plan runs for the API client's capture request
     bool m_Stepping = false;
-    // Stop came while a poll or a wheel read waited for the driver.
+    // Stop came while a poll or a wheel read waited for the driver (in the image wait: while the machine
+    // was at work, so the next ImageReady read tells whether the driver still answers).
     bool m_StopInWait = false;
+    // When Stop came while the run waited for the image (0: no stop in this wait).
+    time_t m_StopSince = 0;
     // Since when the image poll's driver has failed without a break (0: it answers).
     time_t m_ImageErrorSince = 0;
     std::deque<int> m_Queued;            // events that arrived while a chain or the image save ran

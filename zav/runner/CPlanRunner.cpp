@@ -441,6 +441,16 @@ bool CPlanRunner::CcdKind()
 
 void CPlanRunner::RequestStopCCD()
 {
+    StopCcd(false);
+}
+
+void CPlanRunner::StopCcdForClose()
+{
+    StopCcd(true);
+}
+
+void CPlanRunner::StopCcd(bool closing)
+{
     m_StopRequested = true;
     if (!IsBusy())
         return;
@@ -449,8 +459,8 @@ void CPlanRunner::RequestStopCCD()
         m_Ccd.Stop();
         return;
     }
-    // The image and the wheel may never come: those waits end now.
-    if (m_Ccd.StopWhileWaiting())
+    // The wheel wait ends now; the image wait goes on for its frame unless ZAV closes.
+    if (m_Ccd.StopWhileWaiting(closing))
         return;
     CCameraCCD* camera = m_Host.CcdCamera();
     const bool canStop = camera && camera->m_CanStopExposure;
@@ -462,12 +472,7 @@ void CPlanRunner::RequestStopCCD()
         return;
     }
     if (m_State == 5 && m_Wait == kWaitEvent) {
-        m_Host.KillViewTimer(TIMER_CCD_EXPOSURE);
-        if (canStop)
-            camera->StopExposure();
-        else
-            camera->AbortExposure();
-        camera->m_Stopped = true;
+        m_Ccd.EndExposureForStop();
         m_Ccd.StepCCD(CCcdStepMachine::kEventExposureOver);
     }
     if (m_State == 9 && m_Wait == kWaitEvent) {

@@ -77,9 +77,12 @@ public:
     bool CanStartCcdBulbCheck() { return m_Ccd.CanStartCcdBulbCheck(); }
     // The stop command for the CCD camera: marks the request, then ends the running exposure the
     // fastest way the camera allows (stopped: its frame is still saved; aborted: none), cuts a pause
-    // short, and stops a held run or one waiting for a dither, the image or the wheel at once. A camera
-    // that can neither stop nor abort exposures stops the run at once.
+    // short, and stops a held run or one waiting for a dither or the wheel at once. A run waiting for
+    // the image of a finished frame saves it first (CCcdStepMachine::StopWhileWaiting). A camera that
+    // can neither stop nor abort exposures stops the run at once.
     void RequestStopCCD();
+    // The same when ZAV closes: nothing can wait for an image any more, so the image wait ends too.
+    void StopCcdForClose();
     // Whether the CCD camera kind is in use: then the frame pause and the CCD timers go to its machine.
     bool CcdKind();
 
@@ -147,6 +150,7 @@ private:
     Outcome StateAfterFrame(int event);
     Outcome StateNextFrame(int event);
 
+    void StopCcd(bool closing);
     bool StartCheck(bool bulb);
     bool StartWithPlan(CPlan* plan, const char* banner, bool setKindAndGrouping);
     void FinishPlan(bool reopenCable);

@@ -423,7 +423,7 @@ void CFullScreenView::StopRunningWork()
     // A start waiting for its delay would otherwise start a plan on a closing window.
     m_PlanStartStop.CancelDelayedStart();
     if (m_PlanRunner.IsBusy() && m_PlanRunner.CcdKind())
-        m_PlanRunner.RequestStopCCD();
+        m_PlanRunner.StopCcdForClose();
     else if (m_PlanRunner.IsBusy())
         m_PlanRunner.RequestStop();
     // A drift-alignment drive must not keep the mount slewing after ZAV has gone.

@@ -366,8 +366,10 @@ TEST_F(CcdStepMachineTest, AbortedExposureStopsThePlanWithoutWaitingForAnImage)
     AddCcdStep(m_plan, "10", 10.0, "1x1", 0.0, 3, -1);
     m_host.selected = &m_plan;
     ASSERT_TRUE(m_machine.StartPlanCCD());
+    // The view's stop command on a camera that can only abort: abort the exposure, mark it, event 7.
     m_run.m_StopRequested = true;
     ASSERT_TRUE(m_camera->AbortExposure());
+    m_camera->m_Stopped = true;
     m_host.KillViewTimer(CCcdStepMachine::TIMER_CCD_EXPOSURE);
     m_machine.StepCCD(CCcdStepMachine::kEventExposureOver);
     EXPECT_TRUE(m_run.IsIdle());

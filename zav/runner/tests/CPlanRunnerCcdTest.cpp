@@ -136,6 +136,47 @@ protected:
         return fired;
     }
 
+    // A light plan of three 10 s frames on a camera whose exposures last a thousandth of their length
+    // and whose read-out takes `readoutMs`, run into the wait for its first image: the exposure timer
+    // expired, or with `stopExposure` the stop command stopped the exposure; one poll has found the image
+    // not ready yet.
+    void RunIntoTheReadout(CPlanCCD& plan, const char* readoutMs, bool stopExposure)
+    {
+        Knob("Camera", "ExposureScale", "0.001");
+        Knob("Camera", "ReadoutMs", readoutMs);
+        Connect(false);
+        plan.m_Name = "readout";
+        plan.m_PlanType = 1;
+        plan.m_DontDither = 1;
+        AddCcdStep(plan, "10", 10.0, "1x1", 0.0, 3, -1);
+        m_host.selectedPlanCCD = &plan;
+        ASSERT_TRUE(m_host.runner.StartPlanCCD());
+        if (stopExposure)
+            m_host.runner.RequestStopCCD();
+        else
+            ASSERT_TRUE(m_host.runner.OnTimer(TIMER_CCD_EXPOSURE));
+        ASSERT_EQ(m_host.timers.count(TIMER_CCD_IMAGE_POLL), 1u);
+        ASSERT_TRUE(m_host.runner.OnTimer(TIMER_CCD_IMAGE_POLL));
+        ASSERT_TRUE(m_host.runner.IsBusy());
+        ASSERT_TRUE(m_host.stored.empty()) << "the camera is still reading the frame out";
+    }
+
+    // Fires the image poll as its timer does until the run has left the wait for the image.
+    void PollUntilTheImageWaitEnds()
+    {
+        for (int polls = 0; polls < 200 && m_host.timers.count(TIMER_CCD_IMAGE_POLL) != 0; ++polls) {
+            Sleep(25);
+            m_host.runner.OnTimer(TIMER_CCD_IMAGE_POLL);
+        }
+    }
+
+    void Disconnect()
+    {
+        m_host.selectedPlanCCD = nullptr;
+        m_host.ccdCamera = nullptr;
+        m_camera.reset();
+    }
+
     CcdRunnerHost m_host;
     std::unique_ptr<CCameraCCD> m_camera;
     CPlanCCD m_plan;
@@ -391,19 +432,21 @@ TEST_F(PlanRunnerCcdTest, AnImageThatNeverComesEndsWithStopOrAfterAMinuteOfDrive
         ASSERT_TRUE(m_host.runner.OnTimer(TIMER_CCD_EXPOSURE));
         ASSERT_EQ(m_host.timers.count(TIMER_CCD_IMAGE_POLL), 1u);
 
-        // Polls go on while the errors are younger than a minute; each names its own failure once.
+        // Polls go on while the errors are younger than a minute; the failure is named once, not on
+        // every poll.
         for (int poll = 0; poll < 3; ++poll) {
             m_host.cameraHost.now += 20;
             m_host.now += 20;
             EXPECT_TRUE(m_host.runner.OnTimer(TIMER_CCD_IMAGE_POLL));
         }
         EXPECT_TRUE(m_host.runner.IsBusy());
-        std::vector<std::string> failures;
-        for (const auto& line : m_host.cameraHost.lines)
-            if (line.first.rfind("Get ImageReady", 0) == 0)
-                failures.push_back(line.first);
-        ASSERT_EQ(failures.size(), 3u);
-        EXPECT_EQ(failures[2], failures[0]) << "the error text does not grow";
+        int details = 0, messages = 0;
+        for (const auto& line : m_host.cameraHost.lines) {
+            details += line.first.rfind("Get ImageReady", 0) == 0;
+            messages += line.first == "Can't read ImageReady value.";
+        }
+        EXPECT_EQ(details, 1);
+        EXPECT_EQ(messages, 1);
 
         if (test.stop) {
             m_host.runner.RequestStopCCD();
@@ -432,6 +475,153 @@ TEST_F(PlanRunnerCcdTest, AnImageThatNeverComesEndsWithStopOrAfterAMinuteOfDrive
         m_host.cameraHost.lines.clear();
     }
     Knob("Camera", "Fail.ImageReady", "0");
+}
+
+TEST_F(PlanRunnerCcdTest, AStopDuringTheReadoutSavesTheFinishedFrameBeforeThePlanEnds)
+{
+    struct Case {
+        const char* canStop;
+        const char* canAbort;
+        bool stopExposure;  // a first stop ended the exposure: this stop is the second one
+        const char* name;
+    } cases[] = {
+        {"1", "1", false, "\\L_M42_"},
+        {"0", "0", false, "\\L_M42_"},
+        {"1", "1", true, "\\Incomplete_L_M42_"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string("stop ") + test.canStop + " abort " + test.canAbort +
+                     (test.stopExposure ? ", second stop" : ""));
+        DeleteFileA(m_journal.c_str());
+        Knob("Camera", "CanStopExposure", test.canStop);
+        Knob("Camera", "CanAbortExposure", test.canAbort);
+        m_host.stored.clear();
+        m_host.calls.clear();
+        const int stoppedBefore = m_host.CountLogs("Stopped");
+        CPlanCCD plan;
+        ASSERT_NO_FATAL_FAILURE(RunIntoTheReadout(plan, "400", test.stopExposure));
+
+        m_host.runner.RequestStopCCD();
+        EXPECT_TRUE(m_host.runner.IsBusy()) << "the frame is on its way";
+        PollUntilTheImageWaitEnds();
+
+        EXPECT_FALSE(m_host.runner.IsBusy());
+        EXPECT_TRUE(m_host.timers.empty());
+        ASSERT_EQ(m_host.stored.size(), 1u);
+        EXPECT_NE(m_host.stored[0].find(test.name), std::string::npos) << m_host.stored[0];
+        EXPECT_EQ(m_host.Calls({"stored", "RestartPlan"}), (std::vector<std::string>{"stored", "RestartPlan"}));
+        EXPECT_EQ(m_host.CountLogs("Stopped") - stoppedBefore, 1);
+        EXPECT_FALSE(m_host.Logged("Finished Plan - readout", 2));
+        const std::vector<std::string> journal = JournalLines();
+        EXPECT_EQ(Find(journal, "CALL StartExposure").size(), 1u);
+        EXPECT_EQ(Find(journal, "CALL StopExposure").size(), test.stopExposure ? 1u : 0u);
+        EXPECT_TRUE(Find(journal, "CALL AbortExposure").empty());
+        Disconnect();
+    }
+}
+
+TEST_F(PlanRunnerCcdTest, AnImageStillMissingAMinuteAfterStopEndsTheRunWithoutIt)
+{
+    CPlanCCD plan;
+    ASSERT_NO_FATAL_FAILURE(RunIntoTheReadout(plan, "3600000", false));
+    m_host.runner.RequestStopCCD();
+    m_host.now += 60;
+    EXPECT_TRUE(m_host.runner.OnTimer(TIMER_CCD_IMAGE_POLL));
+    EXPECT_TRUE(m_host.runner.IsBusy()) << "a minute is not yet too long";
+
+    m_host.now += 1;
+    EXPECT_TRUE(m_host.runner.OnTimer(TIMER_CCD_IMAGE_POLL));
+    EXPECT_FALSE(m_host.runner.IsBusy());
+    EXPECT_TRUE(m_host.timers.empty());
+    EXPECT_TRUE(m_host.stored.empty());
+    EXPECT_TRUE(m_host.Logged("The camera has given no image within a minute of Stop. The plan is stopped.", 1));
+    EXPECT_EQ(m_host.CountLogs("Stopped"), 1);
+    EXPECT_EQ(Find(JournalLines(), "CALL AbortExposure").size(), 1u) << "the driver lets it go";
+    Disconnect();
+}
+
+TEST_F(PlanRunnerCcdTest, AStopInsideAnExposureStartThatLetsMessagesThroughEndsThatExposureOnItsReturn)
+{
+    // Real-length exposures of ten minutes: the run must not wait them out.
+    Knob("Camera", "ExposureScale", "1");
+    Knob("Camera", "ReadoutMs", "0");
+    Knob("Camera", "PumpMs.StartExposure", "30");
+    struct Case {
+        const char* canStop;
+        const char* canAbort;
+        const char* driverCall;  // null: the camera allows neither, the run stops at once
+        size_t stored;
+    } cases[] = {
+        {"1", "1", "CALL StopExposure", 1},
+        {"0", "1", "CALL AbortExposure", 0},
+        {"0", "0", nullptr, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string("stop ") + test.canStop + " abort " + test.canAbort);
+        DeleteFileA(m_journal.c_str());
+        Knob("Camera", "CanStopExposure", test.canStop);
+        Knob("Camera", "CanAbortExposure", test.canAbort);
+        Connect(false);
+        CPlanCCD plan;
+        plan.m_Name = "long";
+        plan.m_PlanType = 1;
+        plan.m_DontDither = 1;
+        AddCcdStep(plan, "600", 600.0, "1x1", 0.0, 3, -1);
+        m_host.selectedPlanCCD = &plan;
+        m_host.stored.clear();
+        const int stoppedBefore = m_host.CountLogs("Stopped");
+        StopMessage stop(m_host.runner);
+        stop.Post();
+
+        ASSERT_TRUE(m_host.runner.StartPlanCCD());
+        EXPECT_EQ(stop.delivered, 1);
+        EXPECT_EQ(m_host.timers.count(TIMER_CCD_EXPOSURE), 0u) << "the exposure is not waited out";
+        RunToEnd();
+
+        EXPECT_FALSE(m_host.runner.IsBusy());
+        ASSERT_EQ(m_host.stored.size(), test.stored);
+        if (test.stored) {
+            EXPECT_NE(m_host.stored[0].find("\\Incomplete_L_M42_"), std::string::npos) << m_host.stored[0];
+        }
+        EXPECT_EQ(m_host.CountLogs("Stopped") - stoppedBefore, 1);
+        const std::vector<std::string> journal = JournalLines();
+        EXPECT_EQ(Find(journal, "CALL StartExposure").size(), 1u);
+        if (test.driverCall) {
+            EXPECT_EQ(Find(journal, test.driverCall).size(), 1u);
+        }
+        Disconnect();
+    }
+}
+
+TEST_F(PlanRunnerCcdTest, AStopWhileTheExposureEndIsAtWorkStillSavesAFrameThatRanItsLength)
+{
+    // The frame line reads the sensor temperature from a driver that lets the stop through meanwhile;
+    // the camera could only abort an exposure, but this one has ended by itself.
+    Knob("Camera", "CanStopExposure", "0");
+    Knob("Camera", "CanAbortExposure", "1");
+    m_host.settings.m_UseExifTemp = 1;
+    Connect(false);
+    CPlanCCD plan;
+    plan.m_Name = "temperature";
+    plan.m_PlanType = 1;
+    plan.m_DontDither = 1;
+    AddCcdStep(plan, "10", 10.0, "1x1", 0.0, 3, -1);
+    m_host.selectedPlanCCD = &plan;
+    ASSERT_TRUE(m_host.runner.StartPlanCCD());
+    Knob("Camera", "PumpMs.CCDTemperature", "30");
+    StopMessage stop(m_host.runner);
+    stop.Post();
+    EXPECT_TRUE(m_host.runner.OnTimer(TIMER_CCD_EXPOSURE));
+    EXPECT_EQ(stop.delivered, 1);
+    RunToEnd();
+
+    EXPECT_FALSE(m_host.runner.IsBusy());
+    ASSERT_EQ(m_host.stored.size(), 1u);
+    EXPECT_NE(m_host.stored[0].find("\\L_M42_"), std::string::npos) << m_host.stored[0];
+    EXPECT_EQ(m_host.CountLogs("Stopped"), 1);
+    EXPECT_TRUE(Find(JournalLines(), "CALL AbortExposure").empty());
+    Knob("Camera", "PumpMs.CCDTemperature", "0");
+    Disconnect();
 }
 
 TEST_F(PlanRunnerCcdTest, StopEndsTheWaitForAWheelThatNeverReportsItsPosition)

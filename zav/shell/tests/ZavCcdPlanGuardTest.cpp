@@ -331,10 +331,46 @@ TEST(ZavCcdPlanGuard, StopEndsACaptureWhoseCameraLostTheImageAndTheClientFindsZa
     ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
     const std::string log = CameraLog(folder);
     EXPECT_NE(log.find("Stopped"), std::string::npos);
-    const std::vector<std::string> failures = LineTails(log, "Get ImageReady");
-    ASSERT_GE(failures.size(), 2u);
-    for (const std::string& failure : failures)
-        EXPECT_EQ(failure, failures[0]) << "the error text does not grow";
+    EXPECT_EQ(LineTails(log, "Get ImageReady").size(), 1u) << "a driver that keeps failing is named once";
+    EXPECT_EQ(Occurrences(log, "Can't read ImageReady value."), 1);
+}
+
+TEST(ZavCcdPlanGuard, StopDuringTheReadoutStoresTheFrameEndsTheCaptureAndTheClientGetsDon)
+{
+    TempFolder folder;
+    const std::string images = std::string(folder.Path().GetString()) + "images\\";
+    ProfileValue imagesPath("ImagesPath", images.c_str());
+    SmallCameraDrivers drivers(folder);
+    // The camera takes four seconds to read a frame out.
+    drivers.Knob("ReadoutMs", "4000");
+    ChildProcess zav;
+    const CcdScreen screen = StartOnTheSimulatedCcd(zav, folder, CcdPlans("Unused", CcdStep("1", 1)));
+    ASSERT_NE(screen.panel, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return static_cast<bool>(PanelUnlocked(screen)); }, 20000))
+        << PanelUnlocked(screen).message();
+    ApiConnection client(kApiPort, 20000);
+    ASSERT_TRUE(client.IsOpen());
+    ASSERT_EQ(client.Ask("C11"), "ROK");
+    // The exposure is over: ZAV polls for the image while the camera reads it out.
+    ASSERT_TRUE(WaitFor([&] { return JournalCount(drivers.Journal(), "GET ImageReady") >= 1; }, 20000));
+    EXPECT_EQ(client.Ask("S"), "CAP");
+
+    DWORD_PTR result = 0;
+    ASSERT_NE(SendMessageTimeoutA(screen.panel, WM_COMMAND, MAKEWPARAM(kStop, BN_CLICKED),
+                                  reinterpret_cast<LPARAM>(Control(screen, kStop)), SMTO_NORMAL, 20000, &result),
+              0);
+    EXPECT_EQ(client.Read(), "DON") << "the frame is stored and the client told";
+    EXPECT_TRUE(WaitFor([&] { return static_cast<bool>(PanelUnlocked(screen)); }, 20000))
+        << PanelUnlocked(screen).message();
+    EXPECT_EQ(client.Ask("S"), "IDL");
+    EXPECT_EQ(FitFilesBelow(images), 1);
+    EXPECT_EQ(FilesBelow(images, "Incomplete_", ".fit"), 0) << "the exposure ran its whole length";
+    EXPECT_EQ(JournalCount(drivers.Journal(), "CALL AbortExposure"), 0);
+    client.Close();
+    ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
+    const std::string log = CameraLog(folder);
+    EXPECT_NE(log.find("Stopped"), std::string::npos);
+    EXPECT_EQ(log.find("Finished Plan"), std::string::npos);
 }
 
 TEST(ZavCcdPlanGuard, ACaptureRequestWhileTheDriverSettingsAreOpenIsAnsweredBusy)
