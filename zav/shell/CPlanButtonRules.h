@@ -16,6 +16,7 @@ public:
         bool settingsOpen = false;
         bool guideSettingsOpen = false;
         bool objectBrowserShown = false;
+        bool driverSettingsOpen = false;  // the CCD driver's setup dialog (or its warning box) is up
     };
     struct Result {
         bool start = false;      // the active panel's Start (Pause while a plan runs)

@@ -51,6 +51,7 @@ TEST(CPlanButtonRules, EachHolderKeepsItsButtonsOffAndOnlyTheLastOneClosingGives
         {"browser and guide settings", [](Inputs& in) { in.objectBrowserShown = in.guideSettingsOpen = true; },
          "-----"},
         {"plan runs, guide settings open", [](Inputs& in) { in.planBusy = in.guideSettingsOpen = true; }, "-----"},
+        {"CCD driver settings keep Start alone off", [](Inputs& in) { in.driverSettingsOpen = true; }, "-EZOG"},
     };
     for (const Case& c : cases) {
         Inputs in = Ready();
