@@ -339,7 +339,8 @@ void CFullScreenView::ApplyCcdPanelState()
 
 void CFullScreenView::StartCcdPlan()
 {
-    // Its buttons are off, but a driver's dialog in its own process lets a click through that came before.
+    // Start is off while the driver's settings are open, but a click already on its way, or the Start
+    // command of the other panel, still arrives here.
     if (CcdDriverSettingsOpen())
         return;
     CCameraCCDDialog* panel = CcdPanel();
