@@ -142,6 +142,10 @@ bool CCameraCCD::ConnectCamera(bool connect, bool choose)
         return false;
     }
     ClearDriverError();
+    // A driver that could not be created makes no call that could fail: the reason it was not created
+    // is the reason it does not connect.
+    if (!m_pCamera->GetDispatch())
+        m_pCamera->UpdateErrorFromHResult();
     m_pCamera->Connect();
     if (!m_pCamera->m_Connected.GetBool()) {
         const std::string error = m_pCamera->TakeError();

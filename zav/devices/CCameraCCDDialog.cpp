@@ -361,6 +361,7 @@ void CCameraCCDDialog::OnSettings()
     if (m_SettingsOpen || !m_Host.CcdConnected() || !camera || !m_Settings.IsWindowEnabled())
         return;
     m_SettingsOpen = true;
+    m_Host.OnDriverSettingsOpen(true);
     // The box lets messages through: the camera may have gone, or the button been locked, since.
     if (SkinMessageBox("Warning", kSettingsWarning, MB_OKCANCEL) && m_Host.CcdConnected() &&
         m_Host.CcdCamera() == camera && m_Settings.IsWindowEnabled()) {
@@ -368,6 +369,7 @@ void CCameraCCDDialog::OnSettings()
         camera->RereadProperties();
     }
     m_SettingsOpen = false;
+    m_Host.OnDriverSettingsOpen(false);
 }
 
 // ---- Painting ----

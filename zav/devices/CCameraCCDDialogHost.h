@@ -27,6 +27,9 @@ public:
     virtual void OnStop() = 0;
     virtual void OnPlansEditor() = 0;
     virtual LRESULT OnDropListSelect(UINT id, int index) = 0;
+    // The driver settings open (true: the warning box, then the driver's own setup dialog) and close
+    // (false): in between, nothing may free the controller or start an exposure on it.
+    virtual void OnDriverSettingsOpen(bool open) = 0;
     // The view's preview mode (0 on, 1 off, 2 on 1:1, 3 on 1:1 with scrolling); the status strip
     // is expanded unless the mode is 1.
     virtual int PreviewModeSetting() = 0;

@@ -391,7 +391,11 @@ bool CFullScreenView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
 
 void CFullScreenView::OnExit()
 {
-    if (!SkinMessageBox("Confirmation", "Are you sure that want to close ZAV?", MB_OKCANCEL))
+    // The frame refuses to close under the CCD driver's setup dialog (CMainFrame::OnClose); nothing is
+    // stopped for a close that would not happen. The box lets messages through: asked again after it.
+    if (CcdDriverSettingsOpen() ||
+        !SkinMessageBox("Confirmation", "Are you sure that want to close ZAV?", MB_OKCANCEL) ||
+        CcdDriverSettingsOpen())
         return;
     StopRunningWork();
     // The DSLR goes now, so that no camera event reaches a view that is going; with live view on, the
@@ -569,6 +573,7 @@ CPlanButtonRules::Inputs CFullScreenView::ButtonRuleInputs() const
     in.guideSettingsOpen = m_pGuideSettings != nullptr;
     in.objectBrowserShown = ObjectBrowserOpen() || m_ObjectBrowserOpening;
     in.laterInstance = m_Instance > 1;
+    in.driverSettingsOpen = CcdDriverSettingsOpen();
     return in;
 }
 

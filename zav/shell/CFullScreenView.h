@@ -284,7 +284,12 @@ public:
 
     // The status lines, the status strip, the single exposure and the view's input and visibility
     // (CFullScreenView_Status.cpp).
-    void OnShoot() { m_SingleExposure.OnShoot(); }
+    // No shot starts on a CCD camera whose driver's setup dialog is up.
+    void OnShoot()
+    {
+        if (!CcdDriverSettingsOpen())
+            m_SingleExposure.OnShoot();
+    }
     void DrawProgressLine() { m_StatusLines.DrawProgressLine(); }
     void DrawBatteryLine() { m_StatusLines.DrawBatteryLine(); }
     void DrawCameraLine() { m_StatusLines.DrawCameraLine(); }
@@ -478,6 +483,13 @@ public:
     void StopCcdPlan();
     // The CCD plan of the panel's chosen row, null without one.
     CPlanCCD* SelectedPlanCCD();
+    // The CCD panel's driver settings are open: its warning box, then the driver's own setup dialog, whose
+    // call lets ZAV's input through. Until they close, nothing frees the CCD camera, starts on it or closes
+    // ZAV (the running call would return into freed memory).
+    bool CcdDriverSettingsOpen() const;
+    // The panel reports the driver settings opening and closing: the controls that would free the camera
+    // or start on it go off and come back.
+    void OnCcdDriverSettingsOpen(bool open);
     // Row `index` of the CCD panel's plan choice was picked (-1: the row already chosen).
     void OnCcdPlanChosen(int index = -1);
     CViewLinks* Links() const { return m_pLinks.get(); }

@@ -39,7 +39,8 @@ void CFullScreenView::OnDeviceArrival()
 
 void CFullScreenView::OnConnectCamera()
 {
-    if (!m_pDslr)
+    // Connect, disconnect and the kind change would free the CCD camera under its driver's setup dialog.
+    if (!m_pDslr || CcdDriverSettingsOpen())
         return;
     const bool ccd = theApp.m_CameraType == 1;
     EnableConnectButton(false);

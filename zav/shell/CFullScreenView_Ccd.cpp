@@ -158,10 +158,7 @@ void CFullScreenView::JoinCcdCamera()
     CViewLinks::PlanStart start;
     // A user's start still in its boxes or its delay counts as a running plan; so does the CCD driver's
     // Settings box or setup dialog, whose end disconnects and rereads the camera.
-    start.busy = [this] {
-        const CCameraCCDDialog* panel = CcdPanel();
-        return PlanRunOrStartInProgress() || (panel && panel->SettingsOpen());
-    };
+    start.busy = [this] { return PlanRunOrStartInProgress() || CcdDriverSettingsOpen(); };
     start.canStart = [this] {
         return theApp.m_CameraType == 1 ? m_PlanRunner.CanStartCcdCheck() : m_PlanRunner.CanStartCheck();
     };
@@ -203,6 +200,25 @@ void CFullScreenView::ConnectCcdCamera(bool choose)
     }
     if (panel)
         panel->m_CameraCaption.Repaint();
+}
+
+bool CFullScreenView::CcdDriverSettingsOpen() const
+{
+    const CCameraCCDDialog* panel = CcdPanel();
+    return panel && panel->SettingsOpen();
+}
+
+void CFullScreenView::OnCcdDriverSettingsOpen(bool open)
+{
+    // Settings opens only while nothing runs on the camera: what comes back is what an idle, connected
+    // camera has.
+    if (CCameraCCDDialog* panel = CcdPanel())
+        panel->m_Connect.EnableWindow(!open);
+    if (m_ScreenBuilt) {
+        m_Buttons[kShootSlot].EnableWindow(!open && m_CameraPanelState.m_ShootEnabled);
+        m_Buttons[kLiveViewSlot].EnableWindow(!open && m_CameraPanelState.m_LiveViewEnabled);
+    }
+    ApplyButtonRules();
 }
 
 void CFullScreenView::EnableCcdConnectButton(bool enabled)
@@ -323,6 +339,10 @@ void CFullScreenView::ApplyCcdPanelState()
 
 void CFullScreenView::StartCcdPlan()
 {
+    // Start is off while the driver's settings are open, but a click already on its way, or the Start
+    // command of the other panel, still arrives here.
+    if (CcdDriverSettingsOpen())
+        return;
     CCameraCCDDialog* panel = CcdPanel();
     CPlanRunner& runner = m_PlanRunner;
     if (runner.IsBusy()) {

@@ -37,7 +37,7 @@ void CFullScreenView::OnLiveView()
 {
     // CCD live view is made of short exposures and has no camera-side stream (CFullScreenView_CcdLive.cpp).
     if (theApp.m_CameraType == 1) {
-        if (m_CcdHost.CcdConnected())
+        if (m_CcdHost.CcdConnected() && !CcdDriverSettingsOpen())
             m_CcdLiveView.Toggle();
         return;
     }

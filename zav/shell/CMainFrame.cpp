@@ -166,6 +166,15 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CFrameWnd::WindowProc(message, wParam, lParam);
 }
 
+void CMainFrame::OnClose()
+{
+    // Closing destroys the CCD panel and camera whose driver's setup dialog call is still running.
+    CFullScreenView* view = FullScreenView();
+    if (view && view->CcdDriverSettingsOpen())
+        return;
+    CFrameWnd::OnClose();
+}
+
 void CMainFrame::OnActivateApp(BOOL active, DWORD)
 {
     theApp.m_AppActive = active;

@@ -28,6 +28,8 @@ public:
     void OnActivateApp(BOOL active, DWORD threadId) override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnWindowPosChanging(WINDOWPOS* pos) override;
+    // The close box, Alt+F4, the taskbar and the exit command all close here; the view may refuse.
+    void OnClose() override;
     // Device changes and power reports are broadcast to top-level windows only: the frame hands a
     // device's arrival (the view connects the camera when none is connected) and the power report (the
     // view redraws the battery line) to the view.

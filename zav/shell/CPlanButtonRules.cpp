@@ -8,7 +8,9 @@ CPlanButtonRules::Result CPlanButtonRules::Decide(const Inputs& in)
     Result out;
     // While a plan runs Start is its Pause; otherwise it needs a camera outside live view and a plan.
     const bool startable = in.cameraUsable && !in.liveViewOn && !in.startHeld && in.planChosen;
-    out.start = !windowOpen && (in.planBusy || startable);
+    // The CCD driver's setup dialog disconnects the camera, whose answers are read again after it: nothing
+    // starts until then.
+    out.start = !windowOpen && !in.driverSettingsOpen && (in.planBusy || startable);
     out.edit = !windowOpen && !in.planBusy;
     out.settings = !in.planBusy && !in.plansEditorOpen && !in.settingsOpen && !in.objectBrowserShown;
     out.objects = !windowOpen;

@@ -17,6 +17,7 @@ public:
         bool guideSettingsOpen = false;
         bool objectBrowserShown = false;
         bool laterInstance = false;      // a second or later ZAV leaves guiding to the first
+        bool driverSettingsOpen = false;  // the CCD driver's setup dialog (or its warning box) is up
     };
     struct Result {
         bool start = false;      // the active panel's Start (Pause while a plan runs)

@@ -140,6 +140,11 @@ LRESULT CViewCcdHost::OnDropListSelect(UINT id, int index)
     return 0;
 }
 
+void CViewCcdHost::OnDriverSettingsOpen(bool open)
+{
+    m_View.OnCcdDriverSettingsOpen(open);
+}
+
 int CViewCcdHost::PreviewModeSetting()
 {
     return m_View.Configuration().m_ImagePreview;

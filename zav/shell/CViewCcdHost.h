@@ -42,6 +42,7 @@ public:
     void OnStop() override;
     void OnPlansEditor() override;
     LRESULT OnDropListSelect(UINT id, int index) override;
+    void OnDriverSettingsOpen(bool open) override;
     int PreviewModeSetting() override;
     void SetPreviewMode(int mode) override;
     void SetDslrObjectName(const CString& text) override;

@@ -30,6 +30,7 @@ public:
         commands.push_back("drop " + std::to_string(id) + " " + std::to_string(index));
         return 7;
     }
+    void OnDriverSettingsOpen(bool open) override { commands.push_back(open ? "settings open" : "settings closed"); }
     int PreviewModeSetting() override { return previewSetting; }
     void SetPreviewMode(int mode) override { previewMode = mode; }
     void SetDslrObjectName(const CString& text) override { dslrObject = text; }
@@ -253,6 +254,9 @@ TEST_F(CcdPanelTest, DriverSettingsLeaveAnInterfaceOneCameraWithoutProgIdAndName
     answer = 1;
     panel->OnSettings();
     EXPECT_TRUE(JournalHas("CALL SetupDialog"));
+    // The view hears of both runs, the cancelled one too, so that it holds and gives back its controls.
+    EXPECT_EQ(host.commands,
+              (std::vector<std::string>{"settings open", "settings closed", "settings open", "settings closed"}));
     // The reset empties the ProgID, and an interface-1 camera is named by its ProgID.
     EXPECT_EQ(camera->m_ProgId, "");
     EXPECT_EQ(camera->m_CameraName, "");

@@ -164,6 +164,23 @@ TEST_F(CcdCameraTest, RefusedConnectTextDependsOnWhetherTheChooserPickedTheDrive
     EXPECT_FALSE(m_host.Logged("Camera not selected!", -1));
 }
 
+TEST_F(CcdCameraTest, AChosenDriverThatCannotBeCreatedIsReportedWithTheSystemsReason)
+{
+    Knob("Chooser", "Camera", "ZAVSim.NoSuchCamera");
+    Connect(true);
+    EXPECT_FALSE(m_connected);
+    EXPECT_TRUE(m_host.Logged("Connection error:5 ex / ZAVSim.NoSuchCamera", 7));
+    const std::string detail = "Connection error:5 / ";
+    std::string reason;
+    for (const auto& line : m_host.lines) {
+        if (line.first.rfind(detail, 0) == 0)
+            reason = line.first.substr(detail.size());
+    }
+    ASSERT_FALSE(reason.empty()) << "the creation failure has a system message";
+    EXPECT_TRUE(m_host.Logged("Cannot connected to Camera. " + reason, 1));
+    EXPECT_EQ(m_host.settings.m_LastCamera, "ZAVSim.NoSuchCamera") << "the choice is kept as chosen";
+}
+
 TEST_F(CcdCameraTest, UnknownSavedDriverLogsConnectionErrorSixAndItsProgId)
 {
     m_host.settings.m_LastCamera = "ZAVSim.NoSuchCamera";

@@ -53,6 +53,7 @@ TEST(CPlanButtonRules, EachHolderKeepsItsButtonsOffAndOnlyTheLastOneClosingGives
         {"plan runs, guide settings open", [](Inputs& in) { in.planBusy = in.guideSettingsOpen = true; }, "-----"},
         {"later instance keeps Guide off", [](Inputs& in) { in.laterInstance = true; }, "SEZO-"},
         {"later instance, plan runs", [](Inputs& in) { in.laterInstance = in.planBusy = true; }, "S--O-"},
+        {"CCD driver settings keep Start alone off", [](Inputs& in) { in.driverSettingsOpen = true; }, "-EZOG"},
     };
     for (const Case& c : cases) {
         Inputs in = Ready();
