@@ -139,9 +139,9 @@ inline std::string ApiReply(UINT port, const char* request)
 }
 
 // A client of the API server on `port` that keeps one connection until the object goes. ZAV takes a
-// closed connection for the client gone and is idle after it, so a state a capture left is read over
-// the connection that asked for the capture. A read waits up to `limitMs` for its answer. Not open when
-// the connection failed.
+// closed connection for the client gone and is idle after it (unless a capture that client asked for is
+// still under way), so a state a capture left is read over the connection that asked for the capture.
+// A read waits up to `limitMs` for its answer. Not open when the connection failed.
 class ApiConnection {
 public:
     explicit ApiConnection(UINT port, DWORD limitMs = 10000)
