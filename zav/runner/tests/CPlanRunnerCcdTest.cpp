@@ -27,6 +27,14 @@ std::vector<size_t> Find(const std::vector<std::string>& journal, const std::str
     return found;
 }
 
+// A light plan named `name` that never waits for a dither, so that only the camera paces it.
+void MakeUnditheredLightPlan(CPlanCCD& plan, const char* name)
+{
+    plan.m_Name = name;
+    plan.m_PlanType = 1;
+    plan.m_DontDither = 1;
+}
+
 // The view as the runner's host with the CCD camera, the simulated wheel and the API server's state.
 class CcdRunnerHost : public SimulatedWheelHost<FakeRunnerHost>, public CApiServerHost {
 public:
@@ -145,9 +153,7 @@ protected:
         Knob("Camera", "ExposureScale", "0.001");
         Knob("Camera", "ReadoutMs", readoutMs);
         Connect(false);
-        plan.m_Name = "readout";
-        plan.m_PlanType = 1;
-        plan.m_DontDither = 1;
+        MakeUnditheredLightPlan(plan, "readout");
         AddCcdStep(plan, "10", 10.0, "1x1", 0.0, 3, -1);
         m_host.selectedPlanCCD = &plan;
         ASSERT_TRUE(m_host.runner.StartPlanCCD());
@@ -272,9 +278,7 @@ TEST_F(PlanRunnerCcdTest, StopEndsTheExposureTheFastestWayTheCameraAllows)
         Knob("Camera", "CanAbortExposure", test.canAbort);
         Connect(false);
         CPlanCCD plan;
-        plan.m_Name = "stop";
-        plan.m_PlanType = 1;
-        plan.m_DontDither = 1;
+        MakeUnditheredLightPlan(plan, "stop");
         AddCcdStep(plan, "10", 10.0, "1x1", 0.0, 3, -1);
         m_host.selectedPlanCCD = &plan;
         m_host.stored.clear();
@@ -341,9 +345,7 @@ TEST_F(PlanRunnerCcdTest, AStopArrivingWhileTheDriverPumpsMessagesWaitsForTheSte
         Knob("Camera", "PumpMs.ImageArray", std::string(test.member) == "ImageArray" ? "30" : "0");
         Connect(false);
         CPlanCCD plan;
-        plan.m_Name = "pumped";
-        plan.m_PlanType = 1;
-        plan.m_DontDither = 1;
+        MakeUnditheredLightPlan(plan, "pumped");
         AddCcdStep(plan, "10", 10.0, "1x1", 0.0, 3, -1);
         m_host.selectedPlanCCD = &plan;
         m_host.stored.clear();
@@ -419,9 +421,7 @@ TEST_F(PlanRunnerCcdTest, AnImageThatNeverComesEndsWithStopOrAfterAMinuteOfDrive
         Knob("Camera", "Fail.ImageReady", "0");
         Connect(false);
         CPlanCCD plan;
-        plan.m_Name = "lost";
-        plan.m_PlanType = 1;
-        plan.m_DontDither = 1;
+        MakeUnditheredLightPlan(plan, "lost");
         AddCcdStep(plan, "10", 10.0, "1x1", 0.0, 2, -1);
         m_host.selectedPlanCCD = &plan;
         m_host.stored.clear();
@@ -563,9 +563,7 @@ TEST_F(PlanRunnerCcdTest, AStopInsideAnExposureStartThatLetsMessagesThroughEndsT
         Knob("Camera", "CanAbortExposure", test.canAbort);
         Connect(false);
         CPlanCCD plan;
-        plan.m_Name = "long";
-        plan.m_PlanType = 1;
-        plan.m_DontDither = 1;
+        MakeUnditheredLightPlan(plan, "long");
         AddCcdStep(plan, "600", 600.0, "1x1", 0.0, 3, -1);
         m_host.selectedPlanCCD = &plan;
         m_host.stored.clear();
@@ -602,9 +600,7 @@ TEST_F(PlanRunnerCcdTest, AStopWhileTheExposureEndIsAtWorkStillSavesAFrameThatRa
     m_host.settings.m_UseExifTemp = 1;
     Connect(false);
     CPlanCCD plan;
-    plan.m_Name = "temperature";
-    plan.m_PlanType = 1;
-    plan.m_DontDither = 1;
+    MakeUnditheredLightPlan(plan, "temperature");
     AddCcdStep(plan, "10", 10.0, "1x1", 0.0, 3, -1);
     m_host.selectedPlanCCD = &plan;
     ASSERT_TRUE(m_host.runner.StartPlanCCD());
@@ -636,9 +632,7 @@ TEST_F(PlanRunnerCcdTest, StopEndsTheWaitForAWheelThatNeverReportsItsPosition)
         SCOPED_TRACE(test.timer);
         Connect(true);
         CPlanCCD plan;
-        plan.m_Name = "wheel";
-        plan.m_PlanType = 1;
-        plan.m_DontDither = 1;
+        MakeUnditheredLightPlan(plan, "wheel");
         AddCcdStep(plan, "10", 10.0, "1x1", 0.0, 1, test.firstFilter);
         AddCcdStep(plan, "10", 10.0, "1x1", 0.0, 1, test.secondFilter);
         m_host.selectedPlanCCD = &plan;
@@ -694,9 +688,7 @@ TEST_F(PlanRunnerCcdTest, DriverCallsThatLetTimersThroughStartSaveAndReportEachF
     WindowTimers timers(m_host.runner);
     m_host.timerWindow = timers.Handle();
     CPlanCCD plan;
-    plan.m_Name = "pumped";
-    plan.m_PlanType = 1;
-    plan.m_DontDither = 1;
+    MakeUnditheredLightPlan(plan, "pumped");
     AddCcdStep(plan, "1", 1.0, "1x1", 0.0, 2, 3);
     m_host.selectedPlanCCD = &plan;
 

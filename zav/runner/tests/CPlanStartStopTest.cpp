@@ -18,6 +18,16 @@ public:
         runner.onRestart = [this] { control.RestartPlan(); };
     }
 
+    // The API server has filled its built-in plan with one frame of "0" and asks the runner to start it.
+    void AskForApiCapture()
+    {
+        AddBuiltInStep(runner.apiPlan).m_Exp = "0";
+        runner.apiPlan.m_Name = "Sys:AstroTortilla";
+        runner.apiPlan.m_PlanType = 1;
+        runner.apiStart = true;
+        runner.apiState = 2;
+    }
+
     void Log(const CString& text, int level) override { runner.Log(text, level); }
     bool SkinMessageBox(const char* caption, const char* text, int style) override
     {
@@ -271,12 +281,7 @@ TEST(CPlanStartStop, AnApiStartIsOneRunWhateverKeyIsHeld)
     FakeStartHost host;
     host.shift = true;
     host.runner.AddStep("0", 0, 800, 1);
-    CPlanStep& step = AddBuiltInStep(host.runner.apiPlan);
-    step.m_Exp = "0";
-    host.runner.apiPlan.m_Name = "Sys:AstroTortilla";
-    host.runner.apiPlan.m_PlanType = 1;
-    host.runner.apiStart = true;
-    host.runner.apiState = 2;
+    host.AskForApiCapture();
     host.control.OnStartPlan();
     EXPECT_FALSE(host.runner.Logged("The plan will be executed until is stopped", 2));
     EXPECT_FALSE(host.control.EndlessPlan());
@@ -428,12 +433,8 @@ TEST(CPlanStartStop, TheDelayedStartAndTheNextRoundRunTheStartsChecksAgain)
         host.shift = c.endless;
         host.delay = c.endless ? 0 : 5;
         host.runner.AddStep("0", 0, 800, 1);
-        if (c.api) {
-            AddBuiltInStep(host.runner.apiPlan).m_Exp = "0";
-            host.runner.apiPlan.m_PlanType = 1;
-            host.runner.apiStart = true;
-            host.runner.apiState = 2;
-        }
+        if (c.api)
+            host.AskForApiCapture();
         host.control.OnStartPlan();
         ASSERT_TRUE(host.locked) << c.what;
         const int started = host.runner.CountLogs("Started Plan - ");
@@ -460,12 +461,7 @@ TEST(CPlanStartStop, ADelayedApiStartKeepsTheRequestForTheRunnerAndStartIsIgnore
     FakeStartHost host;
     host.delay = 3;
     host.runner.AddStep("0", 0, 800, 20);
-    CPlanStep& step = AddBuiltInStep(host.runner.apiPlan);
-    step.m_Exp = "0";
-    host.runner.apiPlan.m_Name = "Sys:AstroTortilla";
-    host.runner.apiPlan.m_PlanType = 1;
-    host.runner.apiStart = true;
-    host.runner.apiState = 2;
+    host.AskForApiCapture();
     host.control.OnStartPlan();
     ASSERT_TRUE(host.control.PlanDelayRunning());
     EXPECT_TRUE(host.runner.apiStart);

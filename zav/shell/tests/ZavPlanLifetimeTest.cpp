@@ -393,6 +393,18 @@ TEST(ZavPlanLifetime, AnAfterFrameCommandThatAsksTheApiLetsThePlanGoOn)
     EXPECT_NE(CameraLog(folder).find("Finished Plan - Asks"), std::string::npos);
 }
 
+// The panel's ISO caption shows a value: the camera has reported its lists and values.
+static ::testing::AssertionResult WaitForTheIsoCaption(const DslrScreen& screen)
+{
+    HWND iso = GetDlgItem(screen.panel, kDslrIso);
+    if (WaitFor([iso] {
+            const std::string caption = WindowText(iso);
+            return caption.rfind("ISO: ", 0) == 0 && caption != "ISO: N/A";
+        }, 20000))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the ISO caption reads \"" << WindowText(iso) << "\"";
+}
+
 // With a plan delay set, a capture request of the client waits for the delay like any start; then the
 // client's one frame is shot, not the plan the user has chosen in the panel.
 TEST(ZavPlanLifetime, AnApiCaptureThatWaitsForThePlanDelayShootsTheClientsFrame)
@@ -407,11 +419,7 @@ TEST(ZavPlanLifetime, AnApiCaptureThatWaitsForThePlanDelayShootsTheClientsFrame)
     ASSERT_TRUE(ChoosePlan(screen, 1));
     // The capture shoots at the highest ISO of the panel's list: the camera has reported its lists and
     // values (the ISO caption shows one) before the client asks.
-    HWND iso = GetDlgItem(screen.panel, kDslrIso);
-    ASSERT_TRUE(WaitFor([iso] {
-        const std::string caption = WindowText(iso);
-        return caption.rfind("ISO: ", 0) == 0 && caption != "ISO: N/A";
-    }, 20000)) << WindowText(iso);
+    ASSERT_TRUE(WaitForTheIsoCaption(screen));
 
     ApiClient client;
     ASSERT_TRUE(client.Connect()) << "error " << WSAGetLastError();
@@ -442,11 +450,7 @@ TEST(ZavPlanLifetime, AClientThatReconnectsDuringThePlanDelayIsToldOfItsCapture)
     const DslrScreen screen = StartZavOnTheSimulatedDslr(zav, folder, DslrConfiguration(LightPlan("Lights", 20, "0")));
     ASSERT_NE(screen.stop, nullptr);
     ASSERT_TRUE(ChoosePlan(screen, 1));
-    HWND iso = GetDlgItem(screen.panel, kDslrIso);
-    ASSERT_TRUE(WaitFor([iso] {
-        const std::string caption = WindowText(iso);
-        return caption.rfind("ISO: ", 0) == 0 && caption != "ISO: N/A";
-    }, 20000)) << WindowText(iso);
+    ASSERT_TRUE(WaitForTheIsoCaption(screen));
 
     {
         ApiConnection first(kApiPort);
