@@ -34,6 +34,14 @@ session_start_wine() {
     wine_ensure_unmanaged_windows
 }
 
+# Keeps the desktop in use until session_stop (see tools/desktopholder), so that it does not close and
+# start again between two test programs. Detached like the wineserver.
+session_hold_desktop() {
+    local holder=$1
+    [ -f "$holder" ] || return 0
+    "$WINE64" "$holder" </dev/null >/dev/null 2>&1 &
+}
+
 session_stop() {
     if [ -n "$ZAV_OWN_WINESERVER" ]; then
         "$WINESERVER" -k </dev/null >/dev/null 2>&1 || true

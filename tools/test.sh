@@ -15,5 +15,6 @@ source tools/session.sh
 trap session_stop EXIT
 session_start_display
 session_start_wine
+session_hold_desktop "$top/build/win64/bin/desktopholder.exe"
 
 ctest --preset win64 -j"$(nproc)" "$@"
