@@ -148,6 +148,16 @@ protected:
     // and whose read-out takes `readoutMs`, run into the wait for its first image: the exposure timer
     // expired, or with `stopExposure` the stop command stopped the exposure; one poll has found the image
     // not ready yet.
+    // The camera connected and the API server's built-in plan as the view makes it: one step that each
+    // capture request fills.
+    void ConnectForApiCaptures()
+    {
+        Connect(false);
+        MakeUnditheredLightPlan(m_host.apiPlanCCD, "Sys:AstroTortillaCCD");
+        AddCcdStep(m_host.apiPlanCCD, "", 0.0, "", 0.0, 1, -1);
+        m_host.api.OnCameraConnected();
+    }
+
     void RunIntoTheReadout(CPlanCCD& plan, const char* readoutMs, bool stopExposure)
     {
         Knob("Camera", "ExposureScale", "0.001");
@@ -235,12 +245,7 @@ TEST_F(PlanRunnerCcdTest, TwoStepPlanWithFiltersStoresNamedFramesAndTurnsTheWhee
 
 TEST_F(PlanRunnerCcdTest, ApiCaptureShootsTheBuiltInPlanAndAnswersWhenTheFrameIsStored)
 {
-    Connect(false);
-    m_host.apiPlanCCD.m_Name = "Sys:AstroTortillaCCD";
-    m_host.apiPlanCCD.m_PlanType = 1;
-    m_host.apiPlanCCD.m_DontDither = 1;
-    AddCcdStep(m_host.apiPlanCCD, "", 0.0, "", 0.0, 1, -1);
-    m_host.api.OnCameraConnected();
+    ConnectForApiCaptures();
 
     // No plan is chosen in the panel: the API start needs none.
     EXPECT_EQ(m_host.api.HandleRequest("C230", 4), "ROK");
@@ -589,6 +594,31 @@ TEST_F(PlanRunnerCcdTest, AStopInsideAnExposureStartThatLetsMessagesThroughEndsT
         }
         Disconnect();
     }
+}
+
+// The same stop on a camera that can stop its exposure, during a client's capture: the stopped frame is
+// still stored, and the client hears "DON" for it before ZAV is idle again.
+TEST_F(PlanRunnerCcdTest, AClientsCaptureStoppedInsideItsExposureStartStillStoresItsFrameAndAnswers)
+{
+    Knob("Camera", "ExposureScale", "1");
+    Knob("Camera", "ReadoutMs", "0");
+    Knob("Camera", "PumpMs.StartExposure", "30");
+    Knob("Camera", "CanStopExposure", "1");
+    ConnectForApiCaptures();
+    StopMessage stop(m_host.runner);
+    stop.Post();
+
+    EXPECT_EQ(m_host.api.HandleRequest("C260", 4), "ROK");
+    EXPECT_EQ(stop.delivered, 1);
+    RunToEnd();
+
+    EXPECT_FALSE(m_host.runner.IsBusy());
+    ASSERT_EQ(m_host.stored.size(), 1u);
+    EXPECT_NE(m_host.stored[0].find("\\Incomplete_ATL_"), std::string::npos) << m_host.stored[0];
+    EXPECT_EQ(Find(JournalLines(), "CALL StopExposure").size(), 1u);
+    EXPECT_EQ(m_host.apiStateAtStore, std::vector<int>{CApiServer::STATE_CAPTURING});
+    EXPECT_EQ(m_host.api.State(), CApiServer::STATE_IDLE);
+    EXPECT_EQ(m_host.api.HandleRequest("G", 1), CString(m_host.stored[0].c_str()));
 }
 
 TEST_F(PlanRunnerCcdTest, AStopWhileTheExposureEndIsAtWorkStillSavesAFrameThatRanItsLength)
