@@ -1,5 +1,6 @@
 #include "SimDispatch.h"
 
+#include <algorithm>
 #include <cstdio>
 
 std::atomic<long> SimDispatch::s_liveObjects{0};
@@ -191,11 +192,14 @@ HRESULT STDMETHODCALLTYPE SimDispatch::Invoke(DISPID id, REFIID iid, LCID lcid, 
 }
 
 // A driver in its own process lets the caller's window messages through while a call of it runs: the
-// knob "PumpMs.<Member>" has the call do so for that many milliseconds before it answers.
-void SimDispatch::PumpMessages(long long ms)
+// knob "PumpMs.<Member>" has the call do so for that many milliseconds before it answers. The knob is
+// read again as the call waits: set to 0, it ends the wait, so a test can hold a call open as long as it
+// needs and no longer.
+void SimDispatch::PumpMessages(const std::string& member, long long ms)
 {
     if (ms <= 0)
         return;
+    constexpr DWORD kKnobLookMs = 50;
     const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(ms);
     for (;;) {
         MSG message;
@@ -206,7 +210,11 @@ void SimDispatch::PumpMessages(long long ms)
         const ULONGLONG now = GetTickCount64();
         if (now >= end)
             return;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+        m_knobs.Refresh();
+        if (m_knobs.Integer("PumpMs." + member, 0) <= 0)
+            return;
+        const DWORD wait = static_cast<DWORD>(std::min<ULONGLONG>(end - now, kKnobLookMs));
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT);
     }
 }
 
@@ -224,7 +232,11 @@ HRESULT SimDispatch::Dispatch(const Member& member, WORD flags, const DISPPARAMS
     const HRESULT failure = static_cast<HRESULT>(m_knobs.Integer("Fail." + member.name, S_OK));
     if (FAILED(failure))
         return failure;
-    PumpMessages(m_knobs.Integer("PumpMs." + member.name, 0));
+    const long long pumpMs = m_knobs.Integer("PumpMs." + member.name, 0);
+    // Such a call's start is journaled too: a test can act while it lets messages through.
+    if (pumpMs > 0 && m_journal)
+        m_journal->Write(m_deviceName + " PUMPING " + member.name);
+    PumpMessages(member.name, pumpMs);
     if (NeedsConnection(member) && !IsConnected())
         return kNotConnected;
 

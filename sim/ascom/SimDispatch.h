@@ -9,7 +9,8 @@
 // that need a connection while the device is not connected (0x80040407), coerces the arguments to the
 // member's types as .NET drivers do, and runs the member. "RequireConnected=0" lets every member
 // answer before the device is connected. "PumpMs.<Member>" has the call let the caller's window
-// messages through for that many milliseconds first, as a driver in its own process does.
+// messages through for that many milliseconds first (or until the knob is set to 0), as a driver in its
+// own process does; its start leaves the journal line "<device> PUMPING <member>".
 // "Type.<Member>" changes the type of an
 // answer and "BoolOne.<Member>" answers true as VT_BOOL 1. Every Invoke leaves one journal line:
 //   <device> <GET|PUT|CALL|INVOKE> <member> <VT>:<value>... flags=<n> lcid=0x<hex> [named=<id>]
@@ -83,7 +84,7 @@ protected:
     ULONGLONG Now() const { return m_clock(); }
 
 private:
-    static void PumpMessages(long long ms);
+    void PumpMessages(const std::string& member, long long ms);
     struct Member {
         std::string name;
         VARTYPE type = VT_EMPTY;

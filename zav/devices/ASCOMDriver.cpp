@@ -1,12 +1,22 @@
 #include "ASCOMDriver.h"
 
+#include "CDriverCall.h"
 #include "COMAccessorBase.h"
 #include "DispatchCall.h"
 
 ASCOMDriver::ASCOMDriver(DWORD firstServerContext) : m_FirstServerContext(firstServerContext) {}
 
+ASCOMDriver::~ASCOMDriver()
+{
+    // The last release of a driver in its own process is a call into it, which may dispatch messages.
+    CDriverCall call;
+    m_pDispatch.Reset();
+}
+
 void ASCOMDriver::ConnectProgId(const std::string& progId)
 {
+    // The old driver's disconnect and release, the creation and the binding are one call to the callers.
+    CDriverCall call;
     if (m_pDispatch) {
         if (IsDriverConnected())
             Disconnect();

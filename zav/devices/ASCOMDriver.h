@@ -17,7 +17,7 @@ class COMAccessorBase;
 
 class ASCOMDriver {
 public:
-    virtual ~ASCOMDriver() = default;
+    virtual ~ASCOMDriver();
     ASCOMDriver(const ASCOMDriver&) = delete;
     ASCOMDriver& operator=(const ASCOMDriver&) = delete;
 

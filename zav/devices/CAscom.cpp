@@ -1,4 +1,5 @@
 #include "CAscom.h"
+#include "CDriverCall.h"
 
 #include "CLayoutTable.h"
 #include "CProfileSelector.h"
@@ -435,8 +436,18 @@ bool CAscom::IsFocuserMoving()
     return m_Host.Settings().m_WheelAdjustFocuser && m_FocuserControl.IsAbsoluteMoving();
 }
 
+// A connection change frees or replaces the driver object, and a setup dialog rereads what the panel
+// keeps of the device: neither starts while a driver call is under way, whatever device it is on (its
+// caller goes on with the devices when it returns). The click is not taken.
+bool CAscom::RefusedUnderDriverCall()
+{
+    return CDriverCall::UnderWay();
+}
+
 void CAscom::OnConnectScope()
 {
+    if (RefusedUnderDriverCall())
+        return;
     if (m_Mount.m_bScopeConnected)
         m_Mount.Disconnect();
     else
@@ -447,6 +458,8 @@ void CAscom::OnConnectScope()
 
 void CAscom::OnConnectFocuser()
 {
+    if (RefusedUnderDriverCall())
+        return;
     if (m_FocuserControl.m_bFocuserConnected)
         m_FocuserControl.Disconnect();
     else
@@ -458,11 +471,25 @@ void CAscom::OnConnectFocuser()
 
 void CAscom::OnConnectWheel()
 {
+    if (RefusedUnderDriverCall())
+        return;
     m_WheelControl.ToggleConnection(KeyHeld(VK_SHIFT));
     OnWheelConnection(m_WheelControl.m_bWheelConnected, false);
     m_Host.ActivateMainWindow();
     if (m_hWnd)
         SetFocus();
+}
+
+void CAscom::OnFocuserSettings()
+{
+    if (!RefusedUnderDriverCall())
+        m_FocuserControl.Setup();
+}
+
+void CAscom::OnWheelSettings()
+{
+    if (!RefusedUnderDriverCall())
+        m_WheelControl.Setup();
 }
 
 void CAscom::ShowPositionTexts()
@@ -598,7 +625,7 @@ bool CAscom::OnCommandId(UINT id)
     case kDarvOpener: m_Host.ToggleDarvPanel(false); return true;
     case kManualDarvOpener: m_Host.ToggleDarvPanel(true); return true;
     case 33026: OnConnectFocuser(); return true;
-    case 33027: m_FocuserControl.Setup(); return true;
+    case 33027: OnFocuserSettings(); return true;
     case 10009: m_Host.OnGuide(); return true;
     case 33028: m_FocuserControl.MoveFocuser(true, true, m_EditFocuserStep.GetWindowText().GetString()); return true;
     case 33029: m_FocuserControl.MoveFocuser(true, false, m_EditFocuserStep.GetWindowText().GetString()); return true;
@@ -607,7 +634,7 @@ bool CAscom::OnCommandId(UINT id)
     case 33032: m_FocuserControl.Halt(); return true;
     case 33033: OnFocuserProfiles(); return true;
     case 33034: OnConnectWheel(); return true;
-    case 33035: m_WheelControl.Setup(); return true;
+    case 33035: OnWheelSettings(); return true;
     case 33036: m_WheelControl.StepFilter(false); return true;
     case 33037: m_WheelControl.StepFilter(true); return true;
     case 33038: OnWheelAdjustFocuser(); return true;

@@ -66,10 +66,13 @@ public:
     // Repaints the six value frames at once.
     void DrawLabels();
 
-    // Connection commands (also the view's automatic connections at start-up).
+    // Connection commands (also the view's automatic connections at start-up) and the drivers' setup
+    // dialogs; refused while a driver call is under way.
     void OnConnectScope();
     void OnConnectFocuser();
     void OnConnectWheel();
+    void OnFocuserSettings();
+    void OnWheelSettings();
 
     // The operations the view and the plan runner call.
     CMountControl& Mount() { return m_Mount; }
@@ -123,6 +126,7 @@ public:
     struct SlotSpec;
 
 private:
+    static bool RefusedUnderDriverCall();
     void AddControl(const SlotSpec& entry, CDC& dc);
     void AddToolTip(const SlotSpec& entry);
     // The edit of slot 104, 106 or 157.

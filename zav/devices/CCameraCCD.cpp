@@ -15,11 +15,8 @@ constexpr LCID kChooserLocale = 0x800;  // LOCALE_SYSTEM_DEFAULT
 // the step that failed, or 5 when Choose itself failed (nothing chosen, nothing stored).
 int RunChooser(std::string& chosen)
 {
-    CLSID chooserClass;
     ComPtr<IDispatch> chooser;
-    if (FAILED(CLSIDFromProgID(L"DriverHelper.Chooser", &chooserClass)) ||
-        FAILED(CoCreateInstance(chooserClass, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                                reinterpret_cast<void**>(chooser.Receive()))))
+    if (FAILED(DispatchCall::CreateFromProgId("DriverHelper.Chooser", CLSCTX_INPROC_SERVER, chooser)) || !chooser)
         return 1;
     DISPID deviceType = DISPID_UNKNOWN;
     if (FAILED(DispatchCall::IdOfName(chooser.Get(), "DeviceType", kChooserLocale, deviceType)))

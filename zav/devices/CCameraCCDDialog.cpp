@@ -1,6 +1,7 @@
 #include "CCameraCCDDialog.h"
 
 #include "CCameraCCD.h"
+#include "CDriverCall.h"
 #include "CLayoutTable.h"
 #include "CSkinMessage.h"
 #include "CUiHost.h"
@@ -269,7 +270,9 @@ void CCameraCCDDialog::OnCoolerChosen(int)
         if (!failed)
             m_Cooler.SetWindowText("Cooler: On");
     } else if (choice == 1) {
-        if (!SkinMessageBox("Warning", kCoolerWarning, MB_OKCANCEL))
+        // The box lets messages through: the camera may have been disconnected or replaced since.
+        if (!SkinMessageBox("Warning", kCoolerWarning, MB_OKCANCEL) || m_Host.CcdCamera() != camera ||
+            !m_Host.CcdConnected())
             return;
         failed = camera->SetCoolerOn(false);
         if (!failed)
@@ -357,8 +360,10 @@ void CCameraCCDDialog::OnSetPoint()
 void CCameraCCDDialog::OnSettings()
 {
     CCameraCCD* camera = m_Host.CcdCamera();
-    // A locked button refuses a command that still arrives (a plan or live view runs).
-    if (m_SettingsOpen || !m_Host.CcdConnected() || !camera || !m_Settings.IsWindowEnabled())
+    // A locked button refuses a command that still arrives (a plan or live view runs); so does a driver
+    // call under way, which the dialog's disconnect would cut into.
+    if (m_SettingsOpen || CDriverCall::UnderWay() || !m_Host.CcdConnected() || !camera ||
+        !m_Settings.IsWindowEnabled())
         return;
     m_SettingsOpen = true;
     m_Host.OnDriverSettingsOpen(true);

@@ -1,5 +1,6 @@
 #include "DispatchCall.h"
 
+#include "CDriverCall.h"
 #include "ComBstr.h"
 
 HRESULT DispatchCall::IdOfName(IDispatch* object, const std::string& name, LCID locale, DISPID& id)
@@ -9,6 +10,7 @@ HRESULT DispatchCall::IdOfName(IDispatch* object, const std::string& name, LCID 
         return E_POINTER;
     std::wstring wideName = Wide(name);
     LPOLESTR names[1] = {wideName.data()};
+    CDriverCall call;
     const HRESULT result = object->GetIDsOfNames(IID_NULL, names, 1, locale, &id);
     // A driver that fails without writing the id must not leave a stale one behind.
     if (FAILED(result))
@@ -30,11 +32,13 @@ HRESULT DispatchCall::Invoke(IDispatch* object, DISPID id, LCID locale, WORD fla
         params.rgdispidNamedArgs = &namedPut;
         params.cNamedArgs = 1;
     }
+    CDriverCall call;
     return object->Invoke(id, IID_NULL, locale, flags, &params, result, nullptr, nullptr);
 }
 
 HRESULT DispatchCall::CreateFromProgId(const std::string& progId, DWORD firstContext, ComPtr<IDispatch>& object)
 {
+    CDriverCall call;
     object.Reset();
     CLSID clsid;
     HRESULT result = CLSIDFromProgID(Wide(progId).c_str(), &clsid);

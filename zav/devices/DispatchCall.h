@@ -1,7 +1,8 @@
 #pragma once
 // The mechanics the four ASCOM wrappers share: name lookup, one Invoke with the arguments in
 // signature order, creation by ProgID, the system message of a failed HRESULT, and reading the
-// drivers' one-dimensional safe arrays into lists.
+// drivers' one-dimensional safe arrays into lists. Every call into a driver holds a CDriverCall while
+// it runs.
 #include "ComPtr.h"
 #include "ComVariant.h"
 

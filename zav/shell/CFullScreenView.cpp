@@ -391,11 +391,11 @@ bool CFullScreenView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
 
 void CFullScreenView::OnExit()
 {
-    // The frame refuses to close under the CCD driver's setup dialog (CMainFrame::OnClose); nothing is
-    // stopped for a close that would not happen. The box lets messages through: asked again after it.
-    if (CcdDriverSettingsOpen() ||
+    // The frame refuses to close while a device is in use (CMainFrame::OnClose); nothing is stopped for a
+    // close that would not happen. The box lets messages through: asked again after it.
+    if (RefuseCloseWhileDevicesInUse() ||
         !SkinMessageBox("Confirmation", "Are you sure that want to close ZAV?", MB_OKCANCEL) ||
-        CcdDriverSettingsOpen())
+        RefuseCloseWhileDevicesInUse())
         return;
     StopRunningWork();
     // The DSLR goes now, so that no camera event reaches a view that is going; with live view on, the
@@ -437,6 +437,10 @@ void CFullScreenView::StopRunningWork()
 
 void CFullScreenView::OnExitDelay()
 {
+    // The user has confirmed and the work has stopped: a driver call still under way holds the close
+    // until a later tick, not for good.
+    if (DevicesInUse())
+        return;
     KillTimer(TIMER_EXIT_DELAY);
     PostCloseToFrame(false);
 }

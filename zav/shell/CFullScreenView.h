@@ -266,6 +266,7 @@ public:
     // The connect toggle of the Connect command and button, and of the start-up: disconnects a connected
     // camera, else connects the camera of the chosen kind.
     void OnConnectCamera();
+    void ConnectOrDisconnectCamera();
     // A device arrived: the camera is connected when none is (every other device change is left alone,
     // so that a USB event never disconnects a camera or asks for the camera kind again and again).
     void OnDeviceArrival();
@@ -409,6 +410,11 @@ public:
     bool m_CameraConnected = false;
     int m_CameraModelIndex = -1;
     int m_ConnectTried = 0;
+    // A camera connect is on the stack: its kind chooser and driver calls let messages through, and a
+    // device arrival meanwhile must not start a second one.
+    bool m_CameraConnecting = false;
+    // The CCD panel's Connect as it was when the driver settings opened: it comes back so.
+    bool m_CcdConnectWasEnabled = true;
     CString m_InstanceText;
     bool m_LiveViewOn = false;
     UINT m_MgRemoteDither = 0;
@@ -483,10 +489,16 @@ public:
     void StopCcdPlan();
     // The CCD plan of the panel's chosen row, null without one.
     CPlanCCD* SelectedPlanCCD();
-    // The CCD panel's driver settings are open: its warning box, then the driver's own setup dialog, whose
-    // call lets ZAV's input through. Until they close, nothing frees the CCD camera, starts on it or closes
-    // ZAV (the running call would return into freed memory).
+    // The CCD panel's driver settings are open: its warning box, then the driver's own setup dialog. Until
+    // they close, nothing starts on the CCD camera, whose settings the dialog's end reads anew.
     bool CcdDriverSettingsOpen() const;
+    // Something on the window thread's stack still uses a device: a call into any device's driver (which
+    // may let ZAV's messages through) or the CCD driver settings. Meanwhile no device is connected,
+    // disconnected or freed, the camera kind stays and ZAV does not close.
+    bool DevicesInUse() const;
+    // The frame's close and the exit command ask this: true (and a line in the camera log saying why)
+    // when ZAV may not close now.
+    bool RefuseCloseWhileDevicesInUse();
     // The panel reports the driver settings opening and closing: the controls that would free the camera
     // or start on it go off and come back.
     void OnCcdDriverSettingsOpen(bool open);

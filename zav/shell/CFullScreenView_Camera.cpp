@@ -39,9 +39,20 @@ void CFullScreenView::OnDeviceArrival()
 
 void CFullScreenView::OnConnectCamera()
 {
-    // Connect, disconnect and the kind change would free the CCD camera under its driver's setup dialog.
-    if (!m_pDslr || CcdDriverSettingsOpen())
+    // Connect, disconnect and the kind change free or replace the camera: not under a running driver call,
+    // the CCD driver settings or another connect (a click, the connect at start-up or a device arrival).
+    if (!m_pDslr || DevicesInUse() || m_CameraConnecting)
         return;
+    m_CameraConnecting = true;
+    struct Connecting {
+        bool& flag;
+        ~Connecting() { flag = false; }
+    } connecting{m_CameraConnecting};
+    ConnectOrDisconnectCamera();
+}
+
+void CFullScreenView::ConnectOrDisconnectCamera()
+{
     const bool ccd = theApp.m_CameraType == 1;
     EnableConnectButton(false);
     if (m_ConnectTried == 0) {

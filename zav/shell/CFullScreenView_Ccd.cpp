@@ -5,6 +5,7 @@
 
 #include "CCameraCCDDialog.h"
 #include "CCameraLog.h"
+#include "CDriverCall.h"
 #include "CFullScreenApp.h"
 #include "CPlanChoices.h"
 #include "CPlanStepCCD.h"
@@ -208,12 +209,30 @@ bool CFullScreenView::CcdDriverSettingsOpen() const
     return panel && panel->SettingsOpen();
 }
 
+bool CFullScreenView::DevicesInUse() const
+{
+    return CDriverCall::UnderWay() || CcdDriverSettingsOpen();
+}
+
+bool CFullScreenView::RefuseCloseWhileDevicesInUse()
+{
+    if (!DevicesInUse())
+        return false;
+    Log("ZAV cannot close while a device driver is still answering. Please close ZAV again when it has "
+        "finished.",
+        1);
+    return true;
+}
+
 void CFullScreenView::OnCcdDriverSettingsOpen(bool open)
 {
-    // Settings opens only while nothing runs on the camera: what comes back is what an idle, connected
-    // camera has.
-    if (CCameraCCDDialog* panel = CcdPanel())
-        panel->m_Connect.EnableWindow(!open);
+    // Settings opens only while nothing runs on the camera: Shoot and Live View come back as an idle,
+    // connected camera has them, Connect as it was when the settings opened.
+    if (CCameraCCDDialog* panel = CcdPanel()) {
+        if (open)
+            m_CcdConnectWasEnabled = panel->m_Connect.IsWindowEnabled() != FALSE;
+        panel->m_Connect.EnableWindow(!open && m_CcdConnectWasEnabled);
+    }
     if (m_ScreenBuilt) {
         m_Buttons[kShootSlot].EnableWindow(!open && m_CameraPanelState.m_ShootEnabled);
         m_Buttons[kLiveViewSlot].EnableWindow(!open && m_CameraPanelState.m_LiveViewEnabled);

@@ -168,9 +168,10 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CMainFrame::OnClose()
 {
-    // Closing destroys the CCD panel and camera whose driver's setup dialog call is still running.
+    // Closing destroys the view and every device with it: not while a driver call on the stack still uses
+    // one.
     CFullScreenView* view = FullScreenView();
-    if (view && view->CcdDriverSettingsOpen())
+    if (view && view->RefuseCloseWhileDevicesInUse())
         return;
     CFrameWnd::OnClose();
 }

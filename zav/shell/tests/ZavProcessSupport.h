@@ -499,9 +499,11 @@ public:
         SetEnvironmentVariableA("ZAVSIM_CONFIG", nullptr);
         SetEnvironmentVariableA("ZAVSIM_JOURNAL", nullptr);
     }
-    void Knob(const char* key, const char* value) const
+    void Knob(const char* key, const char* value) const { Knob("Camera", key, value); }
+    // A knob of another simulated device ("Telescope", "Focuser", "FilterWheel", "Chooser").
+    void Knob(const char* device, const char* key, const char* value) const
     {
-        WritePrivateProfileStringA("Camera", key, value, m_Config.c_str());
+        WritePrivateProfileStringA(device, key, value, m_Config.c_str());
     }
     const std::string& Journal() const { return m_Journal; }
 

@@ -1,0 +1,3 @@
+#include "CDriverCall.h"
+
+int CDriverCall::s_UnderWay = 0;
