@@ -30,13 +30,14 @@ namespace {
 
 using Factory = Command* (*)(CameraController& controller, void* arg);
 
-// A value argument points to a 32-bit value that is read at once; the caller may reuse its storage.
+// A value argument points to a 32-bit value that is read at once; the caller may reuse its storage. Its
+// address stays with the command as the requester its failures name.
 template <uint32_t PropertyId>
 Command* SetValue(CameraController& c, void* arg)
 {
     if (!arg)
         return nullptr;
-    return new (std::nothrow) SetPropertyCommand<uint32_t>(c.m_pModel, PropertyId, *static_cast<uint32_t*>(arg));
+    return new (std::nothrow) SetPropertyCommand<uint32_t>(c.m_pModel, PropertyId, *static_cast<uint32_t*>(arg), arg);
 }
 
 template <uint32_t PropertyId, uint32_t Value>

@@ -54,20 +54,23 @@ void Command::Wait(DWORD ms)
     m_pModel->Wait(ms);
 }
 
-bool Command::Report(CamSdkError code, const char* source, int32_t param, bool busyResult, uint32_t busyMask)
+bool Command::Report(CamSdkError code, const char* source, int32_t param, bool busyResult, uint32_t busyMask,
+                     const void* requester)
 {
     if (code == CamSdkOk)
         return true;
     const bool busy = (code & busyMask) == CamSdkErrBusy;
     ModelEvent event(busy ? "DeviceBusy" : "error", &code, source, param, m_nAttempts);
+    event.m_pRequester = requester;
     m_pModel->NotifyObservers(&event);
     return busy ? busyResult : true;
 }
 
-void Command::ReportError(CamSdkError code, const char* source, int32_t param)
+void Command::ReportError(CamSdkError code, const char* source, int32_t param, const void* requester)
 {
     if (code == CamSdkOk)
         return;
     ModelEvent event("error", &code, source, param, m_nAttempts);
+    event.m_pRequester = requester;
     m_pModel->NotifyObservers(&event);
 }

@@ -50,8 +50,9 @@ protected:
     void Wait(DWORD ms);
     // The common rule for a finished operation: 0 -> true; busy -> "DeviceBusy" and `busyResult`;
     // any other code -> "error" and true. `busyMask` 0xFFFF tests busy on the low 16 bits only.
+    // `requester` goes with the event (ModelEvent::m_pRequester).
     bool Report(CamSdkError code, const char* source, int32_t param = 0, bool busyResult = false,
-                uint32_t busyMask = 0xFFFFFFFF);
+                uint32_t busyMask = 0xFFFFFFFF, const void* requester = nullptr);
     // Notifies "error" whatever the code (commands that know no busy answer).
-    void ReportError(CamSdkError code, const char* source, int32_t param = 0);
+    void ReportError(CamSdkError code, const char* source, int32_t param = 0, const void* requester = nullptr);
 };

@@ -23,4 +23,7 @@ public:
     // For failures: the raising command's number of earlier executions.
     int32_t m_nAttempts;
     void* m_pArg;
+    // For failures of a property set: the value cell the action that asked for it pointed at, so that
+    // who asked recognises the refusal of its own set among those of others (null for other commands).
+    const void* m_pRequester = nullptr;
 };

@@ -10,8 +10,9 @@
 template <typename T>
 class SetPropertyCommand : public Command {
 public:
-    SetPropertyCommand(CameraModel* model, uint32_t propertyId, const T& value)
-        : Command(model), m_propertyId(propertyId), m_value(value) {}
+    // `requester`: the value cell of the action that asked for the set, handed back with its failures.
+    SetPropertyCommand(CameraModel* model, uint32_t propertyId, const T& value, const void* requester = nullptr)
+        : Command(model), m_propertyId(propertyId), m_value(value), m_requester(requester) {}
 
     bool Execute() override
     {
@@ -23,7 +24,8 @@ public:
             Unlock();
         m_lastCode = code;
         if (code != CamSdkOk)
-            return Report(code, "SetPropertyCommand", static_cast<int32_t>(m_propertyId));
+            return Report(code, "SetPropertyCommand", static_cast<int32_t>(m_propertyId), false, 0xFFFFFFFF,
+                          m_requester);
         if constexpr (std::is_same_v<T, uint32_t>) {
             if (m_propertyId == CamProp_Record)
                 Notify(m_value == 4 ? "RecordingON" : "RecordingOFF", &m_propertyId);
@@ -33,13 +35,17 @@ public:
 
     // A value the camera was too busy to take is a value it never took: whoever waits for it to be
     // reported back hears of it as of a refused one.
-    void Dropped() override { ReportError(m_lastCode, "SetPropertyCommand", static_cast<int32_t>(m_propertyId)); }
+    void Dropped() override
+    {
+        ReportError(m_lastCode, "SetPropertyCommand", static_cast<int32_t>(m_propertyId), m_requester);
+    }
 
     // The events "RecordingON"/"RecordingOFF" point at the id with the value right behind it.
     uint32_t m_propertyId;
     T m_value;
 
 private:
+    const void* m_requester;
     CamSdkError m_lastCode = CamSdkOk;
 
     CamSdkError Write()

@@ -98,7 +98,8 @@ void CCameraEventHandler::OnModelEvent(Observable*, ModelEvent* event)
         LogFailure("Error", *event, code);
         // A value the camera refused is never reported back: a plan waiting for it hears of it here.
         if (event->m_strSource == "SetPropertyCommand")
-            m_Host.SendPlanContinue(kSettingRefused, static_cast<LPARAM>(static_cast<uint32_t>(event->m_nParam)));
+            // The message is sent, not posted: the event outlives its handling.
+            m_Host.SendPlanContinue(kSettingRefused, reinterpret_cast<LPARAM>(event));
     } else if (name == "TransferCompleted") {
         m_Host.SendPlanContinue(kTransferCompleted, 0);
     } else if (name == "ExecutePendingPlanAction") {
@@ -378,9 +379,11 @@ LRESULT CCameraEventHandler::OnPlanContinue(WPARAM wParam, LPARAM lParam)
     case kBulbTime:
         OnBulbTime(static_cast<int>(lParam));
         break;
-    case kSettingRefused:
-        m_Runner.SettingRefused(static_cast<uint32_t>(lParam));
+    case kSettingRefused: {
+        const auto* refused = reinterpret_cast<const ModelEvent*>(lParam);
+        m_Runner.SettingRefused(static_cast<uint32_t>(refused->m_nParam), refused->m_pRequester);
         break;
+    }
     case kMovieSwitchOff:
         m_Host.EndLiveViewFromCamera();
         if (IPlanetaryWindow* planetary = m_Host.Planetary()) {

@@ -148,9 +148,9 @@ void CPlanRunner::Stop()
     m_Host.SelectCurrentPlanRow();
 }
 
-bool CPlanRunner::SettingRefused(uint32_t propertyId)
+bool CPlanRunner::SettingRefused(uint32_t propertyId, const void* requester)
 {
-    if (CcdKind() || m_Wait != kWaitEvent)
+    if (CcdKind() || m_Wait != kWaitEvent || requester != OwnSetRequester())
         return false;
     const char* setting = nullptr;
     if (m_State == 1 && propertyId == kPropertyIso)

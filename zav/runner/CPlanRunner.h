@@ -95,10 +95,14 @@ public:
     bool ContinueAfterDownload();
     // To idle: logs "Stopped" and lets the view restart or unlock.
     void Stop();
-    // The camera refused a property value (its set command failed). When the run waits for that
-    // property's report, which will never come, the refusal is logged and the run stops; false when
-    // the run waits for no such value.
-    bool SettingRefused(uint32_t propertyId);
+    // The camera refused a property value (its set command failed, or was dropped after its busy
+    // retries). When the run waits for that property's report, which will never come, and the set was
+    // its own (`requester`, the value cell its set_ action pointed at), the refusal is logged and the run
+    // stops; false otherwise. Another's set of the same property (the end-of-plan restore of the ISO, a
+    // selector's choice) leaves the run alone.
+    bool SettingRefused(uint32_t propertyId, const void* requester);
+    // The value cell this runner's set_ actions point at.
+    const void* OwnSetRequester() const { return &m_Code; }
     // The stop command: marks the request, and ends at once what would otherwise wait for it: a run
     // waiting for a property report or a transfer, or a paused plan. A running bulb exposure is ended
     // (event 7), a pause between frames cut short (event 9); the states then stop at their checks.

@@ -28,7 +28,8 @@ constexpr UINT WM_ZAV_PLANS_EDITED = 0x7E8;
 // The camera-event handler (on the camera thread) -> the main view's own window (SendMessage), handled
 // by CCameraEventHandler::OnPlanContinue on the user-interface thread. No payload to own.
 // wParam 1: an image transfer completed; 2: a pending plan action is ready; 3: the camera reported the
-// bulb time, lParam its seconds; 4: the camera's movie switch went off.
+// bulb time, lParam its seconds; 4: the camera's movie switch went off; 5: the camera refused a property
+// set, lParam the "error" ModelEvent, the sender's (valid while the message is handled).
 constexpr UINT WM_ZAV_PLAN_CONTINUE = 0x7E9;
 // The DSLR connection -> the main view (PostMessage from the camera command thread) when the camera
 // announces it shuts down: the view disconnects it in full. wParam: the connection's serial number, so

@@ -21,6 +21,7 @@ struct RecordedEvent {
     int32_t param;
     int32_t attempts;
     uint32_t value;     // the code of a failure, the property id of a property event
+    const void* requester;
 };
 
 class EventRecorder : public Observer {
@@ -34,7 +35,7 @@ public:
                               name == "RecordingON" || name == "RecordingOFF"))
             value = *static_cast<uint32_t*>(event->m_pArg);
         std::lock_guard guard(m_lock);
-        m_events.push_back({name, event->m_strSource, event->m_nParam, event->m_nAttempts, value});
+        m_events.push_back({name, event->m_strSource, event->m_nParam, event->m_nAttempts, value, event->m_pRequester});
     }
     std::vector<RecordedEvent> Events()
     {

@@ -116,7 +116,9 @@ TEST_F(PropertyCommands, SetThatStaysBusyEndsWithAnError)
     Connect("Canon EOS 60D", 1);
     OpenSession();
     sim.Inject(cam, CamSdkOrd_SetPropertyData, CamProp_ISOSpeed, CamSdkErrBusy, 4);
-    SetPropertyCommand<uint32_t> set(model.get(), CamProp_ISOSpeed, 0x58);
+    // The error names who asked for the set, so that a plan ends only for a set of its own.
+    const uint32_t asked = 0x58;
+    SetPropertyCommand<uint32_t> set(model.get(), CamProp_ISOSpeed, asked, &asked);
     EXPECT_EQ(RunLikeTheWorker(set), 4);
     const auto all = events.Events();
     ASSERT_EQ(all.size(), 5u);
@@ -125,6 +127,7 @@ TEST_F(PropertyCommands, SetThatStaysBusyEndsWithAnError)
     EXPECT_EQ(all[4].source, "SetPropertyCommand");
     EXPECT_EQ(all[4].param, 0x402);
     EXPECT_EQ(all[4].value, 0x81u);
+    EXPECT_EQ(all[4].requester, &asked);
 
     // Busy three times, then taken: no error.
     events.Clear();

@@ -211,7 +211,7 @@ TEST(CPlanRunnerDslr, NeverSendsTheIsoMinusOneNorJudgesAQualityByAnEmptyList)
     }
 }
 
-TEST(CPlanRunnerDslr, ASettingTheCameraRefusesStopsTheRunThatWaitsForIt)
+TEST(CPlanRunnerDslr, ASettingTheCameraRefusesStopsOnlyTheRunWhoseOwnSetItWas)
 {
     struct Case {
         uint32_t property;
@@ -230,16 +230,25 @@ TEST(CPlanRunnerDslr, ASettingTheCameraRefusesStopsTheRunThatWaitsForIt)
         host.AddStep("1/100", 0.01, 400, 2, 1);  // each value differs from the camera's
         ASSERT_TRUE(host.runner.StartPlanDSLR());
         ASSERT_TRUE(host.runner.IsBusy());
+        const void* own = host.runner.OwnSetRequester();
         // A refusal of another property, or of a property command nobody waits for, changes nothing.
         for (uint32_t other : {0x402u, 0x100u, 0x406u, 0x405u}) {
             if (other != c.property) {
-                EXPECT_FALSE(host.runner.SettingRefused(other)) << c.line;
+                EXPECT_FALSE(host.runner.SettingRefused(other, own)) << c.line;
             }
         }
         ASSERT_TRUE(host.runner.IsBusy());
-        ModelEvent refused("error", nullptr, "SetPropertyCommand", static_cast<int32_t>(c.property), 1);
         uint32_t code = 0x60;
-        refused.m_pArg = &code;
+        // Another's set of the very property the run waits for (the last plan's ISO restored, a selector's
+        // choice), dropped after its busy retries: the run waits on for its own.
+        uint32_t foreignValue = 0x48;
+        ModelEvent foreign("error", &code, "SetPropertyCommand", static_cast<int32_t>(c.property), 3);
+        foreign.m_pRequester = &foreignValue;
+        host.events.OnModelEvent(&host.camera, &foreign);
+        EXPECT_TRUE(host.runner.IsBusy()) << c.line;
+        EXPECT_FALSE(host.Logged(c.line, 1));
+        ModelEvent refused("error", &code, "SetPropertyCommand", static_cast<int32_t>(c.property), 1);
+        refused.m_pRequester = own;
         host.events.OnModelEvent(&host.camera, &refused);
         EXPECT_FALSE(host.runner.IsBusy()) << c.line;
         EXPECT_TRUE(host.Logged(c.line, 1));
