@@ -73,9 +73,11 @@ void DebugLog::stop(StopMode mode)
         m_writerRunning = false;
         if (!finished) {
             // Ending a thread is asynchronous: the handle goes only once the writer cannot use it.
-            // An ended thread runs no detach code, so the loader lock does not hold it back.
-            WaitForSingleObject(m_writer, kUnloadWaitMs);
-            closeFile();
+            // An ended thread runs no detach code, so the loader lock does not hold it back. A writer
+            // that has still not ended could write through a handle value the host has been given
+            // since: the file then stays open rather than be closed under it.
+            if (WaitForSingleObject(m_writer, kUnloadWaitMs) == WAIT_OBJECT_0)
+                closeFile();
         }
     } else {
         // Either the process is ending (its other threads are gone already) or the writer has not
