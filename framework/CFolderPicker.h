@@ -23,6 +23,7 @@ public:
     int Browse(HWND owner, char* path);
 
     // The dialog's callback: once it is initialised, it selects s_StartFolder when that is not empty.
+    // `data` is the CString Browse keeps the dialog's latest selection in (may be null).
     static int CALLBACK BrowseCallback(HWND dialog, UINT message, LPARAM lParam, LPARAM data);
 
     // The folder the browse dialog opens on: the text of the last path buffer handed to Browse, kept
@@ -30,6 +31,9 @@ public:
     static CString s_StartFolder;
 
 private:
+    // Walks to the start folder the dialog may need before it reports it selected (see BrowseCallback).
+    static constexpr int kSelectAttempts = 3;
+
     UINT m_Flags = 0;
     char m_DisplayName[MAX_PATH] = {};
     PCIDLIST_ABSOLUTE m_Root = nullptr;

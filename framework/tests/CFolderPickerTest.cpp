@@ -16,7 +16,9 @@ struct Seen {
     bool titleShown = false;
     UINT answer = IDCANCEL;
     const char* waitFor = nullptr;
-    int ticks = 0;
+    ULONGLONG deadline = 0;
+    std::string lastSelected;
+    bool waitTimedOut = false;
     bool answered = false;
 };
 Seen* g_seen = nullptr;
@@ -68,21 +70,29 @@ std::string SelectedFolder(HWND dialog)
     return text;
 }
 
-// Runs inside the browse dialog's modal loop; an OK waits until the start folder is selected (or
-// two seconds have passed).
+// Runs inside the browse dialog's modal loop. An OK waits until the start folder is selected; a
+// dialog that never gets there within the limit is cancelled and the wait counted as failed, so the
+// test reports what was missing instead of taking whatever the dialog showed.
 void CALLBACK PlayUser(HWND, UINT, UINT_PTR timer, DWORD)
 {
     HWND dialog = nullptr;
     EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&dialog));
     if (!dialog || g_seen->answered)
         return;
-    if (g_seen->answer == IDOK && g_seen->waitFor && SelectedFolder(dialog) != g_seen->waitFor &&
-        ++g_seen->ticks < 40)
-        return;
+    UINT answer = g_seen->answer;
+    if (answer == IDOK && g_seen->waitFor) {
+        g_seen->lastSelected = SelectedFolder(dialog);
+        if (g_seen->lastSelected != g_seen->waitFor) {
+            if (GetTickCount64() < g_seen->deadline)
+                return;
+            g_seen->waitTimedOut = true;
+            answer = IDCANCEL;
+        }
+    }
     KillTimer(nullptr, timer);
     EnumChildWindows(dialog, FindTitle, 0);
     g_seen->answered = true;
-    PostMessageA(dialog, WM_COMMAND, g_seen->answer, 0);
+    PostMessageA(dialog, WM_COMMAND, answer, 0);
 }
 
 class FolderPicker : public ::testing::Test {
@@ -90,17 +100,30 @@ protected:
     void SetUp() override
     {
         OleInitialize(nullptr);
-        GetTempPathA(MAX_PATH, m_folder);
+        char temp[MAX_PATH] = {};
+        GetTempPathA(MAX_PATH, temp);
         // The shell names a folder by its long path without the trailing backslash.
-        std::string folder = m_folder;
-        folder += "zav picker test";
+        const std::string parent = std::string(temp) + "zav picker test";
+        CreateDirectoryA(parent.c_str(), nullptr);
+        GetLongPathNameA(parent.c_str(), m_parent, MAX_PATH);
+        const std::string folder = std::string(m_parent) + "\\start here";
         CreateDirectoryA(folder.c_str(), nullptr);
         GetLongPathNameA(folder.c_str(), m_folder, MAX_PATH);
+        // The parent was last read long before its last change, as a folder is after a file was saved
+        // into it: the next read of it, the dialog's own on its way to the start folder, moves its
+        // access time on.
+        HANDLE handle = CreateFileA(m_parent, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        const FILETIME longAgo{0, 0x01BF0000};  // 1999
+        m_parentAged = handle != INVALID_HANDLE_VALUE && SetFileTime(handle, nullptr, &longAgo, nullptr);
+        if (handle != INVALID_HANDLE_VALUE)
+            CloseHandle(handle);
         g_seen = &m_seen;
     }
     void TearDown() override
     {
         RemoveDirectoryA(m_folder);
+        RemoveDirectoryA(m_parent);
         g_seen = nullptr;
         g_title = nullptr;
         OleUninitialize();
@@ -109,11 +132,15 @@ protected:
     int Browse(CFolderPicker& picker, char* path, UINT answer)
     {
         m_seen.answer = answer;
+        // Generous for a loaded machine: the dialog lists each folder on the way to the start folder.
+        m_seen.deadline = GetTickCount64() + 30000;
         SetTimer(nullptr, 0, 50, PlayUser);
         return picker.Browse(nullptr, path);
     }
 
+    char m_parent[MAX_PATH] = {};
     char m_folder[MAX_PATH] = {};
+    bool m_parentAged = false;
     Seen m_seen;
 };
 
@@ -125,10 +152,14 @@ TEST_F(FolderPicker, OkOnThePreselectedFolderWritesItBack)
     picker.SetFlags(BIF_NEWDIALOGSTYLE, BIF_NEWDIALOGSTYLE);
     picker.SetTitle("Select Images Path");
     g_title = "Select Images Path";
-    m_seen.waitFor = "zav picker test";
+    m_seen.waitFor = "start here";
+    ASSERT_TRUE(m_parentAged);
     char path[MAX_PATH] = {};
     lstrcpynA(path, m_folder, MAX_PATH);
-    EXPECT_EQ(Browse(picker, path, IDOK), CFolderPicker::kChosen);
+    const int result = Browse(picker, path, IDOK);
+    ASSERT_FALSE(m_seen.waitTimedOut) << "the dialog never selected the start folder \"" << m_seen.waitFor
+                                      << "\"; it showed \"" << m_seen.lastSelected << "\"";
+    EXPECT_EQ(result, CFolderPicker::kChosen);
     EXPECT_TRUE(m_seen.titleShown);
     EXPECT_STREQ(path, m_folder);
     EXPECT_STREQ(CFolderPicker::s_StartFolder.GetString(), m_folder);

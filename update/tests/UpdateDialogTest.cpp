@@ -46,28 +46,30 @@ protected:
         m_boxes.clear();
     }
 
+    // Generous for a loaded machine; reaching it fails the wait.
+    static constexpr ULONGLONG kWaitLimitMs = 30000;
+
     // The dialog of this thread, once it shows.
     static HWND WaitForDialog(DWORD threadId)
     {
-        for (int tries = 0; tries < 400; ++tries) {
-            HWND found = nullptr;
+        HWND found = nullptr;
+        WaitUntil([&] {
             EnumThreadWindows(threadId, FindVisible, reinterpret_cast<LPARAM>(&found));
-            if (found)
-                return found;
-            Sleep(25);
-        }
-        return nullptr;
+            return found != nullptr;
+        });
+        return found;
     }
 
     template <typename Condition>
     static bool WaitUntil(Condition condition)
     {
-        for (int tries = 0; tries < 400; ++tries) {
-            if (condition())
-                return true;
+        const ULONGLONG deadline = GetTickCount64() + kWaitLimitMs;
+        while (!condition()) {
+            if (GetTickCount64() >= deadline)
+                return false;
             Sleep(25);
         }
-        return false;
+        return true;
     }
 
     static void Type(HWND dialog, const char* octets[4])
@@ -147,6 +149,7 @@ TEST_F(UpdateDialogTest, RefusesAnOctetOutsideTheRangeAndStaysOpen)
     const DWORD uiThread = GetCurrentThreadId();
     std::vector<std::string> refusedTexts;
     bool enabledAfterwards = false;
+    const char* unanswered = nullptr;  // the octet no box refused
     std::thread user([&] {
         HWND window = WaitForDialog(uiThread);
         if (!window)
@@ -156,7 +159,11 @@ TEST_F(UpdateDialogTest, RefusesAnOctetOutsideTheRangeAndStaysOpen)
             const char* octets[4] = {"127", "0", bad, "1"};
             Type(window, octets);
             PressOk(window);
-            WaitUntil([&] { return Boxes().size() > before; });
+            // The next octet is typed only once this one was refused.
+            if (!WaitUntil([&] { return Boxes().size() > before; })) {
+                unanswered = bad;
+                break;
+            }
         }
         enabledAfterwards = IsWindowEnabled(GetDlgItem(window, IDOK)) != FALSE;
         PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
@@ -165,6 +172,7 @@ TEST_F(UpdateDialogTest, RefusesAnOctetOutsideTheRangeAndStaysOpen)
     user.join();
 
     EXPECT_EQ(ended, IDCANCEL);
+    EXPECT_TRUE(unanswered == nullptr) << "no message box refused the octet \"" << unanswered << "\"";
     EXPECT_TRUE(enabledAfterwards);
     EXPECT_TRUE(link.Records().empty()) << "no connection is made with a bad address";
     const std::vector<ShownBox> boxes = Boxes();

@@ -87,11 +87,15 @@ protected:
         ASSERT_TRUE(server.Open(1));
     }
 
-    // A client connected and accepted.
+    // A client connected and accepted; a client the server never accepts fails the test, and its
+    // requests are not sent as if it had been.
     int Connect()
     {
         const int client = peers.ConnectClient(address, server.Port());
-        PumpUntil([&] { return server.HasClient(); }, 5000);
+        if (!PumpUntil([&] { return server.HasClient(); }, 30000)) {
+            ADD_FAILURE() << "the server never accepted the client";
+            return -1;
+        }
         return client;
     }
 

@@ -539,7 +539,7 @@ TEST(GuideLinkRules, GuideButtonRestoresTheGuiderWindowAndMinimisesZav)
     ShowWindow(guiderWindow.Handle(), SW_MINIMIZE);
 
     EXPECT_TRUE(link.ShowGuiderWindow());
-    PumpUntil([&] { return !IsIconic(guiderWindow.Handle()); }, 3000);
+    EXPECT_TRUE(PumpUntil([&] { return !IsIconic(guiderWindow.Handle()); }, 30000)) << "the guider stayed minimised";
     WINDOWPLACEMENT placement{};
     placement.length = sizeof(placement);
     GetWindowPlacement(guiderWindow.Handle(), &placement);

@@ -142,7 +142,7 @@ public:
         return answer.rfind("received ", 0) == 0 ? answer.substr(9, end - 9) : "?";
     }
     // Waits until the guider has received exactly `hex`.
-    bool WaitGuiderReceived(const std::string& guider, const std::string& hex, DWORD timeoutMs = 5000)
+    bool WaitGuiderReceived(const std::string& guider, const std::string& hex, DWORD timeoutMs = 30000)
     {
         const ULONGLONG deadline = GetTickCount64() + timeoutMs;
         for (;;) {

@@ -107,8 +107,10 @@ TEST(ZavFolderChooser, TheBrowseButtonOpensOnTheShownFolderAndWritesTheChoiceBac
         return std::string(name) == WC_TREEVIEWA;
     });
     ASSERT_NE(tree, nullptr);
-    EXPECT_TRUE(WaitFor([&] { return SelectedTreeText(tree, zav.Id()) == "pictures"; }, 10000))
-        << SelectedTreeText(tree, zav.Id());
+    // OK is pressed only on the start folder: a chooser that never gets there fails the test, however
+    // loaded the machine.
+    ASSERT_TRUE(WaitFor([&] { return SelectedTreeText(tree, zav.Id()) == "pictures"; }, 30000))
+        << "the chooser never selected \"pictures\"; it shows \"" << SelectedTreeText(tree, zav.Id()) << "\"";
     PostMessageA(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(chooser); }, 20000));
     EXPECT_TRUE(WaitFor([&] { return _stricmp(ControlTextOf(path).c_str(), shellPath) == 0; }, 10000))

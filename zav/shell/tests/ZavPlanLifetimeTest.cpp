@@ -460,11 +460,11 @@ TEST(ZavPlanLifetime, AClientThatReconnectsDuringThePlanDelayIsToldOfItsCapture)
     // Until ZAV has seen the first connection close, a new one is turned away (closed unanswered).
     std::unique_ptr<ApiConnection> next;
     std::string state;
-    WaitFor([&] {
+    ASSERT_TRUE(WaitFor([&] {
         next = std::make_unique<ApiConnection>(kApiPort, 60000);
         state = next->Ask("S");
         return !state.empty();
-    }, 5000);
+    }, 30000)) << "ZAV turned every new connection away";
     EXPECT_TRUE(state == "BUS" || state == "CAP") << state;
     EXPECT_EQ(next->Ask("C110"), "E02");
     EXPECT_EQ(next->Read(), "DON");

@@ -419,13 +419,20 @@ TEST(ZavSettingsResults, AFocuserWithATemperatureShowsItBesideTheClockUntilItDis
     // A look in the middle of a repaint may find nothing drawn (-1): it tells nothing.
     auto groupLeft = [&] { return LeftOfDrawnGroup(row.left, row.top, row.bottom, 45); };
     ASSERT_TRUE(WaitFor([&] { return groupLeft() > 0; }, 10000));
-    // The clock draws itself every half second: its whole width is the leftmost of a few looks.
+    // The clock draws itself every half second: its whole width is the leftmost of a few looks that
+    // found it drawn, spread over more than one of its repaints.
     int clockOnly = row.left;
-    for (int look = 0; look < 6; ++look) {
-        if (const int left = groupLeft(); left > 0)
+    int drawnLooks = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        if (const int left = groupLeft(); left > 0) {
             clockOnly = std::min(clockOnly, left);
+            ++drawnLooks;
+        }
+        if (drawnLooks >= 6)
+            return true;
         Sleep(250);
-    }
+        return false;
+    }, 30000)) << "the clock was seen drawn in " << drawnLooks << " looks";
 
     auto connectFocuser = [&] {
         PostMessageA(telescope, WM_COMMAND, MAKEWPARAM(33026, BN_CLICKED), 0);

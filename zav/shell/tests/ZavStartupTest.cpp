@@ -171,11 +171,13 @@ TEST(ZavMainScreen, InstanceThreeBuildsItsScreenAndClosesOnlyWhenConfirmed)
     // time and closes a newcomer while the previous client's close is still on its way, so a client
     // that got nothing asks again.
     std::string status;
-    for (int attempt = 0; attempt < 3 && status.empty(); ++attempt) {
-        if (attempt > 0)
-            Sleep(500);
+    EXPECT_TRUE(WaitFor([&] {
         status = ApiStatus(21703);
-    }
+        if (!status.empty())
+            return true;
+        Sleep(500);  // a client asks now and then, not in a tight loop
+        return false;
+    }, 30000)) << "the API server never answered a status request";
     EXPECT_EQ(status, "NCC");
 
     // The picture box (3:2, as wide as the screen allows) and, on this 5:4 screen, the log below the

@@ -66,7 +66,7 @@ TEST_F(BoundScrollBar, HeldArrowWaitsThenRepeats)
     Press(200 - 30);
     PumpUntil([] { return false; }, 150);
     EXPECT_EQ(0, list.GetTopIndex());
-    EXPECT_TRUE(PumpUntil([&] { return list.GetTopIndex() >= 2; }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return list.GetTopIndex() >= 2; }, 30000)) << "the held arrow never repeated";
     Release(200 - 30);
     const int top = list.GetTopIndex();
     PumpUntil([] { return false; }, 150);
