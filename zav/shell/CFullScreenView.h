@@ -493,8 +493,9 @@ public:
     // they close, nothing starts on the CCD camera, whose settings the dialog's end reads anew.
     bool CcdDriverSettingsOpen() const;
     // Something on the window thread's stack still uses a device: a call into any device's driver (which
-    // may let ZAV's messages through) or the CCD driver settings. Meanwhile no device is connected,
-    // disconnected or freed, the camera kind stays and ZAV does not close.
+    // may let ZAV's messages through), the CCD driver settings or a camera connect (its kind chooser).
+    // Meanwhile no device is connected, disconnected or freed, the camera kind stays and ZAV does not
+    // close.
     bool DevicesInUse() const;
     // The frame's close and the exit command ask this: true (and a line in the camera log saying why)
     // when ZAV may not close now.

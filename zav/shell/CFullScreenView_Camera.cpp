@@ -41,7 +41,7 @@ void CFullScreenView::OnConnectCamera()
 {
     // Connect, disconnect and the kind change free or replace the camera: not under a running driver call,
     // the CCD driver settings or another connect (a click, the connect at start-up or a device arrival).
-    if (!m_pDslr || DevicesInUse() || m_CameraConnecting)
+    if (!m_pDslr || DevicesInUse())
         return;
     m_CameraConnecting = true;
     struct Connecting {

@@ -211,16 +211,14 @@ bool CFullScreenView::CcdDriverSettingsOpen() const
 
 bool CFullScreenView::DevicesInUse() const
 {
-    return CDriverCall::UnderWay() || CcdDriverSettingsOpen();
+    return CDriverCall::UnderWay() || CcdDriverSettingsOpen() || m_CameraConnecting;
 }
 
 bool CFullScreenView::RefuseCloseWhileDevicesInUse()
 {
     if (!DevicesInUse())
         return false;
-    Log("ZAV cannot close while a device driver is still answering. Please close ZAV again when it has "
-        "finished.",
-        1);
+    Log("ZAV cannot close while a device driver is still at work. Please close ZAV again when it has finished.", 1);
     return true;
 }
 

@@ -20,18 +20,6 @@ constexpr int kLiveView = 10012;
 // The plan choice's rows: the light plans' heading, then the one plan.
 constexpr int kPlanRow = 1;
 
-const char kPlans[] =
-    "<CCDPlans><CCDLightPlans><Plan><Name>Short</Name><DontDither>1</DontDither><Exposures><Order>1</Order>"
-    "<Exp>1/10</Exp><Bin>1x1</Bin><Pause>0</Pause><Count>1</Count><RunCommand></RunCommand>"
-    "<WaitCommand>0</WaitCommand><Filter>-1</Filter></Exposures></Plan></CCDLightPlans><CCDDarkFramePlans>"
-    "</CCDDarkFramePlans><CCDFlatPlans></CCDFlatPlans><CCDBiasPlans></CCDBiasPlans><CCDFocusPlans>"
-    "</CCDFocusPlans></CCDPlans>";
-
-void Click(HWND parent, int id)
-{
-    PostMessageA(parent, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(parent, id)));
-}
-
 bool Enabled(HWND parent, int id)
 {
     return IsWindowEnabled(GetDlgItem(parent, id)) != FALSE;
@@ -50,24 +38,24 @@ TEST(ZavCcdSetupDialog, NothingDisconnectsStartsOrClosesWhileTheDriversDialogIsU
     drivers.Knob("PumpMs.SetupDialog", "5000");
     ChildProcess zav;
     ASSERT_TRUE(RegisterSimulatedDrivers());
-    const CcdScreen screen = StartZavOnTheSimulatedCcd(zav, folder, "", kPlans);
+    const CcdScreen screen = StartZavOnTheSimulatedCcd(zav, folder, "", kOneShortCcdPlan);
     ASSERT_NE(screen.panel, nullptr);
     ChooseRow(screen.panel, kStart, kPlanRow);
     ASSERT_TRUE(WaitFor([&] { return WindowText(GetDlgItem(screen.panel, kStart)) == "Start" &&
                                      Enabled(screen.panel, kStart) && Enabled(screen.panel, kSettings); },
                         20000));
 
-    Click(screen.panel, kSettings);
+    ClickButton(screen.panel, kSettings);
     ASSERT_TRUE(AnswerMessageBox(zav, "Warning", IDOK));
     ASSERT_TRUE(WaitFor([&] { return JournalCount(drivers.Journal(), "Camera PUT Connected VT_BOOL:0") == 1; }, 20000));
     // The user meets the buttons off; the clicks that still arrive are refused.
     EXPECT_TRUE(WaitFor([&] { return !Enabled(screen.panel, kConnect) && !Enabled(screen.panel, kStart); }, 2000));
     EXPECT_FALSE(Enabled(screen.view, kShoot));
     EXPECT_FALSE(Enabled(screen.view, kLiveView));
-    Click(screen.panel, kStart);
+    ClickButton(screen.panel, kStart);
     PostMessageA(screen.view, WM_COMMAND, kShoot, 0);
     PostMessageA(screen.view, WM_COMMAND, kLiveView, 0);
-    Click(screen.panel, kConnect);
+    ClickButton(screen.panel, kConnect);
     PostMessageA(screen.frame, WM_CLOSE, 0, 0);
 
     ASSERT_TRUE(WaitFor([&] { return JournalCount(drivers.Journal(), "Camera CALL SetupDialog") == 1; }, 20000))
@@ -82,11 +70,11 @@ TEST(ZavCcdSetupDialog, NothingDisconnectsStartsOrClosesWhileTheDriversDialogIsU
     ASSERT_TRUE(WaitFor([&] { return Enabled(screen.panel, kConnect) && Enabled(screen.panel, kStart) &&
                                      Enabled(screen.view, kShoot) && Enabled(screen.view, kLiveView); },
                         5000));
-    Click(screen.panel, kStart);
+    ClickButton(screen.panel, kStart);
     EXPECT_TRUE(WaitFor([&] { return FilesBelow(images, "", ".fit") == 1 && Enabled(screen.panel, kConnect); },
                         30000));
     EXPECT_EQ(JournalCount(drivers.Journal(), "Camera CALL StartExposure"), 1);
-    Click(screen.panel, kConnect);
+    ClickButton(screen.panel, kConnect);
     EXPECT_TRUE(WaitFor([&] { return WindowText(GetDlgItem(screen.panel, kConnect)) == "Connect"; }, 20000));
     EXPECT_EQ(JournalCount(drivers.Journal(), "Camera PUT Connected VT_BOOL:0"), 2);
     ASSERT_TRUE(ClosesCleanly(zav, screen.frame));

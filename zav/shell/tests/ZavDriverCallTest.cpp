@@ -20,19 +20,7 @@ constexpr int kCcdConnect = 15008;
 // The plan choice's rows: the light plans' heading, then the one plan.
 constexpr int kPlanRow = 1;
 
-const char kRefusedClose[] = "ZAV cannot close while a device driver is still answering.";
-
-const char kPlans[] =
-    "<CCDPlans><CCDLightPlans><Plan><Name>Short</Name><DontDither>1</DontDither><Exposures><Order>1</Order>"
-    "<Exp>1/10</Exp><Bin>1x1</Bin><Pause>0</Pause><Count>1</Count><RunCommand></RunCommand>"
-    "<WaitCommand>0</WaitCommand><Filter>-1</Filter></Exposures></Plan></CCDLightPlans><CCDDarkFramePlans>"
-    "</CCDDarkFramePlans><CCDFlatPlans></CCDFlatPlans><CCDBiasPlans></CCDBiasPlans><CCDFocusPlans>"
-    "</CCDFocusPlans></CCDPlans>";
-
-void Click(HWND parent, int id)
-{
-    PostMessageA(parent, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(parent, id)));
-}
+const char kRefusedClose[] = "ZAV cannot close while a device driver is still at work.";
 
 // A USB device plugged in: the system sends the arrival to the frame with a broadcast header.
 void SendDeviceArrival(HWND frame)
@@ -113,13 +101,12 @@ TEST(ZavDriverCall, NoTelescopePanelDeviceIsFreedOrClosedUnderItsRunningCall)
         SCOPED_TRACE(c.device);
         TempFolder folder;
         SimulatedDrivers drivers(folder);
-        drivers.Knob("CameraXSize", "40");
-        drivers.Knob("CameraYSize", "30");
+        drivers.SmallCameraFrames();
         const std::string progId = std::string("ZAVSim.") + c.device;
         ProfileValue saved(c.profileKey, progId.c_str());
         const std::string autoConnect = std::string("<") + c.autoConnect + ">1</" + c.autoConnect + ">";
         ChildProcess zav;
-        const CcdScreen screen = StartZavOnTheSimulatedCcd(zav, folder, autoConnect, kPlans);
+        const CcdScreen screen = StartZavOnTheSimulatedCcd(zav, folder, autoConnect, kOneShortCcdPlan);
         ASSERT_NE(screen.panel, nullptr);
         HWND telescope = FindWindowExA(screen.view, nullptr, nullptr, "Telescope");
         ASSERT_NE(telescope, nullptr);
@@ -127,7 +114,7 @@ TEST(ZavDriverCall, NoTelescopePanelDeviceIsFreedOrClosedUnderItsRunningCall)
 
         // The long call starts; the toggle and a close arrive while it lets messages through.
         HeldCall held(drivers, c.device, c.member);
-        Click(telescope, c.trigger);
+        ClickButton(telescope, c.trigger);
         ASSERT_TRUE(held.WaitForStart());
         DeliverClick(telescope, c.toggle);
         Deliver(screen.frame, WM_CLOSE);
@@ -144,7 +131,7 @@ TEST(ZavDriverCall, NoTelescopePanelDeviceIsFreedOrClosedUnderItsRunningCall)
 
         // Afterwards the toggle works both ways.
         const char* next = c.unlinksByTheCall ? c.connectedText : c.disconnectedText;
-        Click(telescope, c.toggle);
+        ClickButton(telescope, c.toggle);
         EXPECT_TRUE(WaitFor([&] { return FindChild(telescope, next) != nullptr; }, 20000)) << next;
         EXPECT_EQ(JournalCount(drivers.Journal(), c.unlink), 1);
         ASSERT_TRUE(ClosesCleanly(zav, screen.frame));
@@ -172,8 +159,7 @@ TEST(ZavDriverCall, ADeviceArrivalDuringTheCcdConnectStartsNoSecondConnect)
         SCOPED_TRACE(c.name);
         TempFolder folder;
         SimulatedDrivers drivers(folder);
-        drivers.Knob("CameraXSize", "40");
-        drivers.Knob("CameraYSize", "30");
+        drivers.SmallCameraFrames();
         const std::string xml = std::string("<ZAV><GeneralConfig><CameraType>1</CameraType><LastCamera>") +
                                 c.lastCamera +
                                 "</LastCamera><Latitude>51.5</Latitude><Longitude>0.0</Longitude><SiteName>Here"
@@ -188,7 +174,7 @@ TEST(ZavDriverCall, ADeviceArrivalDuringTheCcdConnectStartsNoSecondConnect)
         // With a saved driver the camera connects at start-up; the user disconnects it first.
         if (*c.lastCamera) {
             ASSERT_TRUE(WaitFor([panel] { return FindChild(panel, "Disconnect") != nullptr; }, 20000));
-            Click(panel, kCcdConnect);
+            ClickButton(panel, kCcdConnect);
         }
         ASSERT_TRUE(WaitFor([panel] { return FindChild(panel, "Connect") != nullptr &&
                                              IsWindowEnabled(GetDlgItem(panel, kCcdConnect)); },
@@ -196,7 +182,7 @@ TEST(ZavDriverCall, ADeviceArrivalDuringTheCcdConnectStartsNoSecondConnect)
         const int connectsBefore = JournalCount(drivers.Journal(), "Camera PUT Connected VT_BOOL:-1");
 
         HeldCall held(drivers, c.device, c.member);
-        Click(panel, kCcdConnect);
+        ClickButton(panel, kCcdConnect);
         ASSERT_TRUE(held.WaitForStart());
         SendDeviceArrival(frame);
         EXPECT_TRUE(IsWindow(frame));
@@ -224,10 +210,9 @@ TEST(ZavDriverCall, ACloseDuringTheCcdImageCallsIsRefusedAndTheFrameIsStored)
         const std::string images = std::string(folder.Path().GetString()) + "images\\";
         ProfileValue imagesPath("ImagesPath", images.c_str());
         SimulatedDrivers drivers(folder);
-        drivers.Knob("CameraXSize", "40");
-        drivers.Knob("CameraYSize", "30");
+        drivers.SmallCameraFrames();
         ChildProcess zav;
-        const CcdScreen screen = StartZavOnTheSimulatedCcd(zav, folder, "", kPlans);
+        const CcdScreen screen = StartZavOnTheSimulatedCcd(zav, folder, "", kOneShortCcdPlan);
         ASSERT_NE(screen.panel, nullptr);
         ChooseRow(screen.panel, kCcdStart, kPlanRow);
         ASSERT_TRUE(WaitFor([&] { return WindowText(GetDlgItem(screen.panel, kCcdStart)) == "Start" &&
@@ -235,7 +220,7 @@ TEST(ZavDriverCall, ACloseDuringTheCcdImageCallsIsRefusedAndTheFrameIsStored)
                             20000));
 
         HeldCall held(drivers, "Camera", member);
-        Click(screen.panel, kCcdStart);
+        ClickButton(screen.panel, kCcdStart);
         ASSERT_TRUE(held.WaitForStart());
         Deliver(screen.frame, WM_CLOSE);
         EXPECT_TRUE(IsWindow(screen.frame)) << "the close was refused";
@@ -252,4 +237,35 @@ TEST(ZavDriverCall, ACloseDuringTheCcdImageCallsIsRefusedAndTheFrameIsStored)
         EXPECT_NE(log.find(kRefusedClose), std::string::npos);
         EXPECT_NE(log.find("Finished Plan - Short"), std::string::npos);
     }
+}
+
+// The camera connect is on the stack while its kind chooser is up: a close that arrives meanwhile (the
+// taskbar's reaches a frame the dialog has disabled) is refused, and the connect goes on to its end.
+TEST(ZavDriverCall, ACloseWhileTheCameraKindIsChosenIsRefused)
+{
+    TempFolder folder;
+    ChildProcess zav;
+    HWND frame = StartZavPastSiteReminder(zav, folder);
+    ASSERT_NE(frame, nullptr);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
+    // No camera kind chosen: Connect asks for it first.
+    PostMessageA(view, WM_COMMAND, 10008, 0);
+    HWND kindDialog = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        kindDialog = FindProcessWindow(zav.Id(), [](HWND window) {
+            HWND ok = GetDlgItem(window, IDOK);
+            return IsWindowVisible(window) && ok && WindowText(ok) == "OK";
+        });
+        return kindDialog != nullptr;
+    }, 20000));
+    Deliver(frame, WM_CLOSE);
+    EXPECT_TRUE(IsWindow(frame)) << "the close was refused";
+    EXPECT_TRUE(IsWindow(kindDialog));
+
+    ASSERT_TRUE(ConfirmCameraType(zav));
+    EXPECT_TRUE(WaitFor([view] { return FindChild(view, "Camera #1") != nullptr; }, 20000));
+    ASSERT_TRUE(ClosesCleanly(zav, frame));
+    const std::string log = CameraLog(folder);
+    EXPECT_NE(log.find(kRefusedClose), std::string::npos);
+    EXPECT_NE(log.find("Camera connected - Canon EOS 60D"), std::string::npos);
 }

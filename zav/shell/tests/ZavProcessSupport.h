@@ -436,6 +436,20 @@ inline int CountFilesIn(const std::string& folder, const char* leaf)
     return CountFilesBelow(folder, [&tail](const std::string& in, const std::string&) { return EndsWith(in, tail); });
 }
 
+// One CCD light plan "Short": one 1/10 s frame at 1x1, no dither, no filter (a "<CCDPlans>" element).
+inline const char kOneShortCcdPlan[] =
+    "<CCDPlans><CCDLightPlans><Plan><Name>Short</Name><DontDither>1</DontDither><Exposures><Order>1</Order>"
+    "<Exp>1/10</Exp><Bin>1x1</Bin><Pause>0</Pause><Count>1</Count><RunCommand></RunCommand>"
+    "<WaitCommand>0</WaitCommand><Filter>-1</Filter></Exposures></Plan></CCDLightPlans><CCDDarkFramePlans>"
+    "</CCDDarkFramePlans><CCDFlatPlans></CCDFlatPlans><CCDBiasPlans></CCDBiasPlans><CCDFocusPlans>"
+    "</CCDFocusPlans></CCDPlans>";
+
+// A click on the button `id` of `parent`, posted as the button reports it.
+inline void ClickButton(HWND parent, int id)
+{
+    PostMessageA(parent, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(parent, id)));
+}
+
 // Chooses row `row` of a drop-down of the camera panel, as the drop-down reports it.
 inline void ChooseRow(HWND panel, UINT id, int row)
 {
@@ -504,6 +518,12 @@ public:
     void Knob(const char* device, const char* key, const char* value) const
     {
         WritePrivateProfileStringA(device, key, value, m_Config.c_str());
+    }
+    // A 40 x 30 sensor: frames that download and store at once.
+    void SmallCameraFrames() const
+    {
+        Knob("CameraXSize", "40");
+        Knob("CameraYSize", "30");
     }
     const std::string& Journal() const { return m_Journal; }
 
