@@ -1,6 +1,6 @@
 #include "CAscom.h"
-#include "CDriverCall.h"
 
+#include "CDriverCall.h"
 #include "CLayoutTable.h"
 #include "CProfileSelector.h"
 #include "CSkinHandlers.h"
@@ -436,17 +436,9 @@ bool CAscom::IsFocuserMoving()
     return m_Host.Settings().m_WheelAdjustFocuser && m_FocuserControl.IsAbsoluteMoving();
 }
 
-// A connection change frees or replaces the driver object, and a setup dialog rereads what the panel
-// keeps of the device: neither starts while a driver call is under way, whatever device it is on (its
-// caller goes on with the devices when it returns). The click is not taken.
-bool CAscom::RefusedUnderDriverCall()
-{
-    return CDriverCall::UnderWay();
-}
-
 void CAscom::OnConnectScope()
 {
-    if (RefusedUnderDriverCall())
+    if (CDriverCall::UnderWay())
         return;
     if (m_Mount.m_bScopeConnected)
         m_Mount.Disconnect();
@@ -458,7 +450,7 @@ void CAscom::OnConnectScope()
 
 void CAscom::OnConnectFocuser()
 {
-    if (RefusedUnderDriverCall())
+    if (CDriverCall::UnderWay())
         return;
     if (m_FocuserControl.m_bFocuserConnected)
         m_FocuserControl.Disconnect();
@@ -471,7 +463,7 @@ void CAscom::OnConnectFocuser()
 
 void CAscom::OnConnectWheel()
 {
-    if (RefusedUnderDriverCall())
+    if (CDriverCall::UnderWay())
         return;
     m_WheelControl.ToggleConnection(KeyHeld(VK_SHIFT));
     OnWheelConnection(m_WheelControl.m_bWheelConnected, false);
@@ -482,13 +474,13 @@ void CAscom::OnConnectWheel()
 
 void CAscom::OnFocuserSettings()
 {
-    if (!RefusedUnderDriverCall())
+    if (!CDriverCall::UnderWay())
         m_FocuserControl.Setup();
 }
 
 void CAscom::OnWheelSettings()
 {
-    if (!RefusedUnderDriverCall())
+    if (!CDriverCall::UnderWay())
         m_WheelControl.Setup();
 }
 

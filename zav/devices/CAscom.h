@@ -67,7 +67,9 @@ public:
     void DrawLabels();
 
     // Connection commands (also the view's automatic connections at start-up) and the drivers' setup
-    // dialogs; refused while a driver call is under way.
+    // dialogs. A connection change frees or replaces the driver object and the wheel's setup drops the
+    // filter lists, so none starts while a driver call is under way, whatever device it is on (its
+    // caller goes on with the devices when it returns): the click is not taken.
     void OnConnectScope();
     void OnConnectFocuser();
     void OnConnectWheel();
@@ -126,7 +128,6 @@ public:
     struct SlotSpec;
 
 private:
-    static bool RefusedUnderDriverCall();
     void AddControl(const SlotSpec& entry, CDC& dc);
     void AddToolTip(const SlotSpec& entry);
     // The edit of slot 104, 106 or 157.

@@ -18,7 +18,6 @@ public:
     CDriverCall& operator=(const CDriverCall&) = delete;
 
     static bool UnderWay() { return s_UnderWay > 0; }
-    static int Count() { return s_UnderWay; }
 
 private:
     static int s_UnderWay;

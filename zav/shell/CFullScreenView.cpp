@@ -8,6 +8,7 @@
 #include "CDslrConnection.h"
 #include "CDC.h"
 #include "CDialogSK.h"
+#include "CDriverCall.h"
 #include "CEditDialog.h"
 #include "CFullScreenApp.h"
 #include "CGuideSettings.h"
@@ -387,6 +388,19 @@ bool CFullScreenView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     default:
         return CView::OnMessage(message, wParam, lParam, result);
     }
+}
+
+bool CFullScreenView::DevicesInUse() const
+{
+    return CDriverCall::UnderWay() || CcdDriverSettingsOpen() || m_CameraConnecting;
+}
+
+bool CFullScreenView::RefuseCloseWhileDevicesInUse()
+{
+    if (!DevicesInUse())
+        return false;
+    Log("ZAV cannot close while a device driver is still at work. Please close ZAV again when it has finished.", 1);
+    return true;
 }
 
 void CFullScreenView::OnExit()

@@ -159,6 +159,15 @@ public:
     // The status strip replaces the main window while it is minimised.
     bool IsStatusStripVisible() const;
 
+    // Something on the window thread's stack still uses a device: a call into any device's driver (which
+    // may let ZAV's messages through), the CCD driver settings or a camera connect (its kind chooser).
+    // Meanwhile no device is connected, disconnected or freed, the camera kind stays and ZAV does not
+    // close.
+    bool DevicesInUse() const;
+    // The frame's close and the exit command ask this: true (and a line in the camera log saying why)
+    // when ZAV may not close now.
+    bool RefuseCloseWhileDevicesInUse();
+
     // Commands (the message map in the .cpp says which id calls which).
     void OnExit();
     void OnCameraTab() { SelectTab(kCameraTab); }
@@ -492,14 +501,6 @@ public:
     // The CCD panel's driver settings are open: its warning box, then the driver's own setup dialog. Until
     // they close, nothing starts on the CCD camera, whose settings the dialog's end reads anew.
     bool CcdDriverSettingsOpen() const;
-    // Something on the window thread's stack still uses a device: a call into any device's driver (which
-    // may let ZAV's messages through), the CCD driver settings or a camera connect (its kind chooser).
-    // Meanwhile no device is connected, disconnected or freed, the camera kind stays and ZAV does not
-    // close.
-    bool DevicesInUse() const;
-    // The frame's close and the exit command ask this: true (and a line in the camera log saying why)
-    // when ZAV may not close now.
-    bool RefuseCloseWhileDevicesInUse();
     // The panel reports the driver settings opening and closing: the controls that would free the camera
     // or start on it go off and come back.
     void OnCcdDriverSettingsOpen(bool open);

@@ -5,7 +5,6 @@
 
 #include "CCameraCCDDialog.h"
 #include "CCameraLog.h"
-#include "CDriverCall.h"
 #include "CFullScreenApp.h"
 #include "CPlanChoices.h"
 #include "CPlanStepCCD.h"
@@ -207,19 +206,6 @@ bool CFullScreenView::CcdDriverSettingsOpen() const
 {
     const CCameraCCDDialog* panel = CcdPanel();
     return panel && panel->SettingsOpen();
-}
-
-bool CFullScreenView::DevicesInUse() const
-{
-    return CDriverCall::UnderWay() || CcdDriverSettingsOpen() || m_CameraConnecting;
-}
-
-bool CFullScreenView::RefuseCloseWhileDevicesInUse()
-{
-    if (!DevicesInUse())
-        return false;
-    Log("ZAV cannot close while a device driver is still at work. Please close ZAV again when it has finished.", 1);
-    return true;
 }
 
 void CFullScreenView::OnCcdDriverSettingsOpen(bool open)

@@ -27,20 +27,6 @@ void Click(HWND button)
                  reinterpret_cast<LPARAM>(button));
 }
 
-// The camera-type dialog of the process once it shows, or nullptr.
-HWND WaitForCameraTypeDialog(const ChildProcess& zav)
-{
-    HWND dialog = nullptr;
-    WaitFor([&zav, &dialog] {
-        dialog = FindProcessWindow(zav.Id(), [](HWND window) {
-            HWND ok = GetDlgItem(window, IDOK);
-            return IsWindowVisible(window) && ok && WindowText(ok) == "OK" && GetDlgItem(window, 30302);
-        });
-        return dialog != nullptr;
-    }, 20000);
-    return dialog;
-}
-
 // ZAV started in `folder` with `xml` as its configuration; its main window, null when it did not show.
 HWND StartZavWith(ChildProcess& zav, const TempFolder& folder, const std::string& xml)
 {

@@ -250,14 +250,8 @@ TEST(ZavDriverCall, ACloseWhileTheCameraKindIsChosenIsRefused)
     HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
     // No camera kind chosen: Connect asks for it first.
     PostMessageA(view, WM_COMMAND, 10008, 0);
-    HWND kindDialog = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        kindDialog = FindProcessWindow(zav.Id(), [](HWND window) {
-            HWND ok = GetDlgItem(window, IDOK);
-            return IsWindowVisible(window) && ok && WindowText(ok) == "OK";
-        });
-        return kindDialog != nullptr;
-    }, 20000));
+    HWND kindDialog = WaitForCameraTypeDialog(zav);
+    ASSERT_NE(kindDialog, nullptr);
     Deliver(frame, WM_CLOSE);
     EXPECT_TRUE(IsWindow(frame)) << "the close was refused";
     EXPECT_TRUE(IsWindow(kindDialog));

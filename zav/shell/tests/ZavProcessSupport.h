@@ -257,18 +257,26 @@ inline HWND FindChild(HWND parent, const std::string& text)
     return FindChildWhere(parent, [&text](HWND window) { return WindowText(window) == text; });
 }
 
-// Confirms the camera-type dialog with its preselected kind (the DSLR when none was chosen).
-inline bool ConfirmCameraType(const ChildProcess& zav)
+// The camera-type dialog once it shows (the process's visible window with an "OK" button and the kind
+// buttons), or null.
+inline HWND WaitForCameraTypeDialog(const ChildProcess& zav)
 {
     HWND dialog = nullptr;
     const auto shown = [&zav, &dialog] {
         dialog = FindProcessWindow(zav.Id(), [](HWND window) {
             HWND ok = GetDlgItem(window, IDOK);
-            return IsWindowVisible(window) && ok && WindowText(ok) == "OK";
+            return IsWindowVisible(window) && ok && WindowText(ok) == "OK" && GetDlgItem(window, 30302);
         });
         return dialog != nullptr;
     };
-    if (!WaitFor(shown, 20000))
+    return WaitFor(shown, 20000) ? dialog : nullptr;
+}
+
+// Confirms the camera-type dialog with its preselected kind (the DSLR when none was chosen).
+inline bool ConfirmCameraType(const ChildProcess& zav)
+{
+    HWND dialog = WaitForCameraTypeDialog(zav);
+    if (!dialog)
         return false;
     return PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0) &&
            WaitFor([dialog] { return !IsWindow(dialog); }, 20000);
